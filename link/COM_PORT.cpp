@@ -1,0 +1,86 @@
+#include "link/COM_PORT.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <thread>
+
+namespace kbln {
+
+namespace {
+
+constexpr std::array kBaudTable{110,   300,   600,   1200,  2400,   4800,   9600,  14400,
+                                19200, 38400, 56000, 57600, 115200, 128000, 256000};
+
+struct PortLayer {
+    std::unique_ptr<SerialPort> port = MakeSystemSerialPort();
+    std::function<void(int)> delay;
+};
+
+PortLayer& Layer() {
+    static PortLayer layer;
+    return layer;
+}
+
+void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+}  // namespace
+
+bool IsSupportedBaud(int baud) {
+    return std::find(kBaudTable.begin(), kBaudTable.end(), baud) != kBaudTable.end();
+}
+
+ReadTimeouts TimeoutsForBaud(int baud) {
+    return ReadTimeouts{200, 40000 / baud + 1, 200};
+}
+
+void InstallSerialPort(std::unique_ptr<SerialPort> port) {
+    auto& layer = Layer();
+    layer.port->Close();
+    layer.port = port ? std::move(port) : MakeSystemSerialPort();
+}
+
+SerialPort& CurrentSerialPort() { return *Layer().port; }
+
+void InstallDelay(std::function<void(int)> delay) { Layer().delay = std::move(delay); }
+
+void DelayMs(int ms) {
+    if (ms <= 0) return;
+    auto& delay = Layer().delay;
+    if (delay)
+        delay(ms);
+    else
+        SleepMs(ms);
+}
+
+bool PortOpen(int number, int baud, bool dtr, bool rts) {
+    SerialPort& port = CurrentSerialPort();
+    if (port.IsOpen() || number < 1 || number > 255 || !IsSupportedBaud(baud)) return false;
+    if (!port.Open(number, baud, TimeoutsForBaud(baud))) return false;
+    port.Purge();
+    DelayMs(100);
+    port.SetModemLines(dtr, rts);
+    DelayMs(100);
+    return true;
+}
+
+void PortClose() { CurrentSerialPort().Close(); }
+
+void PortPurge() {
+    SerialPort& port = CurrentSerialPort();
+    if (port.IsOpen()) port.Purge();
+}
+
+bool PortRead(std::uint8_t* buffer, std::size_t count) {
+    if (count == 0) return true;
+    SerialPort& port = CurrentSerialPort();
+    return port.IsOpen() && port.Read(buffer, count);
+}
+
+bool PortWrite(const std::uint8_t* buffer, std::size_t count) {
+    if (count == 0) return true;
+    SerialPort& port = CurrentSerialPort();
+    return port.IsOpen() && port.Write(buffer, count);
+}
+
+}  // namespace kbln

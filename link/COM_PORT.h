@@ -1,0 +1,61 @@
+#pragma once
+// The serial port layer: one process-wide port, opened with the recorder's line
+// settings (8 data bits, no parity, two stop bits, no flow control).
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace kbln {
+
+// Read time limits in milliseconds: a read of n bytes gives up after
+// TotalConstant + n * TotalMultiplier, or when Interval passes between two bytes.
+struct ReadTimeouts {
+    int Interval = 200;
+    int TotalMultiplier = 0;
+    int TotalConstant = 200;
+};
+
+bool IsSupportedBaud(int baud);
+ReadTimeouts TimeoutsForBaud(int baud);
+
+// One operating-system serial device. The common rules (one port at a time, the
+// baud table, the pauses around the modem lines) live in the Port* functions;
+// a back end only talks to its system.
+class SerialPort {
+public:
+    virtual ~SerialPort() = default;
+    // Opens COM `number` exclusively and sets the line and the read time limits.
+    virtual bool Open(int number, int baud, const ReadTimeouts& timeouts) = 0;
+    virtual void Close() = 0;
+    virtual bool IsOpen() const = 0;
+    // Drops pending line errors and everything buffered in both directions.
+    virtual void Purge() = 0;
+    virtual void SetModemLines(bool dtr, bool rts) = 0;
+    // True only when exactly `count` bytes arrived within the time limits.
+    virtual bool Read(std::uint8_t* buffer, std::size_t count) = 0;
+    // Writes and waits until the driver has sent everything.
+    virtual bool Write(const std::uint8_t* buffer, std::size_t count) = 0;
+};
+
+// The back end of this platform.
+std::unique_ptr<SerialPort> MakeSystemSerialPort();
+
+// Replaces the process-wide port (closing the old one) — tests put a fake or a
+// simulated recorder here. Passing nullptr restores the system back end.
+void InstallSerialPort(std::unique_ptr<SerialPort> port);
+SerialPort& CurrentSerialPort();
+
+// Replaces the pause used by the port layer; tests that open many ports skip it.
+void InstallDelay(std::function<void(int ms)> delay);
+
+bool PortOpen(int number, int baud, bool dtr, bool rts);
+void PortClose();
+void PortPurge();
+bool PortRead(std::uint8_t* buffer, std::size_t count);
+bool PortWrite(const std::uint8_t* buffer, std::size_t count);
+// Waits without dispatching anything: the caller is frozen meanwhile.
+void DelayMs(int ms);
+
+}  // namespace kbln

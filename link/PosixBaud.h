@@ -1,0 +1,9 @@
+#pragma once
+// Setting a baud rate on a descriptor, including rates termios has no constant for.
+
+namespace kbln {
+
+// Applies `baud` to both directions of an already configured line.
+bool ApplyBaudRate(int fd, int baud);
+
+}  // namespace kbln

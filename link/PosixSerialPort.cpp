@@ -1,0 +1,147 @@
+#include "link/PosixSerialPort.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "link/PortNames.h"
+#include "link/PosixBaud.h"
+
+namespace kbln {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// Writes have no limit of their own in the recorder's protocol; this bound only
+// keeps a wedged driver from freezing the program.
+constexpr int kWriteLimitMs = 2000;
+
+int MsUntil(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
+    return static_cast<int>(std::max<long long>(left, 0));
+}
+
+}  // namespace
+
+std::unique_ptr<SerialPort> MakeSystemSerialPort() { return std::make_unique<PosixSerialPort>(); }
+
+PosixSerialPort::~PosixSerialPort() { Close(); }
+
+bool PosixSerialPort::Open(int number, int baud, const ReadTimeouts& timeouts) {
+    return OpenPath(ResolvePortPath(number), baud, timeouts);
+}
+
+bool PosixSerialPort::OpenPath(const std::string& path, int baud, const ReadTimeouts& timeouts) {
+    if (IsOpen()) return false;
+    lastOpenError_ = ENOENT;
+    if (path.empty()) return false;
+    fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) {
+        lastOpenError_ = errno;
+        return false;
+    }
+    // TIOCEXCL keeps other users out, but not root; the lock covers that.
+    if (!::isatty(fd_) || ::ioctl(fd_, TIOCEXCL) != 0 || ::flock(fd_, LOCK_EX | LOCK_NB) != 0 ||
+        !Configure(baud)) {
+        lastOpenError_ = errno ? errno : EIO;
+        Close();
+        return false;
+    }
+    timeouts_ = timeouts;
+    lastOpenError_ = 0;
+    return true;
+}
+
+bool PosixSerialPort::Configure(int baud) {
+    termios t{};
+    if (::tcgetattr(fd_, &t) != 0) return false;
+    ::cfmakeraw(&t);
+    t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CRTSCTS | HUPCL);
+    t.c_cflag |= CS8 | CSTOPB | CREAD | CLOCAL;
+    t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY | INPCK | IGNPAR | PARMRK);
+    t.c_cc[VMIN] = 0;
+    t.c_cc[VTIME] = 0;
+    return ::tcsetattr(fd_, TCSANOW, &t) == 0 && ApplyBaudRate(fd_, baud);
+}
+
+void PosixSerialPort::Close() {
+    if (fd_ < 0) return;
+    ::close(fd_);
+    fd_ = -1;
+}
+
+void PosixSerialPort::Purge() {
+    if (fd_ >= 0) ::tcflush(fd_, TCIOFLUSH);
+}
+
+void PosixSerialPort::SetModemLines(bool dtr, bool rts) {
+    if (fd_ < 0) return;
+    // A pseudo-terminal has no modem lines and answers ENOTTY: not a fault there.
+    const int dtrBit = TIOCM_DTR;
+    const int rtsBit = TIOCM_RTS;
+    ::ioctl(fd_, dtr ? TIOCMBIS : TIOCMBIC, &dtrBit);
+    ::ioctl(fd_, rts ? TIOCMBIS : TIOCMBIC, &rtsBit);
+}
+
+// Waits until the descriptor is ready for `events`; false on time-out and on a
+// hung-up line (the far end closed, the adapter pulled), so no caller spins.
+bool PosixSerialPort::WaitFor(short events, Clock::time_point deadline) {
+    for (;;) {
+        pollfd p{fd_, events, 0};
+        const int ready = ::poll(&p, 1, MsUntil(deadline));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return false;
+        if (p.revents & events) return true;
+        return false;  // POLLHUP, POLLERR or POLLNVAL without data
+    }
+}
+
+bool PosixSerialPort::Read(std::uint8_t* buffer, std::size_t count) {
+    if (fd_ < 0) return false;
+    const auto start = Clock::now();
+    const auto total = start + milliseconds(timeouts_.TotalConstant) +
+                       milliseconds(static_cast<long long>(count) * timeouts_.TotalMultiplier);
+    std::size_t got = 0;
+    auto lastByte = start;
+    while (got < count) {
+        auto deadline = total;
+        if (got > 0) deadline = std::min(deadline, lastByte + milliseconds(timeouts_.Interval));
+        if (!WaitFor(POLLIN, deadline)) return false;
+        const ssize_t n = ::read(fd_, buffer + got, count - got);
+        if (n > 0) {
+            got += static_cast<std::size_t>(n);
+            lastByte = Clock::now();
+        } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+            return false;  // end of file or EIO: the line is gone
+        }
+    }
+    return true;
+}
+
+bool PosixSerialPort::Write(const std::uint8_t* buffer, std::size_t count) {
+    if (fd_ < 0) return false;
+    const auto deadline = Clock::now() + milliseconds(kWriteLimitMs);
+    std::size_t written = 0;
+    while (written < count) {
+        const ssize_t n = ::write(fd_, buffer + written, count - written);
+        if (n > 0) {
+            written += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EAGAIN) {
+            if (!WaitFor(POLLOUT, deadline)) break;
+        } else if (n < 0 && errno != EINTR) {
+            break;
+        }
+    }
+    ::tcdrain(fd_);
+    return written == count;
+}
+
+}  // namespace kbln

@@ -1,0 +1,35 @@
+#pragma once
+// The serial port on POSIX systems: termios for the line, poll for the time limits.
+
+#include <chrono>
+
+#include "link/COM_PORT.h"
+
+namespace kbln {
+
+class PosixSerialPort final : public SerialPort {
+public:
+    ~PosixSerialPort() override;
+    bool Open(int number, int baud, const ReadTimeouts& timeouts) override;
+    void Close() override;
+    bool IsOpen() const override { return fd_ >= 0; }
+    void Purge() override;
+    void SetModemLines(bool dtr, bool rts) override;
+    bool Read(std::uint8_t* buffer, std::size_t count) override;
+    bool Write(const std::uint8_t* buffer, std::size_t count) override;
+
+    // Opens a device by its path, as Open does for a port number.
+    bool OpenPath(const std::string& path, int baud, const ReadTimeouts& timeouts);
+    // errno of the last failed open (EACCES tells a missing dialout membership).
+    int LastOpenError() const { return lastOpenError_; }
+
+private:
+    bool Configure(int baud);
+    bool WaitFor(short events, std::chrono::steady_clock::time_point deadline);
+
+    int fd_ = -1;
+    int lastOpenError_ = 0;
+    ReadTimeouts timeouts_;
+};
+
+}  // namespace kbln

@@ -1,0 +1,27 @@
+#pragma once
+// The link state and the one exchange with the recorder that everything goes through.
+
+#include <functional>
+
+#include "link/LinkFrame.h"
+
+namespace kbln {
+
+struct LinkState {
+    bool LinkOpen = false;      // a port is open for the recorder; set by the search
+    bool SearchActive = false;  // a search runs: each attempt is reported
+    LinkFrame LastReply{};      // the reply of the last transaction
+    // The search window's attempt indicator.
+    std::function<void(int attempt)> ShowSearchAttempt;
+};
+
+LinkState& Link();
+// Starts the link state afresh (no link, no search), for tests.
+void ResetLink();
+
+// Sends one request and takes its echo and its reply; one attempt, no retry.
+// True when a reply with the right marker and checksum arrived: it is then in
+// Link().LastReply.
+bool Transact(std::uint8_t command, std::uint16_t address, std::uint64_t argument);
+
+}  // namespace kbln
