@@ -1,7 +1,6 @@
 #pragma once
 // The recorder's four memory spaces as the simulator holds them.
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -16,7 +15,7 @@ struct RecorderMemory {
     std::vector<std::uint8_t> ram = std::vector<std::uint8_t>(RamSize, 0);
     std::vector<std::uint8_t> settings = std::vector<std::uint8_t>(SettingsSize, 0xFF);
     std::vector<std::uint8_t> storage = std::vector<std::uint8_t>(StorageSize, 0xFF);
-    std::array<std::uint8_t, ClockSize> clock{};
+    std::vector<std::uint8_t> clock = std::vector<std::uint8_t>(ClockSize, 0);
 };
 
 // Little-endian helpers over one space; addresses wrap at the end of the space.

@@ -1,1 +1,146 @@
-int main() { return 0; }
+// kbln04-sim: a simulated КБ-ЛН-04 recorder on a pseudo-terminal.
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "sim/PtyServer.h"
+#include "link/Commands.h"
+#include "sim/SimState.h"
+
+namespace {
+
+using namespace kbln::sim;
+
+constexpr const char* kUsage =
+    "usage: kbln04-sim [--com N] [--blank | --settings FILE.krn] [--state FILE]\n"
+    "                  [--version HHLL] [--pace BAUD] [--silent] [--fault SPEC]... [--trace FILE]\n"
+    "\n"
+    "A simulated recorder on a pseudo-terminal, registered as COMN in the port folder\n"
+    "($KBLN04_PORT_DIR, else $XDG_RUNTIME_DIR/kbln04/ports). It answers every frame of\n"
+    "the recorder's line, with a crane that works and registration that counts.\n"
+    "\n"
+    "  --com N            register as COM N (default 3)\n"
+    "  --blank            start erased: settings and storage all 0xFF, clock stopped\n"
+    "  --settings FILE    put a .krn settings file into the settings area\n"
+    "  --state FILE       keep the recorder's memory and clock in FILE between runs\n"
+    "  --version HHLL     the firmware version word in hex (default 0103)\n"
+    "  --pace BAUD        take as long as the line would at BAUD (echo after 11 byte\n"
+    "                     times, reply 11 byte times later)\n"
+    "  --silent           a present port that never answers\n"
+    "  --fault SPEC       KIND[:key=value,...]; kinds silent, noreply, checksum, marker,\n"
+    "                     short-echo, bad-echo, late, hangup; keys code, addr, after\n"
+    "                     (only from request after+1 on), times (at most so often)\n"
+    "  --trace FILE       write every frame to FILE\n"
+    "\n"
+    "It ends on SIGINT or SIGTERM (or after a hangup fault) and removes its registration.\n";
+
+std::atomic<bool> gStop{false};
+void OnSignal(int) { gStop = true; }
+
+struct Options {
+    PtyOptions pty;
+    bool blank = false;
+    std::string settingsFile, stateFile;
+    std::uint16_t version = RecorderModel::DefaultVersion;
+    bool silent = false;
+    std::vector<Fault> faults;
+};
+
+[[noreturn]] void Fail(const std::string& message, int code = 2) {
+    std::fprintf(stderr, "kbln04-sim: %s\n", message.c_str());
+    std::exit(code);
+}
+
+long Number(const char* text, int base, long low, long high, const char* what) {
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text, &end, base);
+    if (errno || !*text || *end || value < low || value > high) Fail(std::string("bad ") + what + " '" + text + "'");
+    return value;
+}
+
+Options Parse(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&]() -> const char* {
+            if (i + 1 >= argc) Fail(arg + " needs a value");
+            return argv[++i];
+        };
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            std::exit(0);
+        } else if (arg == "--com") {
+            o.pty.com = static_cast<int>(Number(value(), 10, 1, 255, "port number"));
+        } else if (arg == "--blank") {
+            o.blank = true;
+        } else if (arg == "--settings") {
+            o.settingsFile = value();
+        } else if (arg == "--state") {
+            o.stateFile = value();
+        } else if (arg == "--version") {
+            const char* text = value();
+            if (std::strlen(text) != 4) Fail(std::string("bad version '") + text + "' (four hex digits)");
+            o.version = static_cast<std::uint16_t>(Number(text, 16, 0, 0xFFFF, "version"));
+        } else if (arg == "--pace") {
+            o.pty.paceBaud = static_cast<int>(Number(value(), 10, 50, 4000000, "baud rate"));
+        } else if (arg == "--silent") {
+            o.silent = true;
+        } else if (arg == "--fault") {
+            std::string error;
+            const auto fault = ParseFault(value(), error);
+            if (!fault) Fail(error);
+            o.faults.push_back(*fault);
+        } else if (arg == "--trace") {
+            o.pty.traceFile = value();
+        } else {
+            Fail("unknown argument '" + arg + "'\n" + kUsage);
+        }
+    }
+    if (o.blank && !o.settingsFile.empty()) Fail("--blank and --settings exclude each other");
+    return o;
+}
+
+void Prepare(RecorderModel& model, const Options& o) {
+    std::string error;
+    if (!o.stateFile.empty() && !o.blank && std::filesystem::exists(o.stateFile) &&
+        !LoadState(o.stateFile, model, error))
+        Fail(error, 1);
+    if (!o.settingsFile.empty()) {
+        std::vector<std::uint8_t> bytes;
+        if (!ReadWholeFile(o.settingsFile, bytes, error)) Fail(error, 1);
+        model.LoadSettings(bytes);
+    }
+    model.SetVersion(o.version);
+    if (o.silent) model.Faults().Add(Fault{});  // silent, for every request
+    for (const Fault& f : o.faults) model.Faults().Add(f);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options = Parse(argc, argv);
+    RecorderModel model;
+    Prepare(model, options);
+    if (!options.stateFile.empty())
+        options.pty.save = [&model, path = options.stateFile] {
+            std::string error;
+            if (!SaveState(path, model, error)) std::fprintf(stderr, "kbln04-sim: %s\n", error.c_str());
+        };
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    std::signal(SIGHUP, OnSignal);
+    std::signal(SIGPIPE, SIG_IGN);
+    PtyServer server(model, options.pty);
+    std::string error;
+    if (!server.Start(error)) Fail(error, 1);
+    std::fprintf(stderr, "kbln04-sim: recorder %s on COM%d (%s -> %s)\n", kbln::FormatVersion(options.version).c_str(),
+                 options.pty.com, server.RegisteredPath().c_str(), server.DevicePath().c_str());
+    server.Run(gStop);
+    return 0;
+}

@@ -1,0 +1,189 @@
+#include "sim/PtyServer.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/prctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+#include "link/PortNames.h"
+
+namespace kbln::sim {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto kPartialFrameLimit = 50ms;  // a frame that stops half-way is dropped
+constexpr auto kCraneStep = 100ms;
+constexpr auto kSaveEvery = 5s;
+constexpr auto kLateBy = 300ms;            // past the 222 ms the program waits at 38400 baud
+constexpr auto kNoClientPause = 20ms;
+
+double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+}  // namespace
+
+PtyServer::PtyServer(RecorderModel& model, PtyOptions options) : model_(model), options_(std::move(options)) {}
+
+PtyServer::~PtyServer() {
+    Unregister();
+    if (master_ >= 0) ::close(master_);
+    if (trace_) std::fclose(trace_);
+}
+
+bool PtyServer::Start(std::string& error) {
+    if (!options_.traceFile.empty() && !(trace_ = std::fopen(options_.traceFile.c_str(), "w"))) {
+        error = options_.traceFile + ": " + std::strerror(errno);
+        return false;
+    }
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
+        error = std::string("cannot create a pseudo-terminal: ") + std::strerror(errno);
+        return false;
+    }
+    device_ = ::ptsname(master_);
+    // Raw from the start, so nothing the recorder sends is cooked before a client configures the line.
+    if (const int slave = ::open(device_.c_str(), O_RDWR | O_NOCTTY); slave >= 0) {
+        termios t{};
+        if (::tcgetattr(slave, &t) == 0) {
+            ::cfmakeraw(&t);
+            ::tcsetattr(slave, TCSANOW, &t);
+        }
+        ::close(slave);
+    }
+    const fs::path dir = PortRegistryDir();
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    const fs::path entry = dir / ("COM" + std::to_string(options_.com));
+    if (fs::exists(fs::symlink_status(entry, ec))) {
+        if (fs::exists(entry, ec)) {
+            error = entry.string() + " is taken by another port";
+            return false;
+        }
+        fs::remove(entry, ec);  // left behind by a simulator that did not end cleanly
+    }
+    fs::create_symlink(device_, entry, ec);
+    if (ec) {
+        error = entry.string() + ": " + ec.message();
+        return false;
+    }
+    link_ = entry.string();
+    // Wake-ups on time matter for the pacing: ask for the finest timer slack.
+    ::prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
+    return true;
+}
+
+void PtyServer::Unregister() {
+    if (link_.empty()) return;
+    std::error_code ec;
+    if (fs::read_symlink(link_, ec) == device_) fs::remove(link_, ec);
+    link_.clear();
+}
+
+PtyServer::Clock::duration PtyServer::ByteTimes(int n) const {
+    if (options_.paceBaud <= 0) return Clock::duration::zero();
+    // One byte on the line: a start bit, eight data bits and two stop bits.
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(11.0 * n / options_.paceBaud));
+}
+
+void PtyServer::Run(const std::atomic<bool>& stop) {
+    auto lastStep = Clock::now(), lastSave = lastStep;
+    while (!stop && !hungUp_) {
+        pollfd p{master_, POLLIN, 0};
+        const int ready = ::poll(&p, 1, 20);
+        const auto now = Clock::now();
+        if (ready > 0 && (p.revents & POLLIN)) {
+            Receive(now);
+        } else if (ready > 0) {
+            // No program has the line open: the master reports a hang-up until one does.
+            std::this_thread::sleep_for(kNoClientPause);
+        }
+        if (!partial_.empty() && Clock::now() - lastByte_ > kPartialFrameLimit) {
+            Trace("! dropped", partial_.data(), partial_.size());
+            partial_.clear();
+        }
+        if (now - lastStep >= kCraneStep) {
+            model_.Advance(Seconds(now - lastStep));
+            lastStep = now;
+        }
+        if (options_.save && now - lastSave >= kSaveEvery) {
+            options_.save();
+            lastSave = now;
+        }
+    }
+    if (options_.save) options_.save();
+}
+
+void PtyServer::Receive(Clock::time_point now) {
+    std::uint8_t buffer[256];
+    const ssize_t n = ::read(master_, buffer, sizeof buffer);
+    if (n <= 0) {
+        std::this_thread::sleep_for(kNoClientPause);
+        return;
+    }
+    lastByte_ = now;
+    partial_.insert(partial_.end(), buffer, buffer + n);
+    while (partial_.size() >= FrameSize && !hungUp_) {
+        LinkFrame frame;
+        std::copy_n(partial_.begin(), FrameSize, frame.begin());
+        partial_.erase(partial_.begin(), partial_.begin() + FrameSize);
+        Answer(frame, now);
+    }
+}
+
+void PtyServer::Answer(const LinkFrame& request, Clock::time_point received) {
+    Trace(">", request.data(), request.size());
+    const Exchange answer = model_.Handle(request);
+    if (answer.hangUp) {
+        Trace("! hang-up", nullptr, 0);
+        hungUp_ = true;
+        Unregister();
+        ::close(master_);
+        master_ = -1;
+        return;
+    }
+    if (!answer.Answered()) {
+        Trace("! no answer", nullptr, 0);
+        return;
+    }
+    if (options_.paceBaud <= 0 && !answer.replyLate) {
+        std::vector<std::uint8_t> both = answer.echo;
+        both.insert(both.end(), answer.reply.begin(), answer.reply.end());
+        Send(both, "< echo+reply");
+        return;
+    }
+    std::this_thread::sleep_until(received + ByteTimes(FrameSize));
+    Send(answer.echo, "< echo");
+    if (answer.reply.empty()) return;
+    std::this_thread::sleep_until(received + ByteTimes(2 * FrameSize) + (answer.replyLate ? kLateBy : 0ms));
+    Send(answer.reply, "< reply");
+}
+
+void PtyServer::Send(const std::vector<std::uint8_t>& bytes, const char* what) {
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = ::write(master_, bytes.data() + sent, bytes.size() - sent);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        sent += static_cast<std::size_t>(n);
+    }
+    Trace(what, bytes.data(), sent);
+}
+
+void PtyServer::Trace(const char* what, const std::uint8_t* bytes, std::size_t count) {
+    if (!trace_) return;
+    std::fprintf(trace_, "%10.3f %s", Seconds(Clock::now() - started_) * 1000.0, what);
+    for (std::size_t i = 0; i < count; ++i) std::fprintf(trace_, " %02X", bytes[i]);
+    std::fputc('\n', trace_);
+    std::fflush(trace_);
+}
+
+}  // namespace kbln::sim
