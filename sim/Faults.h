@@ -28,6 +28,24 @@ struct Fault {
     std::optional<std::uint16_t> address;   // only this address
     std::uint64_t after = 0;                // only from request number after + 1 on
     std::uint64_t times = std::numeric_limits<std::uint64_t>::max();  // at most this often
+
+    static Fault Always(FaultKind kind) {
+        Fault f;
+        f.kind = kind;
+        return f;
+    }
+    // Strikes request number `serial` (counted from 1) and no other.
+    static Fault OnRequest(FaultKind kind, std::uint64_t serial) {
+        Fault f = Always(kind);
+        f.after = serial - 1;
+        f.times = 1;
+        return f;
+    }
+    static Fault AtAddress(FaultKind kind, std::uint16_t address) {
+        Fault f = Always(kind);
+        f.address = address;
+        return f;
+    }
 };
 
 // Parses KIND[:key=value[,key=value]...], keys code, addr, after, times;

@@ -117,7 +117,7 @@ void Prepare(RecorderModel& model, const Options& o) {
         model.LoadSettings(bytes);
     }
     model.SetVersion(o.version);
-    if (o.silent) model.Faults().Add(Fault{});  // silent, for every request
+    if (o.silent) model.Faults().Add(Fault::Always(FaultKind::Silent));
     for (const Fault& f : o.faults) model.Faults().Add(f);
 }
 

@@ -1,0 +1,174 @@
+// The real POSIX port against a simulated recorder on a pseudo-terminal.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "link/COM_PORT.h"
+#include "link/Commands.h"
+#include "link/PortNames.h"
+#include "link/PosixSerialPort.h"
+#include "link/Pribor_Fun.h"
+#include "sim/PtyServer.h"
+
+namespace kbln {
+namespace {
+
+namespace fs = std::filesystem;
+using sim::Fault;
+using sim::FaultKind;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kCom = 4;
+
+double MsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+class PosixPortTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/kbln04-ports-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        ::setenv("KBLN04_PORT_DIR", dir_.c_str(), 1);
+        InstallSerialPort(nullptr);
+        InstallDelay([](int) {});
+        ResetLink();
+    }
+    void TearDown() override {
+        PortClose();
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        server_.reset();
+        InstallDelay(nullptr);
+        ResetLink();
+        ::unsetenv("KBLN04_PORT_DIR");
+        fs::remove_all(dir_);
+    }
+    // Faults are given before the recorder starts answering on its own thread.
+    void StartRecorder() {
+        server_ = std::make_unique<sim::PtyServer>(model_, sim::PtyOptions{kCom, 0, {}, {}});
+        std::string error;
+        ASSERT_TRUE(server_->Start(error)) << error;
+        thread_ = std::thread([this] { server_->Run(stop_); });
+    }
+    void Connect() {
+        ASSERT_TRUE(PortOpen(kCom, 38400, true, false));
+        Link().LinkOpen = true;
+    }
+    void AddFaultAt(std::uint64_t request, FaultKind kind) {
+        model_.Faults().Add(Fault::OnRequest(kind, request));
+    }
+
+    std::string dir_;
+    sim::RecorderModel model_;
+    std::unique_ptr<sim::PtyServer> server_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+TEST_F(PosixPortTest, ResolvesComNumbersInThePortFolderOnly) {
+    EXPECT_EQ(ResolvePortPath(12), dir_ + "/COM12");
+    EXPECT_FALSE(PortOpen(12, 38400, true, false));  // no such entry
+    StartRecorder();
+    EXPECT_EQ(fs::read_symlink(dir_ + "/COM4"), server_->DevicePath());
+}
+
+TEST_F(PosixPortTest, ExchangesFramesWithTheRecorder) {
+    model_.SetVersion(0x0103);
+    StartRecorder();
+    Connect();
+    std::uint16_t version = 0;
+    ASSERT_TRUE(ReadVersion(version));
+    EXPECT_EQ(version, 0x0103);
+    ASSERT_TRUE(WriteDword(MemSpace::Settings, 4936, 0x11223344));
+    std::int32_t back = 0;
+    ASSERT_TRUE(ReadDword(MemSpace::Settings, 4936, back));
+    EXPECT_EQ(back, 0x11223344);
+}
+
+TEST_F(PosixPortTest, OpeningIsExclusive) {
+    StartRecorder();
+    Connect();
+    PosixSerialPort second;
+    EXPECT_FALSE(second.OpenPath(dir_ + "/COM4", 38400, TimeoutsForBaud(38400)));
+    PortClose();
+    EXPECT_TRUE(second.OpenPath(dir_ + "/COM4", 38400, TimeoutsForBaud(38400)));
+}
+
+// Each fault strikes one request; the request after it must go through again.
+TEST_F(PosixPortTest, FaultyAnswersOverTheLine) {
+    const struct {
+        FaultKind kind;
+        bool succeeds;
+    } cases[] = {
+        {FaultKind::BadEcho, true},     {FaultKind::ShortEcho, false}, {FaultKind::WrongMarker, false},
+        {FaultKind::BadChecksum, false}, {FaultKind::NoReply, false},  {FaultKind::Silent, false},
+    };
+    std::uint64_t request = 1;
+    for (const auto& c : cases) {
+        AddFaultAt(request, c.kind);
+        request += 2;
+    }
+    StartRecorder();
+    Connect();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        EXPECT_EQ(Transact(0, 0, 0), c.succeeds);
+        EXPECT_TRUE(Transact(0, 0, 0));
+    }
+}
+
+TEST_F(PosixPortTest, ASilentRecorderTimesOutWithinTheLimit) {
+    model_.Faults().Add(Fault::Always(FaultKind::Silent));
+    StartRecorder();
+    Connect();
+    const auto start = Clock::now();
+    EXPECT_FALSE(Transact(0, 0, 0));
+    // 200 ms + 11 bytes x 2 ms for the echo; well under a second in any case.
+    EXPECT_GE(MsSince(start), 200.0);
+    EXPECT_LT(MsSince(start), 1000.0);
+}
+
+TEST_F(PosixPortTest, ALateReplyFails) {
+    AddFaultAt(1, FaultKind::LateReply);
+    StartRecorder();
+    Connect();
+    EXPECT_FALSE(Transact(0, 0, 0));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the late reply lands
+    EXPECT_TRUE(Transact(0, 0, 0));
+}
+
+TEST_F(PosixPortTest, AHungUpLineFailsAtOnce) {
+    AddFaultAt(2, FaultKind::HangUp);
+    StartRecorder();
+    Connect();
+    ASSERT_TRUE(Transact(0, 0, 0));
+    EXPECT_FALSE(Transact(0, 0, 0));
+    // The line is gone: every later read fails without waiting out its time limit.
+    const auto start = Clock::now();
+    for (int i = 0; i < 20; ++i) EXPECT_FALSE(Transact(0, 0, 0));
+    EXPECT_LT(MsSince(start), 150.0);
+}
+
+TEST_F(PosixPortTest, BrokenRequestsGetNoAnswerAndAPartialFrameIsDropped) {
+    StartRecorder();
+    Connect();
+    LinkFrame bad = BuildRequest(0, 0, 0);
+    bad[10] = static_cast<std::uint8_t>(bad[10] + 1);
+    ASSERT_TRUE(PortWrite(bad.data(), bad.size()));
+    std::uint8_t answer[11];
+    EXPECT_FALSE(PortRead(answer, 1));
+    const std::uint8_t half[5] = {0x00, 0x01, 0x02, 0x03, 0x04};
+    ASSERT_TRUE(PortWrite(half, sizeof half));
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    EXPECT_TRUE(Transact(19, 0, 0));
+}
+
+}  // namespace
+}  // namespace kbln
