@@ -29,6 +29,15 @@ constexpr auto kNoClientPause = 20ms;
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+// Sleeps to just before `t`, then spins the last stretch: a sleeping thread
+// wakes up tens of microseconds late, which the pacing of a frame would feel.
+void WaitUntil(std::chrono::steady_clock::time_point t) {
+    constexpr auto kSpin = 200us;
+    if (t - std::chrono::steady_clock::now() > kSpin) std::this_thread::sleep_until(t - kSpin);
+    while (std::chrono::steady_clock::now() < t) {
+    }
+}
+
 }  // namespace
 
 PtyServer::PtyServer(RecorderModel& model, PtyOptions options) : model_(model), options_(std::move(options)) {}
@@ -160,10 +169,10 @@ void PtyServer::Answer(const LinkFrame& request, Clock::time_point received) {
         Send(both, "< echo+reply");
         return;
     }
-    std::this_thread::sleep_until(received + ByteTimes(FrameSize));
+    WaitUntil(received + ByteTimes(FrameSize));
     Send(answer.echo, "< echo");
     if (answer.reply.empty()) return;
-    std::this_thread::sleep_until(received + ByteTimes(2 * FrameSize) + (answer.replyLate ? kLateBy : 0ms));
+    WaitUntil(received + ByteTimes(2 * FrameSize) + (answer.replyLate ? kLateBy : 0ms));
     Send(answer.reply, "< reply");
 }
 

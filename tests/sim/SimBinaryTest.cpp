@@ -1,0 +1,137 @@
+// kbln04-sim as people start it: a process, its options and its port registration.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "link/COM_PORT.h"
+#include "link/Commands.h"
+#include "link/Pribor_Fun.h"
+#include "sim/SimProcess.h"
+
+namespace kbln::sim {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kCom = 8;
+
+class SimBinaryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* binary = std::getenv("KBLN04_SIM");
+        ASSERT_NE(binary, nullptr) << "KBLN04_SIM names the simulator to test";
+        binary_ = binary;
+        char pattern[] = "/tmp/kbln04-simtest-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        ::setenv("KBLN04_PORT_DIR", dir_.c_str(), 1);
+        InstallDelay([](int) {});
+        ResetLink();
+    }
+    void TearDown() override {
+        Disconnect();
+        InstallDelay(nullptr);
+        ::unsetenv("KBLN04_PORT_DIR");
+        fs::remove_all(dir_);
+    }
+    std::unique_ptr<SimProcess> Start(const std::vector<std::string>& args) {
+        auto simulator = std::make_unique<SimProcess>(binary_, dir_);
+        std::string error;
+        EXPECT_TRUE(simulator->Start(kCom, args, error)) << error;
+        return simulator;
+    }
+    bool Connect() {
+        Link().LinkOpen = PortOpen(kCom, 38400, true, false);
+        return Link().LinkOpen;
+    }
+    void Disconnect() {
+        PortClose();
+        Link().LinkOpen = false;
+    }
+    int RunAndWait(const std::string& args) {
+        const int status = std::system((binary_ + " " + args + " >/dev/null 2>&1").c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string Path(const char* name) const { return dir_ + "/" + name; }
+
+    std::string binary_, dir_;
+};
+
+TEST_F(SimBinaryTest, ExitCodesOfTheCommandLine) {
+    EXPECT_EQ(RunAndWait("--help"), 0);
+    const char* bad[] = {"--com 0", "--com", "--version 103", "--version 01G3", "--pace x",
+                         "--fault melt", "--blank --settings x.krn", "--frobnicate"};
+    for (const char* args : bad) EXPECT_EQ(RunAndWait(args), 2) << args;
+    EXPECT_EQ(RunAndWait("--settings " + Path("missing.krn")), 1);
+}
+
+TEST_F(SimBinaryTest, RegistersItsPortAndRemovesItAtTheEnd) {
+    auto simulator = Start({});
+    const fs::path entry = Path("COM8");
+    ASSERT_TRUE(fs::is_symlink(entry));
+    EXPECT_EQ(fs::read_symlink(entry).string().rfind("/dev/pts/", 0), 0u);
+    EXPECT_EQ(simulator->Stop(), 0);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(entry)));
+}
+
+TEST_F(SimBinaryTest, RefusesAPortThatIsTaken) {
+    auto first = Start({});
+    const fs::path registered = fs::read_symlink(Path("COM8"));
+    EXPECT_EQ(RunAndWait("--com 8"), 1);
+    EXPECT_EQ(fs::read_symlink(Path("COM8")), registered);  // the first keeps its registration
+}
+
+TEST_F(SimBinaryTest, AnswersWithTheVersionItIsGiven) {
+    auto simulator = Start({"--version", "0102"});
+    ASSERT_TRUE(Connect());
+    std::uint16_t version = 0;
+    ASSERT_TRUE(ReadVersion(version));
+    EXPECT_EQ(version, 0x0102);
+}
+
+TEST_F(SimBinaryTest, ASilentPortOpensButNeverAnswers) {
+    auto simulator = Start({"--silent"});
+    ASSERT_TRUE(Connect());
+    std::uint16_t version = 0;
+    EXPECT_FALSE(ReadVersion(version));
+}
+
+TEST_F(SimBinaryTest, KeepsItsMemoryBetweenRuns) {
+    const std::string state = Path("recorder.state");
+    {
+        auto simulator = Start({"--blank", "--state", state});
+        ASSERT_TRUE(Connect());
+        ASSERT_TRUE(WriteDword(MemSpace::Settings, 100, 0x0BADF00D));
+        Disconnect();
+        EXPECT_EQ(simulator->Stop(), 0);
+    }
+    auto simulator = Start({"--state", state});
+    ASSERT_TRUE(Connect());
+    std::int32_t value = 0;
+    ASSERT_TRUE(ReadDword(MemSpace::Settings, 100, value));
+    EXPECT_EQ(value, 0x0BADF00D);
+}
+
+TEST_F(SimBinaryTest, StartsFromASettingsFileAndTracesFrames) {
+    std::vector<char> file(4938);
+    for (std::size_t i = 0; i < file.size(); ++i) file[i] = static_cast<char>(i * 7);
+    std::ofstream(Path("crane.krn"), std::ios::binary).write(file.data(), static_cast<std::streamsize>(file.size()));
+    auto simulator = Start({"--settings", Path("crane.krn"), "--trace", Path("trace.txt")});
+    ASSERT_TRUE(Connect());
+    std::array<std::uint8_t, 8> block{};
+    ASSERT_TRUE(ReadBlock8(MemSpace::Settings, 4932, block));
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(block[i], static_cast<std::uint8_t>(file[4932 + i]));
+    EXPECT_EQ(block[6], 0xFF);  // past the file the area stays erased
+    Disconnect();
+    simulator->Stop();
+    std::ifstream trace(Path("trace.txt"));
+    const std::string text((std::istreambuf_iterator<char>(trace)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("> 0C 00 00 00 00 00 00 44 13 AA"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace kbln::sim
