@@ -2,12 +2,26 @@
 // The simulated crane behind the recorder: it telescopes, luffs, slews, lifts
 // and sets down loads, and the recorder registers its work.
 
+#include <array>
 #include <cstdint>
 
 #include "link/ClockRecord.h"
+#include "sim/CycleRegistrar.h"
 #include "sim/RecorderMemory.h"
+#include "sim/SimRandom.h"
 
 namespace kbln::sim {
+
+// The crane's true physical state, as the sensors see it.
+struct CranePose {
+    double boomLength = 10.0;  // m
+    double boomAngle = 0.0;    // degrees above the horizontal
+    double azimuth = 0.0;      // degrees, 0..360
+    double load = 0.0;         // t on the hook, the hook block not counted
+    double rodPressure = 0.6;  // MPa on the rod side of the luffing cylinder
+    double oilCelsius = 20.0;  // hydraulic oil
+    std::uint8_t inputs = 0;   // the input byte: bit k = one-shot channel k
+};
 
 class LiveCrane {
 public:
@@ -18,6 +32,43 @@ public:
     // finished load cycles, counters and log records as the recorder would,
     // stamped with `recorderTime`. Advance(memory, 0, t) only writes the words.
     void Advance(RecorderMemory& memory, double seconds, const DateTime& recorderTime);
+
+    const CranePose& Pose() const { return pose_; }
+    // The reading the recorder registers: radius and load percentage from the
+    // crane's own geometry and load chart.
+    CraneReading Reading() const;
+
+    // Longest stretch of simulated time one call moves the crane by; a longer
+    // pause (a suspended computer) moves it by this much only.
+    static constexpr double MaxAdvanceSeconds = 3600.0;
+    static constexpr double StepSeconds = 0.1;
+
+private:
+    enum class Phase { Pause, Position, Hook, TakeUp, Hoist, Carry, Lower, SetDown, Release };
+    struct Job {
+        double boomLength, pickAngle, pickAzimuth, dropAngle, dropAzimuth, mass;
+    };
+    static constexpr int Channels = 7;
+
+    void Step(double seconds);
+    void StepPhase(double seconds);
+    void Enter(Phase phase);
+    void PlanJob();
+    double PlanLoadFraction();
+    bool MoveTowards(double seconds, double boomLength, double boomAngle, double azimuth);
+    void StepHydraulics(double seconds, bool luffingDown);
+    void StepInputs(double seconds);
+    void WriteWords(RecorderMemory& memory);
+
+    SimRandom workRandom_;
+    SimRandom noiseRandom_;
+    CranePose pose_;
+    Phase phase_ = Phase::Pause;
+    double phaseLeft_ = 5.0;  // seconds left in a timed phase
+    Job job_{};
+    std::array<double, Channels> channelToggleIn_{};
+    double clock_ = 0.0;  // simulated seconds since the start
+    CycleRegistrar registrar_;
 };
 
 }  // namespace kbln::sim
