@@ -201,6 +201,7 @@ TEST_F(LiveCraneTest, LogRecordsAreWellFormedAndTheIndexWraps) {
     int inputChanges = 0;
     std::uint8_t inputs = memory.ram[RamAddr::Inputs];
     Run(kHour, [&] {
+        ASSERT_LT(Word(memory.ram, RamAddr::LogWriteIndex), StorageAddr::LogRecordCount);
         inputChanges += memory.ram[RamAddr::Inputs] != inputs;
         inputs = memory.ram[RamAddr::Inputs];
     });
