@@ -1,0 +1,202 @@
+#include "widgets/ExtEdit.h"
+
+#include <QKeyEvent>
+#include <QStyleOptionFrame>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "measure/FormatValue.h"
+#include "widgets/SpinButton.h"
+#include "widgets/ValueText.h"
+
+namespace kbln {
+namespace {
+
+constexpr int kDefaultWidth = 121;
+constexpr int kDefaultHeight = 25;
+// Values closer to zero than this are taken for zero: they are what is left
+// of a sum of steps that should have come back to zero.
+constexpr long double kZeroBand = 1e-10L;
+
+bool IsEnterKey(const QKeyEvent& event) {
+    return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+}
+
+}  // namespace
+
+TExtEdit::TExtEdit(QWidget* parent) : QLineEdit(parent) {
+    resize(kDefaultWidth, kDefaultHeight);
+    FitFontToHeight(*this);
+    ShowValue();
+}
+
+QString TExtEdit::ShownText(long double v) const { return ' ' + FormatValueText(valueFormat_, v); }
+
+void TExtEdit::ShowValue() {
+    setText(ShownText(value_));
+    update();
+}
+
+void TExtEdit::SetValue(long double v) {
+    const long double old = value_;
+    if (!(v <= valueMax_)) v = valueMax_;  // also takes a NaN to the upper limit
+    if (v < valueMin_) v = valueMin_;
+    if (std::fabs(v) < kZeroBand) v = 0.0L;
+    value_ = v;
+    ShowValue();
+    // Only a change that the engineer can see is reported, and only by a
+    // widget in use: not while hidden or disabled.
+    if (ShownText(old) == text() || !onChangeValue || !isVisible() || !isEnabled()) return;
+    const auto handler = onChangeValue;  // the handler may replace itself
+    handler(this, old, v);
+}
+
+void TExtEdit::SetValueMin(long double m) {
+    valueMin_ = m;
+    if (m > value_) SetValue(m);
+}
+
+void TExtEdit::SetValueMax(long double m) {
+    valueMax_ = m;
+    if (!(m >= value_)) SetValue(m);
+}
+
+void TExtEdit::SetValueFormat(const QString& f) {
+    valueFormat_ = CutTo255(f);
+    ShowValue();
+}
+
+void TExtEdit::Load(const TExtEditDefinition& definition) {
+    if (definition.ValueFormat) SetValueFormat(*definition.ValueFormat);
+    if (definition.ValueMin) SetValueMin(*definition.ValueMin);
+    if (definition.ValueMax) SetValueMax(*definition.ValueMax);
+    if (definition.Value) SetValue(*definition.Value);
+    if (definition.QueryCod) SetQueryCod(*definition.QueryCod);
+    if (definition.ValueAdr) SetValueAdr(*definition.ValueAdr);
+}
+
+// The value that onInit supplies is shown as it is, even outside the limits:
+// it is the stored number, and the next set limits it.
+void TExtEdit::InitOne() {
+    setEnabled(true);
+    if (!onInit) return;
+    long double v = value_;
+    const auto handler = onInit;
+    handler(this, queryCod_, valueAdr_, v);
+    setText(ShownText(v));
+    value_ = v;
+}
+
+void TExtEdit::PassOne() {
+    setEnabled(false);
+    SetValue(0.0L);
+}
+
+void TExtEdit::ApplyText() {
+    const auto typed = ParseValueText(text().toStdString());
+    SetValue(typed.value_or(value_));
+    setModified(false);
+}
+
+void TExtEdit::InitAll(QWidget& window) {
+    for (const auto& widget : OwnedWidgetsOfExactClass<TExtEdit>(window))
+        if (widget) widget->InitOne();
+}
+
+void TExtEdit::PassAll(QWidget& window) {
+    for (const auto& widget : OwnedWidgetsOfExactClass<TExtEdit>(window))
+        if (widget) widget->PassOne();
+}
+
+// Enter applies the text and goes no further; a typed comma arrives as a
+// point, so that either key types the decimal point. Every other key keeps
+// its ordinary editing meaning.
+void TExtEdit::keyPressEvent(QKeyEvent* event) {
+    if (IsEnterKey(*event)) {
+        ApplyText();
+        event->accept();
+        return;
+    }
+    if (event->text() == QStringLiteral(",")) {
+        QKeyEvent point(event->type(), Qt::Key_Period, event->modifiers(), QStringLiteral("."),
+                        event->isAutoRepeat(), static_cast<quint16>(event->count()));
+        QLineEdit::keyPressEvent(&point);
+        event->setAccepted(point.isAccepted());
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TExtEdit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    update();
+}
+
+// The field's own context menu takes the focus for a moment; the engineer
+// is still editing then, so only a real departure applies the text.
+void TExtEdit::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    if (event->reason() != Qt::PopupFocusReason) ApplyText();
+}
+
+void TExtEdit::resizeEvent(QResizeEvent* event) {
+    QLineEdit::resizeEvent(event);
+    FitFontToHeight(*this);
+}
+
+TSpinExtEdit::TSpinExtEdit(QWidget* parent) : TExtEdit(parent), spinButton_(new TSpinButton(this)) {
+    spinButton_->SetFocusControl(this);
+    spinButton_->OnUpClick = [this] { StepUp(); };
+    spinButton_->OnDownClick = [this] { StepDown(); };
+    spinButton_->show();
+    spinButton_->raise();
+    resize(width(), kDefaultHeight);
+    LayOutSpinButton();
+}
+
+TSpinExtEdit::~TSpinExtEdit() { delete std::exchange(spinButton_, nullptr); }
+
+void TSpinExtEdit::StepUp() { Step(valueStep_); }
+
+void TSpinExtEdit::StepDown() { Step(-valueStep_); }
+
+// Text typed since the last apply counts first: the step goes from it.
+void TSpinExtEdit::Step(long double amount) {
+    if (isModified()) ApplyText();
+    SetValue(Value() + amount);
+    update();
+}
+
+void TSpinExtEdit::InitAll(QWidget& window) {
+    for (const auto& widget : OwnedWidgetsOfExactClass<TSpinExtEdit>(window))
+        if (widget) widget->InitOne();
+}
+
+void TSpinExtEdit::PassAll(QWidget& window) {
+    for (const auto& widget : OwnedWidgetsOfExactClass<TSpinExtEdit>(window))
+        if (widget) widget->PassOne();
+}
+
+void TSpinExtEdit::resizeEvent(QResizeEvent* event) {
+    TExtEdit::resizeEvent(event);
+    LayOutSpinButton();
+}
+
+// The button stands at the right end inside the field's frame, as tall as
+// the inside and half as wide as the field's height less 3 (at least the
+// button's own minimum width). The text keeps clear of it.
+void TSpinExtEdit::LayOutSpinButton() {
+    if (!spinButton_) return;
+    QStyleOptionFrame frame;
+    initStyleOption(&frame);
+    const QRect inside = style()->subElementRect(QStyle::SE_LineEditContents, &frame, this);
+    const int buttonWidth = std::max((height() - 3) / 2, TSpinButton::kMinimumWidth);
+    spinButton_->setGeometry(inside.right() + 1 - buttonWidth, inside.top(), buttonWidth, inside.height());
+    setTextMargins(0, 0, buttonWidth, 0);
+    spinButton_->raise();
+    update();
+}
+
+}  // namespace kbln

@@ -1,0 +1,77 @@
+#pragma once
+// The display of a live measurement or of a stored value that a window shows
+// but does not edit: one number through a picture format, optionally after a
+// caption. The window supplies the number through onQuery, once when it
+// initialises its widgets and, with AutoQuery, every QueryInterval ms from
+// the widget's own timer.
+
+#include <QLabel>
+#include <QTimer>
+
+#include <cstdint>
+
+#include "widgets/OwnedWidgets.h"
+#include "widgets/ValueEvents.h"
+
+namespace kbln {
+
+class TExtText : public QLabel, public CreationOrdered {
+    Q_OBJECT
+
+public:
+    explicit TExtText(QWidget* parent = nullptr);
+    ~TExtText() override;
+
+    long double Value() const { return value_; }
+    void SetValue(long double v);
+    const QString& ValueCaption() const { return valueCaption_; }
+    void SetValueCaption(const QString& c);
+    const QString& ValueFormat() const { return valueFormat_; }
+    void SetValueFormat(const QString& f);
+    // The limits are kept for the window; they neither limit nor mark the value.
+    long double ValueMin() const { return valueMin_; }
+    void SetValueMin(long double m) { valueMin_ = m; }
+    long double ValueMax() const { return valueMax_; }
+    void SetValueMax(long double m) { valueMax_ = m; }
+    std::int32_t QueryCod() const { return queryCod_; }
+    void SetQueryCod(std::int32_t cod) { queryCod_ = cod; }
+    std::int32_t ValueAdr() const { return valueAdr_; }
+    void SetValueAdr(std::int32_t adr) { valueAdr_ = adr; }
+    bool AutoQuery() const { return autoQuery_; }
+    void SetAutoQuery(bool on);
+    std::int32_t QueryInterval() const { return queryInterval_; }
+    void SetQueryInterval(std::int32_t ms);
+
+    TChangeEvent onChangeValue;
+    TQueryEvent onQuery;
+
+    void ShowValue();
+    void InitOne();
+    void PassOne();
+    // One tick of the query timer.
+    void QueryTick();
+
+    // Every widget of the window whose class is exactly TExtText.
+    static void InitAll(QWidget& window);
+    static void PassAll(QWidget& window);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QString ShownText(long double v) const;
+    void FollowAutoQuery();
+
+    long double value_ = 0.0L;
+    long double valueMin_ = -1.0L;
+    long double valueMax_ = 1.0L;
+    QString valueCaption_;
+    QString valueFormat_ = QStringLiteral("#####0.00 ");
+    std::int32_t queryCod_ = 0;
+    std::int32_t valueAdr_ = 0;
+    bool autoQuery_ = false;
+    std::int32_t queryInterval_ = 1000;
+    QTimer* queryTimer_;
+};
+
+}  // namespace kbln
