@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace kbln {
 
@@ -37,6 +38,9 @@ public:
     virtual bool Read(std::uint8_t* buffer, std::size_t count) = 0;
     // Writes and waits until the driver has sent everything.
     virtual bool Write(const std::uint8_t* buffer, std::size_t count) = 0;
+    // Why the last Open failed, in words for the engineer, when it was not
+    // simply a missing port.
+    virtual std::string OpenFailureHint() const { return {}; }
 };
 
 // The back end of this platform.

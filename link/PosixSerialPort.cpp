@@ -42,6 +42,7 @@ bool PosixSerialPort::Open(int number, int baud, const ReadTimeouts& timeouts) {
 bool PosixSerialPort::OpenPath(const std::string& path, int baud, const ReadTimeouts& timeouts) {
     if (IsOpen()) return false;
     lastOpenError_ = ENOENT;
+    lastPath_ = path;
     if (path.empty()) return false;
     fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) {
@@ -70,6 +71,14 @@ bool PosixSerialPort::Configure(int baud) {
     t.c_cc[VMIN] = 0;
     t.c_cc[VTIME] = 0;
     return ::tcsetattr(fd_, TCSANOW, &t) == 0 && ApplyBaudRate(fd_, baud);
+}
+
+std::string PosixSerialPort::OpenFailureHint() const {
+    if (lastOpenError_ == EACCES || lastOpenError_ == EPERM)
+        return "    нет доступа к " + lastPath_ + ": нужно членство в группе dialout";
+    if (lastOpenError_ == EBUSY || lastOpenError_ == EWOULDBLOCK)
+        return "    " + lastPath_ + " занят другой программой";
+    return {};
 }
 
 void PosixSerialPort::Close() {

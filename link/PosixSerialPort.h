@@ -17,11 +17,10 @@ public:
     void SetModemLines(bool dtr, bool rts) override;
     bool Read(std::uint8_t* buffer, std::size_t count) override;
     bool Write(const std::uint8_t* buffer, std::size_t count) override;
+    std::string OpenFailureHint() const override;
 
     // Opens a device by its path, as Open does for a port number.
     bool OpenPath(const std::string& path, int baud, const ReadTimeouts& timeouts);
-    // errno of the last failed open (EACCES tells a missing dialout membership).
-    int LastOpenError() const { return lastOpenError_; }
 
 private:
     bool Configure(int baud);
@@ -29,6 +28,7 @@ private:
 
     int fd_ = -1;
     int lastOpenError_ = 0;
+    std::string lastPath_;
     ReadTimeouts timeouts_;
 };
 

@@ -1,0 +1,109 @@
+#include "settings/FileIo.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace kbln {
+
+namespace {
+std::string SystemError(const std::string& path) { return path + ": " + std::strerror(errno); }
+}  // namespace
+
+FileStatus ReadFilePrefix(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes,
+                          std::string& error) {
+    bytes.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const bool missing = errno == ENOENT || errno == ENOTDIR;
+        error = SystemError(path);
+        return missing ? FileStatus::Missing : FileStatus::Failed;
+    }
+    bytes.resize(limit);
+    std::size_t got = 0;
+    while (got < limit) {
+        const ssize_t n = ::read(fd, bytes.data() + got, limit - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = SystemError(path);
+            ::close(fd);
+            bytes.clear();
+            return FileStatus::Failed;
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    bytes.resize(got);
+    return FileStatus::Ok;
+}
+
+AtomicFile::AtomicFile(std::string path) : path_(std::move(path)), temporary_(path_ + ".part~") {}
+
+AtomicFile::~AtomicFile() {
+    if (fd_ < 0) return;
+    ::close(fd_);
+    ::unlink(temporary_.c_str());
+}
+
+bool AtomicFile::Fail(const std::string& what, std::string& error) {
+    error = SystemError(what);
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    ::unlink(temporary_.c_str());
+    return false;
+}
+
+bool AtomicFile::Open(std::string& error) {
+    struct stat target{};
+    if (::stat(path_.c_str(), &target) == 0 && S_ISDIR(target.st_mode)) {
+        errno = EISDIR;
+        error = SystemError(path_);
+        return false;
+    }
+    fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd_ < 0) {
+        // The folder's name says more to the engineer than the temporary file's.
+        error = SystemError(path_);
+        return false;
+    }
+    return true;
+}
+
+bool AtomicFile::Append(const std::uint8_t* bytes, std::size_t count, std::string& error) {
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::write(fd_, bytes + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return Fail(path_, error);
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool AtomicFile::Commit(std::string& error) {
+    if (::fsync(fd_) != 0) return Fail(path_, error);
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 || ::rename(temporary_.c_str(), path_.c_str()) != 0) {
+        error = SystemError(path_);
+        ::unlink(temporary_.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool WriteFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error) {
+    AtomicFile file(path);
+    return file.Open(error) && file.Append(bytes.data(), bytes.size(), error) && file.Commit(error);
+}
+
+std::string WithExtension(const std::string& name, const std::string& extension) {
+    return name.find(extension) == std::string::npos ? name + extension : name;
+}
+
+}  // namespace kbln

@@ -1,0 +1,39 @@
+#include "settings/SettingsFile.h"
+
+#include <algorithm>
+
+#include "settings/Layout.h"
+
+namespace kbln {
+
+namespace {
+int Percent(std::size_t index) { return static_cast<int>(index * 100 / SettingsAddr::TransferLimit); }
+}  // namespace
+
+FileStatus LoadSettingsFile(const std::string& path, SettingsImage& image, const TransferUi& ui,
+                            std::string& error) {
+    std::vector<std::uint8_t> bytes;
+    const FileStatus status = ReadFilePrefix(path, SettingsImage::Size, bytes, error);
+    if (status != FileStatus::Ok) return status;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        ui.Dispatch();
+        image.Bytes()[i] = bytes[i];
+        ui.Position(Percent(i));
+    }
+    image.SettingsPending = true;
+    image.SettingsModified = false;
+    ui.Position(0);
+    return FileStatus::Ok;
+}
+
+bool SaveSettingsFile(const std::string& path, SettingsImage& image, const TransferUi& ui, std::string& error) {
+    const auto& b = image.Bytes();
+    const std::vector<std::uint8_t> bytes(b.begin(), b.begin() + SettingsAddr::FileBytes);
+    ui.Position(Percent(bytes.size() - 1));
+    if (!WriteFileAtomically(path, bytes, error)) return false;
+    ui.Position(0);
+    image.SettingsModified = false;
+    return true;
+}
+
+}  // namespace kbln

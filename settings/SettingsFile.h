@@ -1,0 +1,24 @@
+#pragma once
+// The settings file (.krn): a plain copy of image bytes 0..4937.
+
+#include <string>
+
+#include "settings/AT24WP_Fun.h"
+#include "settings/FileIo.h"
+#include "settings/TransferUi.h"
+
+namespace kbln {
+
+// Loads from the start of the file as far as it goes, at most the whole image;
+// afterwards the image counts as saved but not sent. On Missing or Failed the
+// image and the flags are unchanged.
+FileStatus LoadSettingsFile(const std::string& path, SettingsImage& image, const TransferUi& ui,
+                            std::string& error);
+
+// Saves image bytes 0..4937 (the name taken as it is); clears
+// SettingsModified when the file is complete.
+bool SaveSettingsFile(const std::string& path, SettingsImage& image, const TransferUi& ui, std::string& error);
+
+inline std::string WithKrnExtension(const std::string& name) { return WithExtension(name, ".krn"); }
+
+}  // namespace kbln

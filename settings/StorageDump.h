@@ -1,0 +1,26 @@
+#pragma once
+// The storage readout: copies of names, counters and a time stamp into the
+// storage, the whole 64 KiB storage into a dump file (.nkp), then the resets
+// of the counters that cover the time since the previous readout.
+
+#include <string>
+
+#include "settings/FileIo.h"
+#include "settings/TransferUi.h"
+
+namespace kbln {
+
+struct ReadoutOutcome {
+    enum class Kind { Done, ReadFailed, FileFailed } kind = Kind::Done;
+    int failedAddress = -1;  // the storage address whose read failed
+    std::string fileError;   // the system's words for a file that failed
+};
+
+// Reads the recorder's storage into `path` (the name taken as it is). A read
+// that fails part-way leaves the bytes read so far in the file, unless a file
+// of that name was there before: that one is kept whole.
+ReadoutOutcome ReadStorageToFile(const std::string& path, const TransferUi& ui);
+
+inline std::string WithNkpExtension(const std::string& name) { return WithExtension(name, ".nkp"); }
+
+}  // namespace kbln

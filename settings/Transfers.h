@@ -1,0 +1,34 @@
+#pragma once
+// The whole settings area between the recorder and the image, with the change
+// flags each transfer leaves behind.
+
+#include "settings/AT24WP_Fun.h"
+#include "settings/TransferUi.h"
+
+namespace kbln {
+
+// The reads cover 0..4943 in 618 blocks of eight bytes, the writes 0..4939 in
+// 1235 double words; both stop at their first failed request.
+constexpr int SettingsReadRequests = 618;
+constexpr int SettingsWriteRequests = 1235;
+
+// Recorder -> image. Below a failed address the image holds the new bytes,
+// from it on the old ones. The flags are left to the caller.
+bool ReadSettingsArea(SettingsImage& image, const TransferUi& ui, int* failedAddress = nullptr);
+
+// Image -> recorder; clears SettingsPending when every request went through.
+bool WriteSettingsArea(SettingsImage& image, const TransferUi& ui, int* failedAddress = nullptr);
+
+enum class StartupRead { Failed, Blank, Read };
+// The read at start-up: a never-written area (head -1) is not read; a read
+// that went through leaves both flags clear.
+StartupRead ReadSettingsAtStartup(SettingsImage& image, const TransferUi& ui);
+
+// The menu's load from the recorder: afterwards the image counts as not saved
+// in a file, and as not sent only when the read failed.
+bool LoadSettingsFromRecorder(SettingsImage& image, const TransferUi& ui, int* failedAddress = nullptr);
+
+// The hidden erase: every byte 0xFF, the flags untouched, nothing sent.
+void EraseSettingsImage(SettingsImage& image);
+
+}  // namespace kbln

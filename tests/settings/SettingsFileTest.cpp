@@ -1,0 +1,120 @@
+#include "settings/SettingsFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace kbln {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SettingsFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetSettings();
+        dir_ = fs::path(::testing::TempDir()) / "krn";
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        for (std::size_t i = 0; i < SettingsImage::Size; ++i) image_.Bytes()[i] = static_cast<std::uint8_t>(i % 251);
+    }
+    void TearDown() override {
+        fs::remove_all(dir_);
+        ResetSettings();
+    }
+    std::string File(std::size_t size, const std::string& name = "crane.krn") {
+        const auto path = dir_ / name;
+        std::ofstream out(path, std::ios::binary);
+        for (std::size_t i = 0; i < size; ++i) out.put(static_cast<char>(0xC0 + i % 7));
+        return path.string();
+    }
+    static std::vector<std::uint8_t> Contents(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    fs::path dir_;
+    SettingsImage& image_ = Settings();
+    TransferUi ui_;
+    std::string error_;
+};
+
+TEST_F(SettingsFileTest, LoadsAsFarAsTheFileGoes) {
+    for (std::size_t size : {0u, 100u, 4938u, 5000u}) {
+        SCOPED_TRACE(size);
+        SetUp();
+        image_.SettingsModified = true;
+        ASSERT_EQ(LoadSettingsFile(File(size), image_, ui_, error_), FileStatus::Ok) << error_;
+        const std::size_t loaded = std::min<std::size_t>(size, SettingsImage::Size);
+        for (std::size_t i = 0; i < SettingsImage::Size; ++i)
+            ASSERT_EQ(image_.Bytes()[i], i < loaded ? 0xC0 + i % 7 : i % 251) << i;
+        EXPECT_TRUE(image_.SettingsPending);
+        EXPECT_FALSE(image_.SettingsModified);
+    }
+}
+
+TEST_F(SettingsFileTest, BadFilesChangeNothing) {
+    const struct {
+        std::string path;
+        FileStatus status;
+    } cases[] = {
+        {(dir_ / "missing.krn").string(), FileStatus::Missing},
+        {dir_.string(), FileStatus::Failed},  // a folder
+        {"/proc/self/mem", FileStatus::Failed},  // opens, but cannot be read from its start
+    };
+    const auto before = image_.Bytes();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        image_.SettingsModified = true;
+        image_.SettingsPending = false;
+        error_.clear();
+        EXPECT_EQ(LoadSettingsFile(c.path, image_, ui_, error_), c.status);
+        EXPECT_EQ(error_.rfind(c.path + ": ", 0), 0u) << error_;
+        EXPECT_EQ(image_.Bytes(), before);
+        EXPECT_TRUE(image_.SettingsModified);
+        EXPECT_FALSE(image_.SettingsPending);
+    }
+}
+
+TEST_F(SettingsFileTest, SavesExactly4938BytesAndClearsModified) {
+    image_.SettingsModified = image_.SettingsPending = true;
+    const std::string path = File(10);  // an old file is replaced
+    ASSERT_TRUE(SaveSettingsFile(path, image_, ui_, error_)) << error_;
+    const auto saved = Contents(path);
+    ASSERT_EQ(saved.size(), 4938u);
+    EXPECT_TRUE(std::equal(saved.begin(), saved.end(), image_.Bytes().begin()));
+    EXPECT_FALSE(image_.SettingsModified);
+    EXPECT_TRUE(image_.SettingsPending);
+    EXPECT_FALSE(fs::exists(path + ".part~"));
+}
+
+TEST_F(SettingsFileTest, AFailedSaveKeepsTheOldFileAndTheFlag) {
+    const std::string path = File(4938);
+    const auto old = Contents(path);
+    fs::create_directory(path + ".part~");  // the temporary file cannot be made
+    image_.SettingsModified = true;
+    EXPECT_FALSE(SaveSettingsFile(path, image_, ui_, error_));
+    EXPECT_FALSE(error_.empty());
+    EXPECT_EQ(Contents(path), old);
+    EXPECT_TRUE(image_.SettingsModified);
+    const std::string intoNowhere = (dir_ / "no-such-folder" / "crane.krn").string();
+    EXPECT_FALSE(SaveSettingsFile(intoNowhere, image_, ui_, error_));
+    EXPECT_EQ(error_.rfind(intoNowhere + ": ", 0), 0u) << error_;
+    EXPECT_FALSE(SaveSettingsFile(dir_.string(), image_, ui_, error_));
+    EXPECT_TRUE(fs::is_directory(dir_));
+}
+
+TEST(SettingsFileName, TheExtensionRule) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"crane", "crane.krn"},
+        {"crane.KRN", "crane.KRN.krn"},
+        {"a.krn.old", "a.krn.old"},
+        {"/data/ks55713.krn", "/data/ks55713.krn"},
+    };
+    for (const auto& [name, expected] : cases) EXPECT_EQ(WithKrnExtension(name), expected);
+}
+
+}  // namespace
+}  // namespace kbln
