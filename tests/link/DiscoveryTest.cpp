@@ -9,6 +9,7 @@
 #include "link/Pribor_Fun.h"
 #include "link/UsbPortEnable.h"
 #include "sim/SimulatedPorts.h"
+#include "support/TempFolder.h"
 
 namespace kbln {
 namespace {
@@ -91,12 +92,10 @@ TEST_F(DiscoveryTest, SilentPortsLeaveTheLastOneOpenAndTheLinkClosed) {
 class UsbRestartTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = std::filesystem::path(::testing::TempDir()) / "usb-devices";
-        std::filesystem::remove_all(root_);
+        root_ = folder_.Path();
         ui_.DevicesDir = root_.string();
         ui_.Wait = [this](int ms) { waits_.push_back(ms); };
     }
-    void TearDown() override { std::filesystem::remove_all(root_); }
     // A device folder as sysfs lays it out.
     std::filesystem::path Device(const std::string& name, const std::string& vendor, const std::string& product,
                                  const std::string& revision) {
@@ -115,6 +114,7 @@ protected:
         return s;
     }
 
+    test::TempFolder folder_;
     std::filesystem::path root_;
     UsbRestartUi ui_;
     std::vector<int> waits_;

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "support/TempFolder.h"
+
 namespace kbln {
 namespace {
 
@@ -15,15 +17,10 @@ class SettingsFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetSettings();
-        dir_ = fs::path(::testing::TempDir()) / "krn";
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = folder_.Path();
         for (std::size_t i = 0; i < SettingsImage::Size; ++i) image_.Bytes()[i] = static_cast<std::uint8_t>(i % 251);
     }
-    void TearDown() override {
-        fs::remove_all(dir_);
-        ResetSettings();
-    }
+    void TearDown() override { ResetSettings(); }
     std::string File(std::size_t size, const std::string& name = "crane.krn") {
         const auto path = dir_ / name;
         std::ofstream out(path, std::ios::binary);
@@ -35,6 +32,7 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
+    test::TempFolder folder_;
     fs::path dir_;
     SettingsImage& image_ = Settings();
     TransferUi ui_;

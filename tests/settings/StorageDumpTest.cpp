@@ -10,6 +10,7 @@
 #include "settings/Cp1251.h"
 #include "settings/Layout.h"
 #include "support/SimulatedLink.h"
+#include "support/TempFolder.h"
 
 namespace kbln {
 namespace {
@@ -24,8 +25,7 @@ protected:
     void SetUp() override {
         SimulatedLink::SetUp();
         InstallPcClock([] { return DateTime{2024, 3, 15, 10, 20, 30}; });
-        path_ = (fs::path(::testing::TempDir()) / "dump.nkp").string();
-        fs::remove(path_);
+        path_ = folder_ / "dump.nkp";
         auto& m = model_.Memory();
         for (std::size_t i = 0; i < m.storage.size(); ++i) m.storage[i] = static_cast<std::uint8_t>(i * 31 + 7);
         for (int k = 0; k < 5; ++k) PutLe(m.ram, RamAddr::RamCounter(k), 1000 + k, 4);
@@ -39,10 +39,6 @@ protected:
         ui_.Pump = [this] { ++pumps_; };
         ui_.SetPosition = [this](int p) { positions_.push_back(p); };
     }
-    void TearDown() override {
-        fs::remove(path_);
-        SimulatedLink::TearDown();
-    }
     std::vector<std::uint8_t> Dump() const {
         std::ifstream in(path_, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -53,6 +49,7 @@ protected:
         return codes;
     }
 
+    test::TempFolder folder_;
     std::string path_;
     TransferUi ui_;
     int pumps_ = 0;
@@ -126,7 +123,7 @@ TEST_F(StorageDumpTest, ACopyValueWhoseReadFailedIsNotWritten) {
 
 TEST_F(StorageDumpTest, AFileThatCannotBeMadeSendsNothing) {
     const auto before = Sent().size();
-    const std::string nowhere = (fs::path(::testing::TempDir()) / "no-such-folder" / "d.nkp").string();
+    const std::string nowhere = folder_ / "no-such-folder/d.nkp";
     const ReadoutOutcome outcome = ReadStorageToFile(nowhere, ui_);
     EXPECT_EQ(outcome.kind, ReadoutOutcome::Kind::FileFailed);
     EXPECT_EQ(outcome.fileError.rfind(nowhere + ": ", 0), 0u);

@@ -8,6 +8,7 @@
 
 #include "link/Commands.h"
 #include "sim/SimState.h"
+#include "support/TempFolder.h"
 
 namespace kbln::sim {
 namespace {
@@ -87,7 +88,8 @@ TEST_F(RecorderModelTest, TheClockRunsOnceSetAndKeepsRunningThroughPartWrites) {
 }
 
 TEST_F(RecorderModelTest, StateSurvivesASaveAndALoad) {
-    const std::string path = ::testing::TempDir() + "/recorder.state";
+    const test::TempFolder folder;
+    const std::string path = folder / "recorder.state";
     Ask(Cmd::WriteSettingsDword, 4936, 0x01020304);
     Ask(Cmd::WriteStorageByte, 1126, 0);
     Ask(Cmd::WriteClockDword, 4, ClockDateWord({2024, 5, 1, 0, 0, 0}));
@@ -103,7 +105,6 @@ TEST_F(RecorderModelTest, StateSurvivesASaveAndALoad) {
     std::filesystem::resize_file(path, 100);
     EXPECT_FALSE(LoadState(path, again, error));
     EXPECT_NE(error.find("not a simulator state file"), std::string::npos);
-    std::filesystem::remove(path);
 }
 
 TEST(FaultSpec, ParsesKindsAndFilters) {
