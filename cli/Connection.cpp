@@ -1,0 +1,68 @@
+#include "cli/Connection.h"
+
+#include <cstdint>
+#include <string>
+
+#include "cli/Console.h"
+#include "link/COM_PORT.h"
+#include "link/Commands.h"
+#include "link/Discovery.h"
+#include "link/Pribor_Fun.h"
+
+namespace kbln::ctl {
+
+const char* const NoLinkText = "Не удается установить связь с регистратором ! Проверьте правильность соединений !";
+const char* const UnstableLinkText = "Линия связи неустойчива ! Проверьте правильность монтажа !";
+
+namespace {
+
+// The search's own probe on one named port: the recorder's eight RAM bytes at 0.
+bool ProbePort(int port) {
+    if (!PortOpen(port, 38400, true, false)) {
+        if (const std::string hint = CurrentSerialPort().OpenFailureHint(); !hint.empty()) PrintError(hint);
+        return false;
+    }
+    Link().LinkOpen = true;
+    if (Transact(0, 0, 0)) return true;
+    Link().LinkOpen = false;
+    return false;
+}
+
+bool Search() {
+    SearchUi quiet;
+    quiet.AddSearchLine = [](const std::string&) {};
+    int found = 0;
+    return FindRecorder(quiet, found);
+}
+
+}  // namespace
+
+std::string VersionMismatchText(std::uint16_t recorderVersion) {
+    return "Несоответствие версий юстировочной программы: " + FormatVersion(ExpectedVersion) + " и регистратора: " +
+           FormatVersion(recorderVersion) + " !";
+}
+
+RecorderSession::~RecorderSession() {
+    PortClose();
+    Link().LinkOpen = false;
+}
+
+bool RecorderSession::Connect(std::optional<int> port) {
+    if (!(port ? ProbePort(*port) : Search())) {
+        PrintError(NoLinkText);
+        return false;
+    }
+    std::uint16_t version = 0;
+    if (!ReadVersion(version)) {
+        // The recorder answered the probe but not this: the line is not to be trusted.
+        PrintError(UnstableLinkText);
+        return false;
+    }
+    if (version != ExpectedVersion) {
+        PrintError(VersionMismatchText(version));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace kbln::ctl

@@ -1,0 +1,23 @@
+#pragma once
+// Comparing what was written into the recorder's settings area with what it
+// holds afterwards.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "settings/AT24WP_Fun.h"
+#include "settings/Layout.h"
+
+namespace kbln::ctl {
+
+// Image bytes the whole-area write sends: double words from 0 while the
+// address is below the transfer limit, so 0..4939.
+constexpr std::size_t SettingsWrittenBytes = (SettingsAddr::TransferLimit - 1) / 4 * 4 + 4;
+
+// The addresses below `end` where the two images differ, in order.
+std::vector<std::size_t> DifferingAddresses(const SettingsImage& a, const SettingsImage& b, std::size_t end);
+
+std::string HexByte(std::uint8_t value);  // "0x3F"
+
+}  // namespace kbln::ctl
