@@ -56,6 +56,8 @@ bool EndStorageReadout();
 
 // The version as shown to people: "01.03".
 std::string FormatVersion(std::uint16_t version);
+// The version this program speaks: the recorder's firmware must report it,
+// and the about window shows it as the program's own.
 constexpr std::uint16_t ExpectedVersion = 0x0103;
 
 }  // namespace kbln

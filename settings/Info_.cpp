@@ -1,0 +1,171 @@
+#include "settings/Info_.h"
+
+#include <QCloseEvent>
+#include <QShowEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QValidator>
+#include <QVBoxLayout>
+
+#include "link/Commands.h"
+#include "settings/AT24WP_Fun.h"
+#include "settings/Cp1251.h"
+#include "settings/Layout.h"
+#include "windows/DateText.h"
+#include "windows/Dialogs.h"
+#include "windows/Forms.h"
+#include "windows/SettingsFlows.h"
+#include "windows/Unit1.h"
+
+namespace kbln {
+
+namespace {
+
+using namespace StorageAddr;
+constexpr int kEntryLimit = ServiceStringMax;  // 31 characters
+
+// Refuses typing that makes a text longer than 31 characters, while a longer
+// text stored earlier may still be shown and shortened.
+class EntryLimit final : public QValidator {
+public:
+    explicit EntryLimit(QLineEdit* edit) : QValidator(edit), edit_(edit) {}
+    State validate(QString& input, int&) const override {
+        return input.size() > kEntryLimit && input.size() > edit_->text().size() ? Invalid : Acceptable;
+    }
+
+private:
+    QLineEdit* edit_;
+};
+
+QLineEdit* AddField(QGridLayout* grid, int row, const char* label, QWidget* parent) {
+    auto* edit = new QLineEdit(parent);
+    edit->setValidator(new EntryLimit(edit));
+    if (*label) grid->addWidget(new QLabel(QString::fromUtf8(label), parent), row, 0);
+    grid->addWidget(edit, row, *label ? 1 : 0, 1, *label ? 1 : 2);
+    return edit;
+}
+
+QGroupBox* Group(const char* title, QWidget* parent, QGridLayout*& grid) {
+    auto* box = new QGroupBox(QString::fromUtf8(title), parent);
+    grid = new QGridLayout(box);
+    return box;
+}
+
+QString FromRecorder(const std::string& bytes) { return QString::fromStdString(Cp1251ToUtf8(bytes)); }
+std::string ToRecorder(const QString& text) { return Utf8ToCp1251(text.toStdString()); }
+
+}  // namespace
+
+TInfo_Form::TInfo_Form(QWidget* parent) : TopWindow(QStringLiteral("Служебная информация"), parent) { Build(); }
+
+void TInfo_Form::Build() {
+    auto* layout = new QVBoxLayout(this);
+    QGridLayout* grid = nullptr;
+    layout->addWidget(Group("Кран", this, grid));
+    Edit1 = AddField(grid, 0, "Марка:", this);
+    Edit2 = AddField(grid, 1, "Зав. №:", this);
+    Edit9 = AddField(grid, 2, "Рег.№:", this);
+    layout->addWidget(Group("Ограничитель грузоподъемности", this, grid));
+    Edit3 = AddField(grid, 0, "Тип:", this);
+    Edit4 = AddField(grid, 1, "Зав.№:", this);
+    layout->addWidget(Group("Владелец крана", this, grid));
+    Edit8 = AddField(grid, 0, "", this);
+    layout->addWidget(Group("Обслуживающая организация", this, grid));
+    Edit5 = AddField(grid, 0, "Наименование:", this);
+    Edit6 = AddField(grid, 1, "№ разрешения:", this);
+    grid->addWidget(new QLabel(QStringLiteral("Ф.И.О. лица, проводившего установку:"), this), 2, 0, 1, 2);
+    Edit7 = AddField(grid, 3, "", this);
+    auto* bottom = new QGridLayout;
+    bottom->addWidget(new QLabel(QStringLiteral("Дата установки:"), this), 0, 0);
+    StaticText12 = new QLabel(this);
+    StaticText12->setAlignment(Qt::AlignCenter);
+    StaticText12->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    StaticText12->setMinimumWidth(160);
+    bottom->addWidget(StaticText12, 0, 1);
+    Button2 = new QPushButton(QStringLiteral("Очистить"), this);
+    Button4 = new QPushButton(QStringLiteral("ЗАКРЫТЬ"), this);
+    bottom->addWidget(Button2, 0, 2);
+    bottom->addWidget(Button4, 0, 3);
+    layout->addLayout(bottom);
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    connect(Button4, &QPushButton::clicked, this, &QWidget::close);
+
+    fields_ = {{{Edit1, ServiceCraneMake, 31},     {Edit2, ServiceCraneSerial, 31},
+                {Edit9, ServiceCraneRegNumber, 31}, {Edit3, ServiceLimiterType, 31},
+                {Edit4, ServiceLimiterSerial, 31},  {Edit8, ServiceCraneOwner, 63},
+                {Edit5, ServiceCompanyName, 63},    {Edit6, ServicePermitNumber, 63},
+                {Edit7, ServiceInstallerName, 63}}};
+    for (const Field& f : fields_)
+        connect(f.edit, &QLineEdit::textChanged, this, [this] { ServiceInfoChanged = true; });
+    setMinimumWidth(520);
+}
+
+bool TInfo_Form::ServiceInfoComplete() const {
+    for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8})
+        if (e->text().isEmpty()) return false;
+    return true;
+}
+
+void TInfo_Form::showEvent(QShowEvent* event) {
+    TopWindow::showEvent(event);
+    if (event->spontaneous()) return;  // back from the taskbar: nothing new to read
+    CentreOnScreen(*this);
+    ReadFields();
+    Button4->setFocus();
+    ServiceInfoChanged = false;
+}
+
+void TInfo_Form::ReadFields() {
+    for (const Field& f : fields_) f.edit->clear();
+    for (const Field& f : fields_) {
+        std::string text;
+        if (ReadString(MemSpace::Storage, f.address, f.readLimit, text)) f.edit->setText(FromRecorder(text));
+    }
+    StaticText12->clear();
+    DateTime installed;
+    if (ServiceInfoComplete() && ReadClock(MemSpace::Storage, ServiceInstallDate, installed))
+        StaticText12->setText(ShortDateLongTime(installed));
+}
+
+// The window always closes: first the question, then the write.
+void TInfo_Form::closeEvent(QCloseEvent* event) {
+    ConfirmOnClosing();
+    WriteFields();
+    event->accept();
+}
+
+void TInfo_Form::ConfirmOnClosing() {
+    QPushButton* registrationCheck = TheForms().Form1->Button11;
+    bool confirmed = false;
+    if (!ServiceInfoComplete()) {
+        TheDialogs().Inform(QStringLiteral("Служебная информация неполная!"));
+    } else if (TheDialogs().Ask(QStringLiteral("Вы уверены в правильности служебной информации?"))) {
+        if (Settings().SettingsPending &&
+            TheDialogs().Ask(QStringLiteral("Произведенные Вами изменения установок будут записаны в регистратор. "
+                                            "Вы уверены в их правильности?")))
+            WriteSettingsToRecorder();
+        confirmed = true;
+    }
+    WriteByte(MemSpace::Storage, ServiceInfoConfirmed, confirmed ? 0 : 255);
+    registrationCheck->setEnabled(confirmed);
+}
+
+void TInfo_Form::WriteFields() {
+    if (!ServiceInfoChanged) return;
+    for (const Field& f : fields_) WriteString(MemSpace::Storage, f.address, ToRecorder(f.edit->text()), kEntryLimit);
+    WriteClock(MemSpace::Storage, ServiceInstallDate);
+}
+
+void TInfo_Form::Button2Click() {
+    if (!TheDialogs().Ask(QStringLiteral("Служебная информация будет удалена, продолжить?"))) return;
+    for (const Field& f : fields_) f.edit->clear();
+}
+
+// The hidden test fill: every field reads "test".
+void TInfo_Form::mouseDoubleClickEvent(QMouseEvent* event) {
+    Edit1->setText(QStringLiteral("test"));
+    for (const Field& f : fields_) f.edit->setText(Edit1->text());
+    TopWindow::mouseDoubleClickEvent(event);
+}
+
+}  // namespace kbln

@@ -1,0 +1,40 @@
+#pragma once
+// The progress window every long transfer shows: not modal, a blinking
+// "ЖДИТЕ !", a bar, and the percentage in the application title meanwhile.
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QTimer>
+
+#include "settings/TransferUi.h"
+#include "windows/TopWindow.h"
+
+namespace kbln {
+
+// The application's title as the taskbar shows it.
+extern const QString ApplicationTitle;  // "Юстировка КБ-ЛН 04"
+void SetApplicationTitle(const QString& title);
+
+class TProgress_Form : public TopWindow {
+public:
+    explicit TProgress_Form(QWidget* parent = nullptr);
+
+    // Sets the caption and shows the window centred, without waiting.
+    void ShowWith(const QString& caption);
+    void CloseProgress();
+    // The progress bar position and the message pump, for a core transfer.
+    TransferUi Ui();
+
+    QLabel* Label1;
+    QProgressBar* ProgressBar1;
+    QTimer* Timer1;
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void Timer1Timer();
+    int ticks_ = 0;
+};
+
+}  // namespace kbln

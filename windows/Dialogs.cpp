@@ -1,0 +1,56 @@
+#include "windows/Dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace kbln {
+
+namespace {
+
+// "Description|*.ext" as Qt spells a filter: "Description (*.ext)".
+QString QtFilter(const QString& filter) {
+    const auto parts = filter.split('|');
+    return parts.size() == 2 ? parts[0] + " (" + parts[1] + ")" : filter;
+}
+
+class MessageBoxDialogs final : public Dialogs {
+public:
+    void Inform(const QString& text) override {
+        QMessageBox::information(QApplication::activeWindow(), QApplication::applicationDisplayName(), text);
+    }
+    bool Ask(const QString& text) override {
+        return QMessageBox::question(QApplication::activeWindow(), QApplication::applicationDisplayName(), text,
+                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    }
+    Answer AskCancel(const QString& text) override {
+        switch (QMessageBox::question(QApplication::activeWindow(), QApplication::applicationDisplayName(), text,
+                                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+            case QMessageBox::Yes: return Answer::Yes;
+            case QMessageBox::No: return Answer::No;
+            default: return Answer::Cancel;
+        }
+    }
+    QString OpenFileName(const QString& folder, const QString& filter) override {
+        return QFileDialog::getOpenFileName(QApplication::activeWindow(), {}, folder, QtFilter(filter));
+    }
+    QString SaveFileName(const QString& folder, const QString& filter) override {
+        return QFileDialog::getSaveFileName(QApplication::activeWindow(), {}, folder, QtFilter(filter));
+    }
+    void Beep() override { QApplication::beep(); }
+};
+
+std::unique_ptr<Dialogs>& Installed() {
+    static std::unique_ptr<Dialogs> dialogs = std::make_unique<MessageBoxDialogs>();
+    return dialogs;
+}
+
+}  // namespace
+
+Dialogs& TheDialogs() { return *Installed(); }
+
+void InstallDialogs(std::unique_ptr<Dialogs> dialogs) {
+    Installed() = dialogs ? std::move(dialogs) : std::make_unique<MessageBoxDialogs>();
+}
+
+}  // namespace kbln

@@ -1,0 +1,34 @@
+#pragma once
+// Every message, question, file dialog and beep of every window goes through
+// here, so that a test can answer them from a script and never blocks.
+
+#include <QString>
+
+#include <memory>
+
+namespace kbln {
+
+class Dialogs {
+public:
+    enum class Answer { Yes, No, Cancel };
+
+    virtual ~Dialogs() = default;
+    // An information box with one button.
+    virtual void Inform(const QString& text) = 0;
+    // A confirmation with Yes and No; true for Yes.
+    virtual bool Ask(const QString& text) = 0;
+    // A confirmation with Yes, No and Cancel.
+    virtual Answer AskCancel(const QString& text) = 0;
+    // The chosen path, or empty when the dialog was left without a choice.
+    // `filter` is "Description|*.ext".
+    virtual QString OpenFileName(const QString& folder, const QString& filter) = 0;
+    virtual QString SaveFileName(const QString& folder, const QString& filter) = 0;
+    virtual void Beep() = 0;
+};
+
+// The program's dialogs: message boxes and file dialogs unless a test put its own.
+Dialogs& TheDialogs();
+// nullptr restores the message boxes.
+void InstallDialogs(std::unique_ptr<Dialogs> dialogs);
+
+}  // namespace kbln

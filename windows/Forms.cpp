@@ -1,0 +1,89 @@
+#include "windows/Forms.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <memory>
+#include <vector>
+
+#include "link/Find_.h"
+#include "settings/Info_.h"
+#include "settings/Progress_.h"
+#include "windows/About_.h"
+#include "windows/Geometry_.h"
+#include "windows/Gidro_.h"
+#include "windows/Gist_.h"
+#include "windows/Just_Azimut_.h"
+#include "windows/Just_Dlina_.h"
+#include "windows/Just_Ugol_.h"
+#include "windows/MaxVesView_.h"
+#include "windows/MaxVes_.h"
+#include "windows/OP_Name_.h"
+#include "windows/Sensor_.h"
+#include "windows/Test_.h"
+#include "windows/Unit1.h"
+#include "windows/Ves_.h"
+#include "windows/Vylet_.h"
+
+namespace kbln {
+
+namespace {
+
+Forms& Instance() {
+    static Forms forms;
+    return forms;
+}
+
+std::vector<std::unique_ptr<QWidget>>& Owned() {
+    static std::vector<std::unique_ptr<QWidget>> owned;
+    return owned;
+}
+
+template <typename Window>
+void Make(Window*& slot) {
+    auto window = std::make_unique<Window>();
+    slot = window.get();
+    Owned().push_back(std::move(window));
+}
+
+}  // namespace
+
+const Forms& TheForms() { return Instance(); }
+
+void CreateForms() {
+    Forms& f = Instance();
+    Make(f.Form1);
+    Make(f.Progress_Form);
+    Make(f.Geometry_Form);
+    Make(f.Sens_Form);
+    Make(f.MaxVes_Form);
+    Make(f.Gidro_Form);
+    Make(f.Just_Azimut_Form);
+    Make(f.Just_Dlina_Form);
+    Make(f.Just_Ugol_Form);
+    Make(f.Ves_Form);
+    Make(f.Vylet_Form);
+    Make(f.Info_Form);
+    Make(f.Test_Form);
+    Make(f.Gist_Form);
+    Make(f.About_Form);
+    Make(f.MaxVesView_Form);
+    Make(f.OP_Name_Form);
+    Make(f.Find_Form);
+}
+
+void DestroyForms() {
+    auto& owned = Owned();
+    while (!owned.empty()) owned.pop_back();
+    Instance() = Forms{};
+}
+
+void CentreOnScreen(QWidget& window) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect s = screen->geometry();
+    const QSize size = window.frameGeometry().size();
+    window.move((s.width() - size.width()) / 2, (s.height() - size.height() - 30) / 2);
+}
+
+}  // namespace kbln

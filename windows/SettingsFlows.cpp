@@ -1,0 +1,134 @@
+#include "windows/SettingsFlows.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include "link/Commands.h"
+#include "settings/Layout.h"
+#include "settings/Progress_.h"
+#include "settings/SettingsFile.h"
+#include "settings/StorageDump.h"
+#include "settings/Transfers.h"
+#include "windows/Dialogs.h"
+#include "windows/Forms.h"
+#include "windows/Geometry_.h"
+#include "windows/Gidro_.h"
+#include "windows/Just_Dlina_.h"
+#include "windows/Just_Ugol_.h"
+#include "windows/MaxVes_.h"
+#include "windows/Sensor_.h"
+#include "windows/Unit1.h"
+
+namespace kbln {
+
+namespace {
+
+const QString kSettingsFilter = QStringLiteral("Файлы параметров крана|*.krn");
+const QString kDumpFilter = QStringLiteral("Файлы данных накопителя|*.nkp");
+const QString kReplace = QStringLiteral("Такой файл существует ! Заменить ?");
+
+TProgress_Form& Progress() { return *TheForms().Progress_Form; }
+
+std::string Local(const QString& path) { return QFile::encodeName(path).toStdString(); }
+QString FromLocal(const std::string& text) { return QString::fromLocal8Bit(text.c_str()); }
+
+// A file name chosen for saving, with its extension, and agreed to replace
+// an existing file; empty when the engineer left the dialog or said No.
+QString ChooseFileToSave(const QString& filter, const std::string& extension, bool& cancelled) {
+    const QString chosen = TheDialogs().SaveFileName(ProgramFolder(), filter);
+    cancelled = chosen.isEmpty();
+    if (cancelled) return {};
+    const QString path = FromLocal(WithExtension(Local(chosen), extension));
+    if (QFileInfo::exists(path) && !TheDialogs().Ask(kReplace)) return {};
+    return path;
+}
+
+void CloseFileWindows() {
+    const Forms& f = TheForms();
+    QWidget* windows[] = {f.MaxVes_Form, f.Geometry_Form, f.Gidro_Form, f.Sens_Form, f.Just_Dlina_Form, f.Just_Ugol_Form};
+    for (QWidget* w : windows)
+        if (w->isVisible()) w->close();
+}
+
+}  // namespace
+
+QString& PresetFileName() {
+    static QString name;
+    return name;
+}
+
+QString ProgramFolder() { return QCoreApplication::applicationDirPath(); }
+
+void ReadSettingsFromRecorder() {
+    SettingsImage& image = Settings();
+    if ((image.SettingsPending || image.SettingsModified) &&
+        TheDialogs().Ask(QStringLiteral("Сохранить в файле установки крана?")))
+        SaveSettingsFile();
+    Progress().ShowWith(QStringLiteral("Загрузка установок из регистратора."));
+    const bool ok = LoadSettingsFromRecorder(image, Progress().Ui());
+    Progress().CloseProgress();
+    TheForms().Form1->FollowServiceInfoConfirmed();
+    if (!ok) TheDialogs().Inform(QStringLiteral("Ошибка чтения установок !"));
+}
+
+bool WriteSettingsToRecorder() {
+    Progress().ShowWith(QStringLiteral("Запись установок в регистратор."));
+    Progress().move(Progress().x(), TheForms().Form1->y() - 10);
+    const bool ok = WriteSettingsArea(Settings(), Progress().Ui());
+    Progress().CloseProgress();
+    if (!ok) TheDialogs().Inform(QStringLiteral("Ошибка записи данных в регистратор !"));
+    return ok;
+}
+
+void LoadSettingsFile() {
+    QString& preset = PresetFileName();
+    if (preset.isEmpty()) preset = TheDialogs().OpenFileName(ProgramFolder(), kSettingsFilter);
+    if (preset.isEmpty() || !QFileInfo::exists(preset)) {
+        TheDialogs().Inform(QStringLiteral("Такого файла нет !"));
+    } else {
+        CloseFileWindows();
+        Progress().ShowWith(QStringLiteral("Загрузка установок из файла."));
+        std::string error;
+        if (LoadSettingsFile(Local(preset), Settings(), Progress().Ui(), error) != FileStatus::Ok)
+            TheDialogs().Inform(FromLocal(error));
+    }
+    Progress().CloseProgress();
+    TheDialogs().Beep();
+    preset.clear();
+}
+
+void SaveSettingsFile() {
+    bool cancelled = false;
+    const QString path = ChooseFileToSave(kSettingsFilter, ".krn", cancelled);
+    if (!cancelled) {
+        if (path.isEmpty()) return;  // the engineer kept the existing file
+        Progress().ShowWith(QStringLiteral("Сохранение установок в файле."));
+        std::string error;
+        if (!SaveSettingsFile(Local(path), Settings(), Progress().Ui(), error)) {
+            Progress().CloseProgress();
+            TheDialogs().Inform(FromLocal(error));
+            return;
+        }
+    }
+    TheDialogs().Beep();
+    Progress().CloseProgress();
+    Settings().SettingsModified = false;
+}
+
+void ReadStorageToFile() {
+    bool cancelled = false;
+    const QString path = ChooseFileToSave(kDumpFilter, ".nkp", cancelled);
+    if (path.isEmpty()) return;
+    Progress().ShowWith(QStringLiteral("Чтение данных накопителя."));
+    const ReadoutOutcome outcome = kbln::ReadStorageToFile(Local(path), Progress().Ui());
+    Progress().CloseProgress();
+    switch (outcome.kind) {
+        case ReadoutOutcome::Kind::Done: TheDialogs().Beep(); break;
+        case ReadoutOutcome::Kind::ReadFailed:
+            TheDialogs().Inform(QStringLiteral("Ошибка чтения из накопителя !") + QString::number(outcome.failedAddress));
+            break;
+        case ReadoutOutcome::Kind::FileFailed: TheDialogs().Inform(FromLocal(outcome.fileError)); break;
+    }
+}
+
+}  // namespace kbln

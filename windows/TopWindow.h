@@ -1,0 +1,19 @@
+#pragma once
+// A window of the program: a top-level widget with its caption, created once
+// at start-up and afterwards only shown and hidden.
+
+#include <QWidget>
+
+namespace kbln {
+
+class TopWindow : public QWidget {
+public:
+    TopWindow(const QString& caption, QWidget* parent = nullptr) : QWidget(parent, Qt::Window) {
+        setWindowTitle(caption);
+    }
+};
+
+// Left = (screen width - width) div 2, top = (screen height - height - 30) div 2.
+void CentreOnScreen(QWidget& window);
+
+}  // namespace kbln

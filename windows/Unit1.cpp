@@ -1,0 +1,207 @@
+#include "windows/Unit1.h"
+
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "settings/Info_.h"
+#include "settings/Transfers.h"
+#include "windows/About_.h"
+#include "windows/CranePicture.h"
+#include "windows/Dialogs.h"
+#include "windows/Forms.h"
+#include "windows/Geometry_.h"
+#include "windows/Gidro_.h"
+#include "windows/Gist_.h"
+#include "windows/Just_Azimut_.h"
+#include "windows/Just_Dlina_.h"
+#include "windows/Just_Ugol_.h"
+#include "windows/MaxVesView_.h"
+#include "windows/MaxVes_.h"
+#include "windows/Sensor_.h"
+#include "windows/SettingsFlows.h"
+#include "windows/Test_.h"
+#include "windows/Ves_.h"
+#include "windows/Vylet_.h"
+
+namespace kbln {
+
+namespace {
+
+constexpr int kPanelWidth = 230;
+
+QPushButton* AddButton(QWidget* parent, QVBoxLayout* layout, const char* caption) {
+    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+    layout->addWidget(button);
+    return button;
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+    setWindowTitle(QStringLiteral("Юстировка регистратора параметров КБ-ЛН-04"));
+    BuildPanel();
+    BuildMenu();
+    ConnectButtons();
+    setFixedSize(kPanelWidth + 250, 470);
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(200);
+    connect(Timer1, &QTimer::timeout, this, [this] { StartupTick(); });
+    Timer2 = new QTimer(this);
+    Timer2->setInterval(1000);
+    connect(Timer2, &QTimer::timeout, this, [this] { ClockTick(); });
+    Timer2->start();
+    Timer3 = new QTimer(this);
+    Timer3->setInterval(300);
+    connect(Timer3, &QTimer::timeout, this, [this] { MeasureTick(); });
+    Timer4 = new QTimer(this);
+    Timer4->setInterval(20);
+    connect(Timer4, &QTimer::timeout, this, [this] { SlideTick(); });
+}
+
+void TForm1::BuildPanel() {
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+    Panel1 = new QWidget(central);
+    Panel1->setGeometry(0, 0, kPanelWidth, 440);
+    Panel1->setAutoFillBackground(true);
+    Panel1->installEventFilter(this);
+    Panel1->hide();
+    QFont font = Panel1->font();
+    font.setPointSize(9);  // the longest caption fits the 230 pixels of the panel
+    Panel1->setFont(font);
+    auto* column = new QVBoxLayout(Panel1);
+    column->setContentsMargins(6, 6, 6, 6);
+
+    GroupBox1 = new QGroupBox(QStringLiteral("Дата-время регистратора"), Panel1);
+    auto* clockBox = new QVBoxLayout(GroupBox1);
+    StaticText1 = new QLabel(QStringLiteral("???"), GroupBox1);
+    StaticText1->setAlignment(Qt::AlignCenter);
+    StaticText1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    StaticText1->setMinimumWidth(kPanelWidth - 40);
+    StaticText1->hide();
+    clockBox->addWidget(StaticText1);
+    column->addWidget(GroupBox1);
+
+    GroupBox2 = new QGroupBox(QStringLiteral("Параметры крана"), Panel1);
+    auto* crane = new QVBoxLayout(GroupBox2);
+    Button8 = AddButton(GroupBox2, crane, "Грузоподъемность");
+    Button1 = AddButton(GroupBox2, crane, "Стрела");
+    Button2 = AddButton(GroupBox2, crane, "Датчики");
+    Button3 = AddButton(GroupBox2, crane, "Гидроцилиндр");
+    column->addWidget(GroupBox2);
+
+    GroupBox3 = new QGroupBox(QStringLiteral("Юстировка"), Panel1);
+    auto* calibration = new QVBoxLayout(GroupBox3);
+    Button4 = AddButton(GroupBox3, calibration, "Длина стрелы");
+    Button5 = AddButton(GroupBox3, calibration, "Угол стрелы");
+    Button6 = AddButton(GroupBox3, calibration, "Азимут");
+    Button7 = AddButton(GroupBox3, calibration, "Вес груза");
+    Button9 = AddButton(GroupBox3, calibration, "Вылет");
+    column->addWidget(GroupBox3);
+
+    Button12 = AddButton(Panel1, column, "Проверка юстировки");
+    Button10 = AddButton(Panel1, column, "Служебная информация");
+    Button11 = AddButton(Panel1, column, "Проверка регистрации параметров");
+    for (QPushButton* b : {Button10, Button11, Button12}) b->setEnabled(false);
+}
+
+void TForm1::BuildMenu() {
+    N1 = menuBar()->addMenu(QStringLiteral("Файл"));
+    N2 = N1->addAction(QStringLiteral("Загрузить установки из регистратора"), [] { ReadSettingsFromRecorder(); });
+    N3 = N1->addAction(QStringLiteral("Загрузить установки из файла"), [] { LoadSettingsFile(); });
+    N5 = N1->addAction(QStringLiteral("Сохранить установки в файле"), [] { SaveSettingsFile(); });
+    N4 = N1->addAction(QStringLiteral("Записать установки в регистратор"), [] {
+        if (TheDialogs().Ask(QStringLiteral("Вы уверены в правильности установок ?"))) WriteSettingsToRecorder();
+    });
+    N8 = N1->addAction(QStringLiteral("Прочитать данные накопителя в файл"), [] { ReadStorageToFile(); });
+    QMenu* help = menuBar()->addMenu(QStringLiteral("?"));
+    N7 = help->addAction(QStringLiteral("Справка"), [] {
+        TheDialogs().Inform(QStringLiteral("Приносим извинения, файл справки еще не готов."));
+    });
+    About1 = help->addAction(QStringLiteral("О программе"), [] { TheForms().About_Form->ShowAndWait(); });
+}
+
+void TForm1::ConnectButtons() {
+    // The windows are made after this one, so each is looked up when its button is pressed.
+    const auto opens = [this](QPushButton* button, auto Forms::*window, bool centre) {
+        connect(button, &QPushButton::clicked, this, [this, window, centre] {
+            QWidget* w = TheForms().*window;
+            if (centre) CentreOnScreen(*w);
+            ShowBehind(*w);
+        });
+    };
+    opens(Button8, &Forms::MaxVes_Form, false);
+    opens(Button1, &Forms::Geometry_Form, true);
+    opens(Button2, &Forms::Sens_Form, false);
+    opens(Button3, &Forms::Gidro_Form, false);
+    opens(Button4, &Forms::Just_Dlina_Form, true);
+    opens(Button5, &Forms::Just_Ugol_Form, true);
+    opens(Button6, &Forms::Just_Azimut_Form, false);
+    opens(Button7, &Forms::Ves_Form, false);
+    opens(Button12, &Forms::Test_Form, false);
+    connect(Button9, &QPushButton::clicked, this, [this] {
+        TheForms().Geometry_Form->move(30, 20);
+        ShowBehind(*TheForms().Geometry_Form);
+        TheForms().Vylet_Form->show();
+    });
+    connect(Button10, &QPushButton::clicked, this, [this] { Button10Click(); });
+    connect(Button11, &QPushButton::clicked, this, [this] { Button11Click(); });
+}
+
+// The main window steps behind the others, then the window comes up without waiting.
+void TForm1::ShowBehind(QWidget& window) {
+    lower();
+    window.show();
+    window.raise();
+}
+
+// Pending settings go to the recorder first, if the engineer agrees; false when not.
+bool TForm1::AskToWritePending() {
+    if (!Settings().SettingsPending) return true;
+    if (!TheDialogs().Ask(QStringLiteral("Произведенные Вами изменения установок будут записаны в регистратор. "
+                                         "Вы уверены в их правильности?")))
+        return false;
+    WriteSettingsToRecorder();
+    return true;
+}
+
+void TForm1::Button10Click() {
+    if (!AskToWritePending()) return;
+    ShowBehind(*TheForms().Info_Form);
+}
+
+void TForm1::Button11Click() {
+    if (!AskToWritePending()) return;
+    CloseSetupWindows();
+    ShowBehind(*TheForms().Gist_Form);
+}
+
+void TForm1::CloseSetupWindows() {
+    const Forms& f = TheForms();
+    QWidget* windows[] = {f.Geometry_Form,    f.Sens_Form,       f.MaxVes_Form, f.Gidro_Form, f.Just_Azimut_Form,
+                          f.Just_Dlina_Form,  f.Just_Ugol_Form,  f.Ves_Form,    f.Vylet_Form, f.MaxVesView_Form};
+    for (QWidget* w : windows)
+        if (w->isVisible()) w->close();
+}
+
+// The hidden erase: Shift, Alt and Ctrl held with the right mouse button on the panel.
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Panel1 && event->type() == QEvent::MouseButtonPress) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const auto needed = Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier;
+        if ((mouse->modifiers() & needed) == needed && (mouse->buttons() & Qt::RightButton) &&
+            TheDialogs().Ask(QStringLiteral("AT24WP = $FF. Вы уверены?")))
+            EraseSettingsImage(Settings());
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::paintEvent(QPaintEvent* event) {
+    QMainWindow::paintEvent(event);
+    QPainter painter(this);
+    DrawCrane(painter, QRect(kPanelWidth + 10, 40, width() - kPanelWidth - 20, height() - 60));
+}
+
+}  // namespace kbln

@@ -1,0 +1,52 @@
+// The questions the main window asks before it closes.
+
+#include <QCloseEvent>
+
+#include "settings/AT24WP_Fun.h"
+#include "settings/Info_.h"
+#include "windows/Dialogs.h"
+#include "windows/Forms.h"
+#include "windows/SettingsFlows.h"
+#include "windows/Unit1.h"
+
+namespace kbln {
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (CloseQuery())
+        event->accept();
+    else
+        event->ignore();
+}
+
+// True when the window may close: whatever is unsaved or unwritten has been
+// offered to a file and to the recorder.
+bool TForm1::CloseQuery() {
+    using Answer = Dialogs::Answer;
+    Dialogs& dialogs = TheDialogs();
+    SettingsImage& image = Settings();
+    if (image.SettingsModified) {
+        const Answer save = dialogs.AskCancel(QStringLiteral("Сохранить в файле установки крана?"));
+        if (save == Answer::Cancel) return false;
+        if (save == Answer::Yes) SaveSettingsFile();
+    }
+    if (!image.SettingsPending) return true;
+    const Answer write =
+        dialogs.AskCancel(QStringLiteral("Записать изменения установок в регистратор? Вы уверены в их правильности?"));
+    if (write == Answer::Cancel) return false;
+    if (write == Answer::No) return true;
+    if (TheForms().Info_Form->ServiceInfoComplete()) {
+        WriteSettingsToRecorder();
+        return true;
+    }
+    if (dialogs.Ask(QStringLiteral("Вы не записали служебную информацию! Открыть форму?"))) {
+        Button10Click();
+        return false;
+    }
+    if (!image.SettingsModified) return true;
+    const Answer last = dialogs.AskCancel(QStringLiteral("Юстировка не завершена! Сохранить в файле установки крана?"));
+    if (last == Answer::Cancel) return false;
+    if (last == Answer::Yes) SaveSettingsFile();
+    return true;
+}
+
+}  // namespace kbln
