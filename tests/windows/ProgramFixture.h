@@ -1,0 +1,86 @@
+#pragma once
+// The whole program in one process: its eighteen windows on the offscreen
+// platform, a simulated recorder behind the in-process port back end, and
+// dialogs answered from a script.
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <functional>
+
+#include "link/COM_PORT.h"
+#include "link/Pribor_Fun.h"
+#include "measure/CraneState.h"
+#include "settings/AT24WP_Fun.h"
+#include "sim/SimulatedPorts.h"
+#include "tests/windows/ScriptedDialogs.h"
+#include "windows/Forms.h"
+#include "windows/Unit1.h"
+
+namespace kbln::test {
+
+class ProgramFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetLink();
+        ResetSettings();
+        ResetCraneState();
+        auto ports = std::make_unique<sim::SimulatedPorts>();
+        ports_ = ports.get();
+        InstallSerialPort(std::move(ports));
+        InstallDelay([](int) {});
+        auto dialogs = std::make_unique<ScriptedDialogs>();
+        dialogs_ = dialogs.get();
+        InstallDialogs(std::move(dialogs));
+        // A recorder that has its settings: the area is read at start-up.
+        for (std::size_t i = 0; i < 4946; ++i) recorder_.Memory().settings[i] = static_cast<std::uint8_t>(i % 7);
+        recorder_.Memory().storage[1126] = 0;
+        CreateForms();
+    }
+    void TearDown() override {
+        DestroyForms();
+        InstallDialogs(nullptr);
+        InstallSerialPort(nullptr);
+        InstallDelay(nullptr);
+        ResetLink();
+        ResetSettings();
+    }
+
+    TForm1& Main() { return *TheForms().Form1; }
+
+    // Lets the event loop run until `done` holds or `ms` pass; true if it holds.
+    static bool RunUntil(const std::function<bool()>& done, int ms = 5000) {
+        for (int waited = 0; waited < ms; waited += 10) {
+            if (done()) return true;
+            QTest::qWait(10);
+        }
+        return done();
+    }
+    // Shows the main window and waits until the start-up has run its course:
+    // the panel slid in, or the window closed again.
+    bool StartProgram() {
+        Main().show();
+        // The clock display appears on the last tick of the slide-in.
+        return RunUntil([this] { return !Main().isVisible() || Main().StaticText1->isVisible(); });
+    }
+    bool StartedUp() { return Main().isVisible() && Main().Panel1->width() == 230; }
+
+    // Request frames of one command code sent so far.
+    std::vector<Request> SentWithCode(int code) const {
+        std::vector<Request> found;
+        const auto& bytes = ports_->Written();
+        for (std::size_t at = 0; at + FrameSize <= bytes.size(); at += FrameSize) {
+            LinkFrame f;
+            std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), FrameSize, f.begin());
+            if ((f[0] & 0x1F) == code) found.push_back(ParseRequest(f));
+        }
+        return found;
+    }
+
+    sim::RecorderModel recorder_;
+    sim::SimulatedPorts* ports_ = nullptr;
+    ScriptedDialogs* dialogs_ = nullptr;
+};
+
+}  // namespace kbln::test
