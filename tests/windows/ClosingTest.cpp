@@ -1,0 +1,106 @@
+// What the main window asks before it closes, and the hidden erase of its panel.
+
+#include <QLineEdit>
+#include <QMouseEvent>
+
+#include "link/Commands.h"
+#include "settings/Info_.h"
+#include "tests/windows/ProgramFixture.h"
+
+namespace kbln::test {
+namespace {
+
+using Answer = Dialogs::Answer;
+
+class ClosingTest : public ProgramFixture {
+protected:
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        ports_->Attach(1, &recorder_);
+        ASSERT_TRUE(StartProgram());
+        ASSERT_TRUE(StartedUp());
+    }
+    void FillServiceInfo(bool complete) {
+        TInfo_Form& info = *TheForms().Info_Form;
+        for (QLineEdit* e : {info.Edit1, info.Edit2, info.Edit3, info.Edit4, info.Edit5, info.Edit6, info.Edit7})
+            e->setText("x");
+        info.Edit8->setText(complete ? "x" : "");
+    }
+};
+
+const char* const kSave = "Сохранить в файле установки крана?";
+const char* const kWrite = "Записать изменения установок в регистратор? Вы уверены в их правильности?";
+const char* const kOpenInfo = "Вы не записали служебную информацию! Открыть форму?";
+const char* const kUnfinished = "Юстировка не завершена! Сохранить в файле установки крана?";
+const char* const kPendingWrite =
+    "Произведенные Вами изменения установок будут записаны в регистратор. Вы уверены в их правильности?";
+const char* const kSaveDialog = "save: Файлы параметров крана|*.krn";
+
+TEST_F(ClosingTest, TheQuestionsFollowTheFlagsAndTheAnswers) {
+    const struct {
+        const char* name;
+        bool modified, pending, infoComplete;
+        std::vector<Answer> askCancels;
+        std::deque<bool> asks;
+        QStringList shown;
+        bool closes;
+        std::size_t writes;
+    } cases[] = {
+        {"nothing to ask", false, false, true, {}, {}, {}, true, 0},
+        {"unsaved only, No", true, false, true, {Answer::No}, {}, {kSave}, true, 0},
+        {"unsaved only, Cancel", true, false, true, {Answer::Cancel}, {}, {kSave}, false, 0},
+        {"unsaved only, Yes: the save dialog", true, false, true, {Answer::Yes}, {}, {kSave, kSaveDialog}, true, 0},
+        {"unsent, Cancel", false, true, true, {Answer::Cancel}, {}, {kWrite}, false, 0},
+        {"unsent, No", false, true, true, {Answer::No}, {}, {kWrite}, true, 0},
+        {"unsent, Yes, information complete", false, true, true, {Answer::Yes}, {}, {kWrite}, true, 1235},
+        {"unsent, Yes, information missing, open it", false, true, false, {Answer::Yes}, {true, false},
+         {kWrite, kOpenInfo, kPendingWrite}, false, 0},
+        {"unsent, Yes, information missing, not opened", false, true, false, {Answer::Yes}, {false},
+         {kWrite, kOpenInfo}, true, 0},
+        {"both, then unfinished, Cancel", true, true, false, {Answer::No, Answer::Yes, Answer::Cancel}, {false},
+         {kSave, kWrite, kOpenInfo, kUnfinished}, false, 0},
+        {"both, then unfinished, No", true, true, false, {Answer::No, Answer::Yes, Answer::No}, {false},
+         {kSave, kWrite, kOpenInfo, kUnfinished}, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        FillServiceInfo(c.infoComplete);
+        Settings().SettingsModified = c.modified;
+        Settings().SettingsPending = c.pending;
+        dialogs_->askCancels.assign(c.askCancels.begin(), c.askCancels.end());
+        dialogs_->asks = c.asks;
+        const auto writesBefore = SentWithCode(Cmd::WriteSettingsDword).size();
+        EXPECT_EQ(Main().close(), c.closes);
+        EXPECT_EQ(dialogs_->shown, c.shown);
+        EXPECT_EQ(SentWithCode(Cmd::WriteSettingsDword).size() - writesBefore, c.writes);
+    }
+}
+
+TEST_F(ClosingTest, TheHiddenEraseNeedsShiftAltCtrlAndTheRightButton) {
+    const auto before = Settings().Bytes();
+    const auto press = [this](Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+        QMouseEvent event(QEvent::MouseButtonPress, QPointF(20, 20), Main().Panel1->mapToGlobal(QPointF(20, 20)),
+                          button, button, modifiers);
+        QCoreApplication::sendEvent(Main().Panel1, &event);
+    };
+    const auto all = Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier;
+    press(Qt::LeftButton, all);
+    press(Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_TRUE(dialogs_->shown.isEmpty());
+    dialogs_->asks = {false};
+    press(Qt::RightButton, all);
+    EXPECT_EQ(dialogs_->shown, QStringList{"AT24WP = $FF. Вы уверены?"});
+    EXPECT_EQ(Settings().Bytes(), before);
+    dialogs_->asks = {true};
+    const auto sent = ports_->Written().size();
+    press(Qt::RightButton, all | Qt::MetaModifier);  // further keys may be down too
+    for (auto b : Settings().Bytes()) ASSERT_EQ(b, 0xFF);
+    EXPECT_FALSE(Settings().SettingsModified);
+    EXPECT_FALSE(Settings().SettingsPending);
+    EXPECT_EQ(ports_->Written().size(), sent);
+}
+
+}  // namespace
+}  // namespace kbln::test
