@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds kbln04 and starts the simulated recorder on COM3 in the foreground,
-# keeping its memory between runs. Ctrl+C ends it.
+# Builds kbln04, starts the simulated recorder on COM3 (its memory kept between
+# runs, so the first run meets a blank recorder that receives the demo crane)
+# and then kbln04 against it; the simulator stops when kbln04 ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -8,6 +9,15 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build
 state_dir="${XDG_STATE_HOME:-$HOME/.local/state}/kbln04"
 mkdir -p "$state_dir"
-echo "The windowed program is not built yet: starting the simulated recorder kbln04-sim"
-echo "on COM3 in the foreground (state in $state_dir/sim.state). Ctrl+C ends it."
-exec build/bin/kbln04-sim --com 3 --state "$state_dir/sim.state" "$@"
+build/bin/kbln04-sim --com 3 --state "$state_dir/sim.state" &
+simulator=$!
+trap 'kill "$simulator" 2>/dev/null; wait "$simulator" 2>/dev/null || true' EXIT
+# kbln04 looks for the recorder as soon as it starts: wait for the port.
+if [ -n "${KBLN04_PORT_DIR:-}" ]; then ports="$KBLN04_PORT_DIR"
+elif [ -n "${XDG_RUNTIME_DIR:-}" ]; then ports="$XDG_RUNTIME_DIR/kbln04/ports"
+else ports="/tmp/kbln04-$(id -u)/ports"; fi
+for _ in $(seq 50); do
+  [ -e "$ports/COM3" ] && break
+  sleep 0.1
+done
+build/bin/kbln04
