@@ -42,13 +42,24 @@ std::string WithDigits(long double x, int digits) {
     return fixed;
 }
 
+// The nearest text of `digits` significant digits at or beyond |x|, with the
+// sign of x: the recorder's number format cuts the digits it cannot hold, so
+// only a text on the far side of the value stores as the value.
+std::string AwayFromZero(long double x, int digits) {
+    const long double magnitude = std::fabs(x);
+    const int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
+    const long double unit = std::pow(10.0L, exponent - (digits - 1));
+    const long double up = std::ceil(magnitude / unit) * unit;
+    return WithDigits(std::signbit(x) ? -up : up, digits);
+}
+
 }  // namespace
 
 std::string Real24Text(long double x) {
     if (!std::isfinite(x)) return Printf("%.*Lg", 1, x);
     if (x == 0) return "0";
     for (int digits = 1; digits < kMostDigits; ++digits) {
-        std::string text = WithDigits(x, digits);
+        std::string text = AwayFromZero(x, digits);
         if (SameReal24(std::strtold(text.c_str(), nullptr), x)) return text;
     }
     return WithDigits(x, kMostDigits);

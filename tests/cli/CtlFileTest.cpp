@@ -1,0 +1,213 @@
+// kbln04ctl on files alone: show, diff and JSON of settings files, the log
+// and the statistics of storage dumps.
+
+#include <cstdlib>
+
+#include "CtlTestSupport.h"
+#include "link/ClockRecord.h"
+#include "settings/AT24WP_Fun.h"
+#include "settings/Cp1251.h"
+#include "settings/Layout.h"
+#include "settings/Real24.h"
+#include "settings/SettingsFile.h"
+
+namespace kbln::test {
+namespace {
+
+namespace A = SettingsAddr;
+namespace S = StorageAddr;
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+bool HasLine(const std::string& text, const std::string& line) {
+    const auto lines = Lines(text);
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// A small crane: a few fields of every kind set, the rest zero.
+SettingsImage Crane() {
+    SettingsImage image;
+    for (int k = 0; k < 3; ++k) image.PutReal24(A::Point(A::LengthPoints, k), 10.0L * (k + 1));
+    image.PutReal24(A::SupplyVolts, 10.05L);
+    image.PutByte(A::BoomTelescopic, 255);
+    image.PutString(A::CapacityText, Utf8ToCp1251("Стрела \"10\"\r\nx"), A::CapacityTextMax);
+    image.PutString(A::ChannelName(0), Utf8ToCp1251("ПУСК"), A::ChannelNameMax);
+    image.PutByte(A::CapacityRowCount, 2);
+    for (int r = 0; r < 2; ++r) {
+        image.PutByte(A::CapacityRow(r), static_cast<std::uint8_t>(r + 1));
+        image.PutReal24(A::CapacityRow(r) + A::CapacityRowLength, 20.0L + 10 * r);
+        for (int k = 0; k < 3; ++k) {
+            image.PutReal24(A::CapacityRow(r) + A::CapacityRowRadii + 3 * k, 5.0L * (1 << k));
+            image.PutReal24(A::CapacityRow(r) + A::CapacityRowLoads + 3 * k, 30.0L - 8 * k - 6 * r);
+        }
+    }
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) image.PutReal24(A::LoadSensitivities(i, j), 2 + 0.5L * j + 0.1L * i);
+    return image;
+}
+
+class CtlFileTest : public CtlTest {
+protected:
+    std::string Save(const std::string& name, SettingsImage image) {
+        std::string error;
+        EXPECT_TRUE(SaveSettingsFile(Path(name), image, {}, error)) << error;
+        return Path(name);
+    }
+};
+
+TEST_F(CtlFileTest, ShowPrintsEveryFieldDecoded) {
+    const CtlResult r = Run({"show", Save("crane.krn", Crane())});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(HasLine(r.out, "LengthPoints          10  20  30")) << r.out;
+    EXPECT_TRUE(HasLine(r.out, "SupplyVolts           10.05")) << r.out;
+    EXPECT_TRUE(HasLine(r.out, "BoomTelescopic        yes")) << r.out;
+    EXPECT_TRUE(HasLine(r.out, "AzimuthFitted         no")) << r.out;
+    EXPECT_TRUE(HasLine(r.out, "CapacityText          \"Стрела \\\"10\\\"\\r\\nx\"")) << r.out;
+    EXPECT_TRUE(HasLine(r.out, "OneShotChannelNames   \"ПУСК\"  \"\"  \"\"  \"\"  \"\"  \"\"  \"\"")) << r.out;
+    EXPECT_TRUE(HasLine(r.out, "LoadSensitivities     [2  2.5  3]  [2.1  2.6  3.1]  [2.2  2.7  3.2]")) << r.out;
+    EXPECT_TRUE(HasLine(r.out, "CapacityTable[1]      Number 2  Length 30  Radii [5  10  20]  Capacities [24  16  8]"))
+        << r.out;
+    EXPECT_FALSE(r.out.find("CapacityTable[2]") != std::string::npos) << "rows beyond CapacityRowCount";
+    EXPECT_EQ(Lines(r.out).size(), 32u);  // 30 fields on a line each, the table on two
+}
+
+TEST_F(CtlFileTest, ShowJsonKeysTheFieldsByName) {
+    const CtlResult r = Run({"show", "--json", Save("crane.krn", Crane())});
+    ASSERT_EQ(r.code, 0) << r.err;
+    for (const char* part :
+         {"{\"SettingsAreaHead\":0,", "\"LengthPoints\":[10,20,30],", "\"SupplyVolts\":10.05,", "\"BoomTelescopic\":true,",
+          "\"CapacityText\":\"Стрела \\\"10\\\"\\r\\nx\",", "\"OneShotChannelNames\":[\"ПУСК\",\"\",\"\",\"\",\"\",\"\",\"\"],",
+          "\"CapacityTable\":[{\"Number\":1,\"Length\":20,\"Radii\":[5,10,20],\"Capacities\":[30,22,14]},"
+          "{\"Number\":2,\"Length\":30,\"Radii\":[5,10,20],\"Capacities\":[24,16,8]}],",
+          "\"LoadSensitivities\":[[2,2.5,3],[2.1,2.6,3.1],[2.2,2.7,3.2]]}"})
+        EXPECT_NE(r.out.find(part), std::string::npos) << part << "\n" << r.out;
+    EXPECT_EQ(Lines(r.out).size(), 1u);
+}
+
+// An erased image: every number about -1.7e38, 255 rows that the table has
+// room for 100 of; the output is JSON that a JSON reader takes.
+TEST_F(CtlFileTest, ShowJsonOfAnErasedFileIsValidJson) {
+    SettingsImage erased;
+    erased.Bytes().fill(0xFF);
+    const CtlResult r = Run({"show", "--json", Save("erased.krn", erased)});
+    ASSERT_EQ(r.code, 0) << r.err;
+    for (const char* bad : {"nan", "inf", "NaN"}) EXPECT_EQ(r.out.find(bad), std::string::npos) << bad;
+    WriteBytes(Path("erased.json"), Bytes(r.out.begin(), r.out.end()));
+    const std::string check = std::string(KBLN_PYTHON) +
+                              " -c 'import json,sys; d=json.load(open(sys.argv[1])); "
+                              "assert len(d[\"CapacityTable\"]) == 100; assert d[\"SettingsAreaHead\"] == -1; "
+                              "assert abs(d[\"LoadOffsets\"][2][1] / -1.7e38 - 1) < 0.01; assert d[\"RodCompensation\"] is True' " +
+                              Path("erased.json");
+    EXPECT_EQ(std::system(check.c_str()), 0) << r.out.substr(0, 400);
+}
+
+TEST_F(CtlFileTest, DiffPrintsOnlyWhatDiffers) {
+    SettingsImage other = Crane();
+    other.PutReal24(A::Point(A::LengthPoints, 1), 25);
+    other.PutString(A::ChannelName(0), Utf8ToCp1251("СТОП"), A::ChannelNameMax);
+    other.PutByte(A::CapacityRowCount, 1);
+    const std::string a = Save("a.krn", Crane()), b = Save("b.krn", other);
+    const CtlResult r = Run({"diff", a, b});
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_EQ(r.out,
+              "CapacityRowCount: 2 -> 1\n"
+              "LengthPoints[1]: 20 -> 25\n"
+              "CapacityTable[1].Number: 2 -> (none)\n"
+              "CapacityTable[1].Length: 30 -> (none)\n"
+              "CapacityTable[1].Radii[0]: 5 -> (none)\n"
+              "CapacityTable[1].Radii[1]: 10 -> (none)\n"
+              "CapacityTable[1].Radii[2]: 20 -> (none)\n"
+              "CapacityTable[1].Capacities[0]: 24 -> (none)\n"
+              "CapacityTable[1].Capacities[1]: 16 -> (none)\n"
+              "CapacityTable[1].Capacities[2]: 8 -> (none)\n"
+              "OneShotChannelNames[0]: \"ПУСК\" -> \"СТОП\"\n");
+    const CtlResult same = Run({"diff", a, a});
+    EXPECT_EQ(same.code, 0);
+    EXPECT_EQ(same.out, "");
+}
+
+TEST_F(CtlFileTest, ASettingsFileThatCannotBeReadFails) {
+    const CtlResult missing = Run({"show", Path("missing.krn")});
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_NE(missing.err.find("Такого файла нет !"), std::string::npos);
+    const CtlResult diff = Run({"diff", Save("a.krn", Crane()), Path("missing.krn")});
+    EXPECT_EQ(diff.code, 1);
+    EXPECT_EQ(diff.out, "");
+}
+
+// A dump with three log records: record 1 empty, records 0 and 5 in use.
+Bytes Dump() {
+    Bytes dump(S::StorageSize, 0xFF);
+    auto put24 = [&](std::size_t at, long double x) {
+        const Real24 r = EncodeReal24(x);
+        std::copy(r.begin(), r.end(), dump.begin() + static_cast<std::ptrdiff_t>(at));
+    };
+    auto putRecord = [&](int n, std::uint8_t flags, const DateTime& t, long double base) {
+        const std::size_t at = S::LogRecord(n);
+        dump[at] = flags;
+        const ClockRecord stamp = EncodeClockRecord(t);
+        std::copy(stamp.begin(), stamp.end(), dump.begin() + static_cast<std::ptrdiff_t>(at + S::LogStamp));
+        put24(at + S::LogBoomLength, base);
+        put24(at + S::LogRadius, base / 2);
+        put24(at + S::LogLoad, 1.25L);
+        put24(at + S::LogLoadPercent, 62.5L);
+        put24(at + S::LogAzimuth, 180);
+    };
+    putRecord(0, 0x05, {2024, 3, 15, 10, 20, 30}, 20.5L);
+    putRecord(1, 0x80, {2024, 3, 15, 10, 21, 0}, 30);
+    putRecord(5, 0x7F, {2024, 12, 31, 23, 59, 59}, 12);
+    auto putDword = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) dump[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    };
+    for (int i = 0; i < 14; ++i) putDword(S::HistogramCount(0, i), 1000 + i);
+    putDword(S::TotalCycles, 4000000000u);
+    putDword(S::CharacteristicNumber, 1000);
+    return dump;
+}
+
+TEST_F(CtlFileTest, LogWritesTheRecordsInUseAsCsv) {
+    WriteBytes(Path("d.nkp"), Dump());
+    const CtlResult r = Run({"log", Path("d.nkp")});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "record,date_time,boom_length_m,radius_m,load_t,load_percent,azimuth_deg,channels\n"
+              "0,15.03.2024 10:20:30,20.5,10.25,1.25,62.5,180,1_3____\n"
+              "5,31.12.2024 23:59:59,12,6,1.25,62.5,180,1234567\n");
+}
+
+TEST_F(CtlFileTest, StatsShowsTheHistogramAndCounters) {
+    WriteBytes(Path("d.nkp"), Dump());
+    const CtlResult r = Run({"stats", Path("d.nkp")});
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::string expected = "Гистограмма загрузки\n";
+    for (int i = 1; i <= 13; ++i) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%4d%%  %d\n", 10 * i, 1000 + i);
+        expected += line;
+    }
+    expected += "Общее количество циклов  4000000000\nХарактеристическое число  3.906\n";
+    EXPECT_EQ(r.out, expected);
+}
+
+TEST_F(CtlFileTest, ADumpOfAnotherSizeIsRefused) {
+    for (const std::size_t size : {0u, 65535u, 65537u}) {
+        Bytes dump = Dump();
+        dump.resize(size, 0);
+        WriteBytes(Path("d.nkp"), dump);
+        for (const char* command : {"log", "stats"}) {
+            const CtlResult r = Run({command, Path("d.nkp")});
+            EXPECT_EQ(r.code, 1) << command << " " << size;
+            EXPECT_NE(r.err.find("exactly 65536 bytes"), std::string::npos) << r.err;
+            EXPECT_EQ(r.out, "");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kbln::test

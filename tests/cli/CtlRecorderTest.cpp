@@ -1,0 +1,231 @@
+// kbln04ctl with a recorder: the search, the settings transfers, the storage
+// dump, and what it says when the recorder or a file fails.
+
+#include <algorithm>
+#include <chrono>
+#include <regex>
+#include <thread>
+
+#include "settings/Layout.h"
+#include "sim/RecorderModel.h"
+#include "sim/SimState.h"
+#include "CtlTestSupport.h"
+
+namespace kbln::test {
+namespace {
+
+constexpr int kCom = 4;
+const std::string kPort = std::to_string(kCom);
+constexpr std::size_t kArea = 4946;  // the settings image; the recorder's area is at least this long
+
+const char* const kNoLink = "Не удается установить связь с регистратором ! Проверьте правильность соединений !";
+const char* const kReadFailed = "Ошибка чтения установок !";
+const char* const kWriteFailed = "Ошибка записи данных в регистратор !";
+const char* const kStorageFailed = "Ошибка чтения из накопителя !";
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class CtlRecorderTest : public CtlTest {
+protected:
+    // A recorder whose settings area holds `settings`, its memory kept in the state file.
+    std::unique_ptr<sim::SimProcess> StartRecorder(const Bytes& settings, std::vector<std::string> more = {}) {
+        WriteBytes(Path("recorder.krn"), settings);
+        std::vector<std::string> args{"--settings", Path("recorder.krn"), "--state", Path("recorder.state")};
+        args.insert(args.end(), more.begin(), more.end());
+        return StartSim(kCom, args);
+    }
+    // The recorder's memory as it kept it when it ended.
+    sim::RecorderMemory Memory(sim::SimProcess& recorder) {
+        recorder.Stop();
+        sim::RecorderModel model;
+        std::string error;
+        EXPECT_TRUE(sim::LoadState(Path("recorder.state"), model, error)) << error;
+        return model.Memory();
+    }
+};
+
+TEST_F(CtlRecorderTest, FindPrintsTheSearchLogAndThePort) {
+    auto silent = StartSim(2, {"--silent"});
+    auto recorder = StartSim(3, {});
+    const CtlResult r = Run({"find"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "Проверка наличия COM1\n COM1 недоступен\n"
+              "Проверка наличия COM2\n COM2 открыт\n  Поиск прибора на COM2\n   Прибор на COM2 не обнаружен\n"
+              "Проверка наличия COM3\n COM3 открыт\n  Поиск прибора на COM3\n   ПРИБОР ПОДКЛЮЧЕН К COM3\n"
+              "COM3\n");
+}
+
+TEST_F(CtlRecorderTest, ReadSettingsSavesTheRecorderAreaByteForByte) {
+    const Bytes area = Pattern(kArea, 1);
+    auto recorder = StartRecorder(area);
+    for (const std::vector<std::string>& how : {std::vector<std::string>{}, {"--port", kPort}}) {
+        WriteBytes(Path("crane.krn"), Bytes(100, 0xAB));  // an older file, replaced
+        std::vector<std::string> args{"read-settings", Path("crane")};
+        args.insert(args.end(), how.begin(), how.end());
+        const CtlResult r = Run(args);
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(ReadBytes(Path("crane.krn")), Bytes(area.begin(), area.begin() + SettingsAddr::FileBytes));
+        EXPECT_EQ(FolderEntries(), std::vector<std::string>{"crane.krn"});
+    }
+}
+
+// A file of any length goes in as far as it goes; the write covers 0..4939,
+// so what the file does not cover keeps the recorder's own bytes.
+TEST_F(CtlRecorderTest, WriteSettingsPutsTheFileIntoTheArea) {
+    for (const std::size_t size : {0u, 100u, 4938u, 5000u}) {
+        SCOPED_TRACE(size);
+        std::filesystem::remove(Path("recorder.state"));
+        const Bytes before = Pattern(kArea, 2), file = Pattern(size, 3);
+        auto recorder = StartRecorder(before);
+        WriteBytes(Path("new.krn"), file);
+        const CtlResult r = Run({"write-settings", Path("new.krn")});
+        ASSERT_EQ(r.code, 0) << r.err;
+        const auto memory = Memory(*recorder);
+        for (std::size_t a = 0; a < kArea; ++a) {
+            const std::uint8_t expected = a < std::min<std::size_t>(size, 4940) ? file[a] : before[a];
+            ASSERT_EQ(memory.settings[a], expected) << "settings address " << a;
+        }
+    }
+}
+
+TEST_F(CtlRecorderTest, WriteSettingsVerifiesWhatItWrote) {
+    auto recorder = StartRecorder(Pattern(kArea, 4));
+    WriteBytes(Path("new.krn"), Pattern(4938, 5));
+    const CtlResult r = Run({"write-settings", "--verify", "--port", kPort, Path("new")});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const auto memory = Memory(*recorder);
+    EXPECT_TRUE(std::equal(memory.settings.begin(), memory.settings.begin() + 4938, Pattern(4938, 5).begin()));
+}
+
+// The file is checked before the recorder is looked for: no recorder is running here.
+TEST_F(CtlRecorderTest, WriteSettingsRefusesAFileItCannotRead) {
+    std::filesystem::create_directory(Path("folder.krn"));
+    const struct {
+        std::string name, message;
+    } cases[] = {{"missing.krn", "Такого файла нет !"}, {"folder.krn", "Is a directory"}};
+    for (const auto& c : cases) {
+        const CtlResult r = Run({"write-settings", Path(c.name)});
+        EXPECT_EQ(r.code, 1) << c.name;
+        EXPECT_TRUE(Contains(r.err, c.message)) << r.err;
+        EXPECT_FALSE(Contains(r.err, kNoLink)) << r.err;
+    }
+}
+
+TEST_F(CtlRecorderTest, AFileInAFolderThatDoesNotExistFails) {
+    auto recorder = StartSim(kCom, {});
+    for (const char* command : {"read-settings", "dump"}) {
+        const CtlResult r = Run({command, Path("nowhere/crane")});
+        EXPECT_EQ(r.code, 1) << command;
+        EXPECT_TRUE(Contains(r.err, "No such file or directory")) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(Path("nowhere")));
+    }
+}
+
+// The recorder keeps its memory in a state file; it hangs up instead of
+// ending the readout, so nothing moves in its storage after the dump.
+TEST_F(CtlRecorderTest, DumpEqualsTheRecorderStorage) {
+    sim::RecorderModel before;
+    const Bytes storage = Pattern(StorageAddr::StorageSize, 6);
+    std::copy(storage.begin(), storage.end(), before.Memory().storage.begin());
+    std::string error;
+    ASSERT_TRUE(sim::SaveState(Path("recorder.state"), before, error)) << error;
+    auto recorder = StartSim(kCom, {"--state", Path("recorder.state"), "--fault", "hangup:code=18"});
+
+    const CtlResult r = Run({"dump", Path("storage")});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const Bytes dump = ReadBytes(Path("storage.nkp"));
+    ASSERT_EQ(dump.size(), StorageAddr::StorageSize);
+    const auto after = Memory(*recorder).storage;
+    // What the readout resets once the dump is complete.
+    auto resetAfterDump = [](std::size_t a) {
+        return (a >= 792 && a < 796) || (a >= 826 && a < 830) || (a >= 902 && a < 966);
+    };
+    for (std::size_t a = 0; a < dump.size(); ++a)
+        if (!resetAfterDump(a)) {
+            ASSERT_EQ(dump[a], after[a]) << "storage address " << a;
+        }
+    for (std::size_t a = 902; a < 958; ++a) EXPECT_EQ(after[a], 0) << a;
+    // Between the channel name copies and the log nothing writes: the pattern is there.
+    EXPECT_TRUE(std::equal(dump.begin() + 1162, dump.begin() + 2048, storage.begin() + 1162));
+}
+
+TEST_F(CtlRecorderTest, ARecorderOfAnotherVersionIsRefused) {
+    const struct {
+        const char* version;
+        const char* shown;
+    } cases[] = {{"0102", "01.02"}, {"0A1F", "0A.1F"}};
+    for (const auto& c : cases) {
+        auto recorder = StartSim(kCom, {"--version", c.version});
+        const CtlResult r = Run({"read-settings", Path("crane.krn")});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err, std::string("kbln04ctl: Несоответствие версий юстировочной программы: 01.03 и регистратора: ") +
+                             c.shown + " !\n");
+        EXPECT_FALSE(std::filesystem::exists(Path("crane.krn")));
+    }
+}
+
+TEST_F(CtlRecorderTest, NoRecorderIsReported) {
+    const CtlResult none = Run({"dump", Path("storage")});
+    EXPECT_EQ(none.code, 1);
+    EXPECT_EQ(none.err, std::string("kbln04ctl: ") + kNoLink + "\n");
+    EXPECT_EQ(Run({"find"}).code, 1);
+
+    auto silent = StartSim(kCom, {"--silent"});
+    const CtlResult named = Run({"read-settings", "--port", kPort, Path("crane")});
+    EXPECT_EQ(named.code, 1);
+    EXPECT_TRUE(Contains(named.err, kNoLink)) << named.err;
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{});
+}
+
+TEST_F(CtlRecorderTest, AFailedSettingsReadKeepsTheOldFile) {
+    auto recorder = StartSim(kCom, {"--fault", "silent:code=12,addr=800"});
+    const Bytes old = Pattern(4938, 7);
+    WriteBytes(Path("crane.krn"), old);
+    const CtlResult r = Run({"read-settings", Path("crane.krn")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(Contains(r.err, std::string("kbln04ctl: ") + kReadFailed + "\n")) << r.err;
+    EXPECT_TRUE(Contains(r.err, "address 800")) << r.err;
+    EXPECT_EQ(ReadBytes(Path("crane.krn")), old);
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"crane.krn"});
+}
+
+TEST_F(CtlRecorderTest, ARecorderThatVanishesMidTransfer) {
+    WriteBytes(Path("new.krn"), Pattern(4938, 8));
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {{{"read-settings", Path("crane")}, kReadFailed},
+                 {{"write-settings", Path("new")}, kWriteFailed},
+                 {{"dump", Path("storage")}, kStorageFailed}};
+    std::string dumpErr;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        auto recorder = StartSim(kCom, {"--fault", "hangup:after=300"});
+        const CtlResult r = Run(c.args);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(Contains(r.err, "kbln04ctl: " + c.message)) << r.err;
+        if (c.args[0] == "dump") dumpErr = r.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(Path("crane.krn")));
+    // A dump that breaks off keeps what it read, up to the address it names.
+    std::smatch address;
+    ASSERT_TRUE(std::regex_search(dumpErr, address, std::regex(std::string(kStorageFailed) + "(\\d+)\n")));
+    EXPECT_EQ(ReadBytes(Path("storage.nkp")).size(), std::stoul(address[1]));
+}
+
+TEST_F(CtlRecorderTest, InterruptingADumpEndsTheReadoutAndLeavesNoFile) {
+    auto recorder = StartSim(kCom, {"--pace", "38400"});
+    const pid_t ctl = Spawn({"dump", Path("storage")});
+    // The whole dump takes close to a minute at this pace.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ::kill(ctl, SIGINT);
+    const CtlResult r = Wait(ctl);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(Contains(r.err, "interrupted")) << r.err;
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace kbln::test

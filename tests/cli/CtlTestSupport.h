@@ -1,0 +1,132 @@
+#pragma once
+// kbln04ctl as people run it: the real binary in a folder of the test's own,
+// with simulated recorders registered in a port folder inside it.
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sim/SimProcess.h"
+#include "support/TempFolder.h"
+
+extern char** environ;
+
+namespace kbln::test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct CtlResult {
+    int code = -1;  // the exit code, or -1 when the program did not exit by itself
+    std::string out, err;
+};
+
+inline Bytes ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteBytes(const std::string& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Bytes that differ from their neighbours and from another seed's.
+inline Bytes Pattern(std::size_t size, unsigned seed) {
+    Bytes bytes(size);
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i * (2 * seed + 3) + seed * 17 + i / 251);
+    return bytes;
+}
+
+class CtlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* ctl = std::getenv("KBLN04CTL");
+        const char* sim = std::getenv("KBLN04_SIM");
+        ASSERT_NE(ctl, nullptr) << "KBLN04CTL names the program to test";
+        ASSERT_NE(sim, nullptr) << "KBLN04_SIM names the simulator";
+        ctl_ = ctl;
+        sim_ = sim;
+        ports_ = folder_ / "ports";
+        std::filesystem::create_directory(ports_);
+    }
+
+    std::string Path(const std::string& name) const { return folder_ / name; }
+
+    std::unique_ptr<sim::SimProcess> StartSim(int com, const std::vector<std::string>& args) {
+        auto simulator = std::make_unique<sim::SimProcess>(sim_, ports_);
+        std::string error;
+        EXPECT_TRUE(simulator->Start(com, args, error)) << error;
+        return simulator;
+    }
+
+    // Starts kbln04ctl with `args`; its output goes to files in the folder.
+    pid_t Spawn(const std::vector<std::string>& args) {
+        std::vector<std::string> argv{ctl_};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<std::string> env{"KBLN04_PORT_DIR=" + ports_};
+        for (char** e = environ; *e; ++e)
+            if (std::string(*e).rfind("KBLN04_PORT_DIR=", 0) != 0) env.emplace_back(*e);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, OutPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, ErrPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        auto argp = Pointers(argv), envp = Pointers(env);
+        pid_t pid = -1;
+        const int failed = posix_spawn(&pid, ctl_.c_str(), &actions, nullptr, argp.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(failed, 0) << "cannot start " << ctl_;
+        return failed ? -1 : pid;
+    }
+
+    CtlResult Wait(pid_t pid) {
+        CtlResult result;
+        int status = 0;
+        if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.code = WEXITSTATUS(status);
+        const Bytes out = ReadBytes(OutPath()), err = ReadBytes(ErrPath());
+        result.out.assign(out.begin(), out.end());
+        result.err.assign(err.begin(), err.end());
+        return result;
+    }
+
+    CtlResult Run(const std::vector<std::string>& args) { return Wait(Spawn(args)); }
+
+    // The files of the test's folder other than the port folder, the outputs
+    // and the simulated recorder's own ("recorder.*").
+    std::vector<std::string> FolderEntries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_.Path())) {
+            const std::string name = entry.path().filename().string();
+            if (name != "ports" && name != "ctl.out" && name != "ctl.err" && name.rfind("recorder.", 0) != 0)
+                names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    TempFolder folder_;
+    std::string ctl_, sim_, ports_;
+
+private:
+    std::string OutPath() const { return folder_ / "ctl.out"; }
+    std::string ErrPath() const { return folder_ / "ctl.err"; }
+    static std::vector<char*> Pointers(std::vector<std::string>& strings) {
+        std::vector<char*> p;
+        for (auto& s : strings) p.push_back(s.data());
+        p.push_back(nullptr);
+        return p;
+    }
+};
+
+}  // namespace kbln::test
