@@ -8,43 +8,45 @@
 namespace kbln {
 
 namespace {
-int Percent(int address) { return address * 100 / SettingsAddr::TransferLimit; }
-}  // namespace
 
-bool ReadSettingsArea(SettingsImage& image, const TransferUi& ui, int* failedAddress) {
-    auto& bytes = image.Bytes();
-    for (int a = 0; a < SettingsAddr::TransferLimit; a += 8) {
-        std::array<std::uint8_t, 8> block{};
-        const bool ok = ReadBlock8(MemSpace::Settings, static_cast<std::uint16_t>(a), block);
-        ui.Position(Percent(a));
+// Runs one request for each address 0, step, 2 step, ... below the transfer
+// limit, with the progress position after each and the message pump after
+// each that went through; stops at the first failure.
+template <typename Request>
+bool EachRequest(int step, const TransferUi& ui, int* failedAddress, Request request) {
+    for (int a = 0; a < SettingsAddr::TransferLimit; a += step) {
+        const bool ok = request(a);
+        ui.Position(a * 100 / SettingsAddr::TransferLimit);
         if (!ok) {
             if (failedAddress) *failedAddress = a;
             ui.Position(0);
             return false;
         }
-        std::copy(block.begin(), block.end(), bytes.begin() + a);
         ui.Dispatch();
     }
     ui.Position(0);
     return true;
 }
 
+}  // namespace
+
+bool ReadSettingsArea(SettingsImage& image, const TransferUi& ui, int* failedAddress) {
+    return EachRequest(8, ui, failedAddress, [&image](int a) {
+        std::array<std::uint8_t, 8> block{};
+        if (!ReadBlock8(MemSpace::Settings, static_cast<std::uint16_t>(a), block)) return false;
+        std::copy(block.begin(), block.end(), image.Bytes().begin() + a);
+        return true;
+    });
+}
+
 bool WriteSettingsArea(SettingsImage& image, const TransferUi& ui, int* failedAddress) {
     const auto& b = image.Bytes();
-    for (int a = 0; a < SettingsAddr::TransferLimit; a += 4) {
+    const bool ok = EachRequest(4, ui, failedAddress, [&b](int a) {
         const std::uint32_t value = b[a] | b[a + 1] << 8 | b[a + 2] << 16 | static_cast<std::uint32_t>(b[a + 3]) << 24;
-        const bool ok = WriteDword(MemSpace::Settings, static_cast<std::uint16_t>(a), value);
-        ui.Position(Percent(a));
-        if (!ok) {
-            if (failedAddress) *failedAddress = a;
-            ui.Position(0);
-            return false;
-        }
-        ui.Dispatch();
-    }
-    ui.Position(0);
-    image.SettingsPending = false;
-    return true;
+        return WriteDword(MemSpace::Settings, static_cast<std::uint16_t>(a), value);
+    });
+    if (ok) image.SettingsPending = false;
+    return ok;
 }
 
 StartupRead ReadSettingsAtStartup(SettingsImage& image, const TransferUi& ui) {
