@@ -102,6 +102,9 @@ TEST_F(SettingsFileTest, AFailedSaveKeepsTheOldFileAndTheFlag) {
     EXPECT_EQ(error_.rfind(intoNowhere + ": ", 0), 0u) << error_;
     EXPECT_FALSE(SaveSettingsFile(dir_.string(), image_, ui_, error_));
     EXPECT_TRUE(fs::is_directory(dir_));
+    // sysfs refuses new files to everybody, root included: a folder without write access.
+    EXPECT_FALSE(SaveSettingsFile("/sys/crane.krn", image_, ui_, error_));
+    EXPECT_NE(error_.find("Permission denied"), std::string::npos) << error_;
 }
 
 TEST(SettingsFileName, TheExtensionRule) {
