@@ -1,7 +1,6 @@
 #include "link/Find_.h"
 
 #include <QCoreApplication>
-#include <QFontDatabase>
 #include <QVBoxLayout>
 
 namespace kbln {
@@ -12,9 +11,9 @@ TFind_Form::TFind_Form(QWidget* parent) : TopWindow(QStringLiteral("Поиск �
     Memo1 = new QPlainTextEdit(this);
     Memo1->setReadOnly(true);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    fixed.setPointSize(11);
-    fixed.setBold(true);
+    QFont fixed(QStringLiteral("Monospace"), 10, QFont::Bold);
+    fixed.setStyleHint(QFont::TypeWriter);
+    fixed.setFixedPitch(true);
     Memo1->setFont(fixed);
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setRange(0, 100);

@@ -1,0 +1,55 @@
+// The search, progress and about windows on their own.
+
+#include <QGuiApplication>
+#include <QTest>
+
+#include "link/Find_.h"
+#include "settings/Progress_.h"
+#include "windows/About_.h"
+#include "tests/windows/ProgramFixture.h"
+
+namespace kbln::test {
+namespace {
+
+using SmallWindowsTest = ProgramFixture;
+
+TEST_F(SmallWindowsTest, TheSearchBarIsFullFromTheFirstProbeOn) {
+    TFind_Form& find = *TheForms().Find_Form;
+    find.ShowSearchWindow();
+    EXPECT_EQ(find.ProgressBar1->value(), 0);
+    const std::pair<int, int> cases[] = {{1, 100}, {0, 100}, {5, 20}, {6, 0}};
+    for (const auto& [attempt, shown] : cases) {
+        find.ShowSearchAttempt(attempt);
+        EXPECT_EQ(find.ProgressBar1->value(), shown) << attempt;
+    }
+    find.AddSearchLine("  Поиск прибора на COM2");
+    EXPECT_EQ(find.Memo1->toPlainText(), "  Поиск прибора на COM2");
+    EXPECT_TRUE(find.Memo1->font().fixedPitch());
+}
+
+TEST_F(SmallWindowsTest, TheProgressWindowBlinksAndShowsThePercentageInTheTitle) {
+    TProgress_Form& progress = *TheForms().Progress_Form;
+    progress.ShowWith("Запись установок в регистратор.");
+    EXPECT_EQ(progress.windowTitle(), "Запись установок в регистратор.");
+    EXPECT_TRUE(progress.Timer1->isActive());
+    progress.Ui().Position(42);
+    ASSERT_TRUE(RunUntil([] { return QGuiApplication::applicationDisplayName().endsWith("%"); }, 1500));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QString(15, ' ') + "42%");
+    // Hidden on one tick, shown on the next.
+    const bool shown = progress.Label1->isVisible();
+    EXPECT_TRUE(RunUntil([&] { return progress.Label1->isVisible() != shown; }, 1500));
+    progress.CloseProgress();
+    EXPECT_FALSE(progress.Timer1->isActive());
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), ApplicationTitle);
+}
+
+TEST_F(SmallWindowsTest, TheAboutWindowShowsTheProgramsVersion) {
+    TAbout_Form& about = *TheForms().About_Form;
+    QTimer::singleShot(50, &about, [&about] { about.Button1->click(); });
+    about.ShowAndWait();
+    EXPECT_EQ(about.Label1->text(), "Версия программы: 01.03");
+    EXPECT_FALSE(about.isVisible());
+}
+
+}  // namespace
+}  // namespace kbln::test
