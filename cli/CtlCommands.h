@@ -16,4 +16,6 @@ int DiffCommand(const Args& args);
 int LogCommand(const Args& args);
 int StatsCommand(const Args& args);
 
+int LiveCommand(const Args& args);
+
 }  // namespace kbln::ctl

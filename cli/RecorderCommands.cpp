@@ -7,6 +7,7 @@
 #include "cli/Connection.h"
 #include "cli/Console.h"
 #include "cli/CtlCommands.h"
+#include "cli/SettingsArea.h"
 #include "cli/SettingsCheck.h"
 #include "link/COM_PORT.h"
 #include "link/Commands.h"
@@ -21,18 +22,8 @@ namespace kbln::ctl {
 
 namespace {
 
-const char* const ReadFailedText = "Ошибка чтения установок !";
-const char* const WriteFailedText = "Ошибка записи данных в регистратор !";
 const char* const StorageFailedText = "Ошибка чтения из накопителя !";
 const char* const NoSuchFileText = "Такого файла нет !";
-
-void ReportInterrupted() { PrintError("interrupted"); }
-
-void ReportFailedRequest(const char* text, int address) {
-    PrintError(text);
-    if (InterruptRequested()) ReportInterrupted();
-    else PrintError("the request at settings address " + std::to_string(address) + " failed");
-}
 
 // A file that could never be saved is found out before the long read.
 bool FolderExists(const std::string& path) {
@@ -41,49 +32,6 @@ bool FolderExists(const std::string& path) {
     if (folder.empty() || std::filesystem::is_directory(folder, ec)) return true;
     PrintError(path + ": No such file or directory");
     return false;
-}
-
-// Reads the recorder's area into `image`; says what failed.
-bool ReadArea(SettingsImage& image, const char* label) {
-    int failed = -1;
-    try {
-        TransferProgress progress(label);
-        if (ReadSettingsArea(image, progress.Ui(), &failed)) return true;
-    } catch (const TransferInterrupted&) {
-        ReportInterrupted();
-        return false;
-    }
-    ReportFailedRequest(ReadFailedText, failed);
-    return false;
-}
-
-bool WriteArea(SettingsImage& image) {
-    int failed = -1;
-    try {
-        TransferProgress progress("writing settings");
-        if (WriteSettingsArea(image, progress.Ui(), &failed)) return true;
-    } catch (const TransferInterrupted&) {
-        PrintError(WriteFailedText);
-        ReportInterrupted();
-        return false;
-    }
-    ReportFailedRequest(WriteFailedText, failed);
-    return false;
-}
-
-// The recorder's bytes under what the write covers and the file does not, so
-// a short file changes only its own bytes, as in the program's own image.
-bool FillBeyondFile(SettingsImage& image, std::size_t fileLength) {
-    if (fileLength >= SettingsWrittenBytes) return true;
-    for (std::size_t a = fileLength / 8 * 8; a < SettingsAddr::TransferLimit; a += 8) {
-        std::array<std::uint8_t, 8> block{};
-        if (!ReadBlock8(MemSpace::Settings, static_cast<std::uint16_t>(a), block)) {
-            ReportFailedRequest(ReadFailedText, static_cast<int>(a));
-            return false;
-        }
-        std::copy(block.begin(), block.end(), image.Bytes().begin() + static_cast<std::ptrdiff_t>(a));
-    }
-    return true;
 }
 
 bool LoadFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
@@ -98,7 +46,7 @@ bool LoadFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
 
 bool VerifyArea(const SettingsImage& written) {
     SettingsImage back;
-    if (!ReadArea(back, "verifying")) return false;
+    if (!ReadSettingsInto(back, "verifying")) return false;
     const auto differing = DifferingAddresses(written, back, SettingsWrittenBytes);
     for (const std::size_t a : differing)
         PrintError("verify: settings address " + std::to_string(a) + " holds " +
@@ -131,7 +79,7 @@ int ReadSettingsCommand(const Args& args) {
     RecorderSession session;
     if (!session.Connect(args.port)) return ExitFailed;
     SettingsImage image;
-    if (!ReadArea(image, "reading settings")) return ExitFailed;
+    if (!ReadSettingsInto(image)) return ExitFailed;
     std::string error;
     if (!SaveSettingsFile(path, image, {}, error)) {
         PrintError(error);
@@ -149,7 +97,7 @@ int WriteSettingsCommand(const Args& args) {
     SettingsImage image;
     if (!FillBeyondFile(image, bytes.size())) return ExitFailed;
     std::copy(bytes.begin(), bytes.end(), image.Bytes().begin());
-    if (!WriteArea(image)) return ExitFailed;
+    if (!WriteSettingsFrom(image)) return ExitFailed;
     if (args.verify && !VerifyArea(image)) return ExitFailed;
     return ExitOk;
 }
@@ -165,14 +113,14 @@ int DumpCommand(const Args& args) {
     } catch (const TransferInterrupted&) {
         // The readout was begun; the recorder goes back to registering.
         EndStorageReadout();
-        ReportInterrupted();
+        PrintError("interrupted");
         return ExitFailed;
     }
     switch (outcome.kind) {
         case ReadoutOutcome::Kind::Done: return ExitOk;
         case ReadoutOutcome::Kind::ReadFailed:
             PrintError(StorageFailedText + std::to_string(outcome.failedAddress));
-            if (InterruptRequested()) ReportInterrupted();
+            if (InterruptRequested()) PrintError("interrupted");
             return ExitFailed;
         case ReadoutOutcome::Kind::FileFailed: PrintError(outcome.fileError); return ExitFailed;
     }

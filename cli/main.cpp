@@ -23,6 +23,9 @@ constexpr const char* kUsage =
     "  write-settings FILE.krn        write a settings file into the recorder's settings area;\n"
     "                [--verify]       then read the area back and name every differing address\n"
     "  dump FILE.nkp                  read the recorder's whole data storage into a dump file\n"
+    "  live [--count N] [--json]      the live crane state every 300 ms, from the recorder's\n"
+    "                                 sensor words and its settings area (read first), until\n"
+    "                                 Ctrl+C or N lines; --json: one JSON object a line\n"
     "\n"
     "With files:\n"
     "  show FILE.krn [--json]         every named field of a settings file, decoded\n"
@@ -54,6 +57,7 @@ const std::vector<Command>& Commands() {
         {"read-settings", {1, {"--port"}}, ReadSettingsCommand, true},
         {"write-settings", {1, {"--port", "--verify"}}, WriteSettingsCommand, true},
         {"dump", {1, {"--port"}}, DumpCommand, true},
+        {"live", {0, {"--port", "--count", "--json"}}, LiveCommand, true},
         {"show", {1, {"--json"}}, ShowCommand, false},
         {"diff", {2, {}}, DiffCommand, false},
         {"log", {1, {}}, LogCommand, false},

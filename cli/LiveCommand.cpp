@@ -1,0 +1,105 @@
+// live: the crane's state as the program computes it, every 300 ms, from the
+// recorder's sensor words and the settings area read from it first.
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "cli/Connection.h"
+#include "cli/Console.h"
+#include "cli/CtlCommands.h"
+#include "cli/Json.h"
+#include "cli/NumberText.h"
+#include "cli/SettingsArea.h"
+#include "measure/CraneState.h"
+
+namespace kbln::ctl {
+
+namespace {
+
+using namespace std::chrono_literals;
+constexpr auto kTick = 300ms;
+constexpr auto kWakeEvery = 10ms;  // how soon Ctrl+C is noticed while waiting
+
+struct Quantity {
+    const char* name;
+    long double CraneState::*field;
+};
+
+// The computed values of CraneState, by their names.
+constexpr Quantity kQuantities[] = {
+    {"VoltsPerCount", &CraneState::VoltsPerCount}, {"PressureVolts", &CraneState::PressureVolts},
+    {"LengthVolts", &CraneState::LengthVolts},     {"AngleVolts", &CraneState::AngleVolts},
+    {"AzimuthVolts", &CraneState::AzimuthVolts},   {"RodVolts", &CraneState::RodVolts},
+    {"NetPressureVolts", &CraneState::NetPressureVolts}, {"BoomLength", &CraneState::BoomLength},
+    {"BoomAngle", &CraneState::BoomAngle},         {"DeflectedAngle", &CraneState::DeflectedAngle},
+    {"Radius", &CraneState::Radius},               {"Load", &CraneState::Load},
+    {"Capacity", &CraneState::Capacity},           {"LoadPercent", &CraneState::LoadPercent},
+    {"Azimuth", &CraneState::Azimuth},
+};
+
+void Number(JsonWriter& json, const char* key, long double x) {
+    json.Key(key);
+    if (HasJsonNumber(x)) json.Number(DecimalText(x));
+    else json.Null();
+}
+
+std::string JsonLine(const CraneState& s) {
+    JsonWriter json;
+    json.BeginObject().Key("RefWord").Number(std::to_string(s.RefWord));
+    for (const Quantity& q : kQuantities) Number(json, q.name, s.*q.field);
+    json.Key("ChartRow").Number(std::to_string(s.ChartRow));
+    json.Key("Inputs").Number(std::to_string(s.Inputs));
+    json.Key("Words").BeginArray();
+    for (const std::uint16_t w : s.Words) json.Number(std::to_string(w));
+    json.EndArray().EndObject();
+    return json.Text();
+}
+
+// What the calibration check shows, and the one-shot inputs as the log shows them.
+std::string TextLine(const CraneState& s) {
+    std::string inputs;
+    for (int k = 1; k <= 7; ++k) inputs += (s.Inputs >> k & 1) ? static_cast<char>('0' + k) : '_';
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "length %s m  angle %s°  radius %s m  load %s t  capacity %s t  load %s %%  azimuth %s°  inputs %s",
+                  DecimalText(s.BoomLength).c_str(), DecimalText(s.BoomAngle).c_str(), DecimalText(s.Radius).c_str(),
+                  DecimalText(s.Load).c_str(), DecimalText(s.Capacity).c_str(), DecimalText(s.LoadPercent).c_str(),
+                  DecimalText(s.Azimuth).c_str(), inputs.c_str());
+    return line;
+}
+
+// Waits one tick; false when Ctrl+C came meanwhile.
+bool WaitTick() {
+    const auto until = std::chrono::steady_clock::now() + kTick;
+    while (std::chrono::steady_clock::now() < until) {
+        if (InterruptRequested()) return false;
+        std::this_thread::sleep_for(kWakeEvery);
+    }
+    return !InterruptRequested();
+}
+
+}  // namespace
+
+int LiveCommand(const Args& args) {
+    RecorderSession session;
+    if (!session.Connect(args.port)) return ExitFailed;
+    SettingsImage settings;
+    if (!ReadSettingsInto(settings)) return ExitFailed;
+    CraneState state;
+    bool answering = true;
+    for (int tick = 0; !args.count || tick < *args.count; ++tick) {
+        if (tick > 0 && !WaitTick()) break;
+        RawReadings raw = state.Readings();
+        const bool read = ReadRawReadings(raw);
+        // Like the windows, go on with the last words; say so once per outage.
+        if (!read && answering) PrintError("the recorder does not answer; the values go on from the last words read");
+        answering = read;
+        ComputeCraneState(raw, settings, state);
+        std::printf("%s\n", (args.json ? JsonLine(state) : TextLine(state)).c_str());
+        std::fflush(stdout);
+    }
+    return ExitOk;
+}
+
+}  // namespace kbln::ctl

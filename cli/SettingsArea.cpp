@@ -1,0 +1,68 @@
+#include "cli/SettingsArea.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "cli/Console.h"
+#include "cli/SettingsCheck.h"
+#include "link/Commands.h"
+#include "settings/Layout.h"
+#include "settings/Transfers.h"
+
+namespace kbln::ctl {
+
+namespace {
+
+const char* const ReadFailedText = "Ошибка чтения установок !";
+const char* const WriteFailedText = "Ошибка записи данных в регистратор !";
+
+void ReportFailedRequest(const char* text, int address) {
+    PrintError(text);
+    if (InterruptRequested()) PrintError("interrupted");
+    else PrintError("the request at settings address " + std::to_string(address) + " failed");
+}
+
+}  // namespace
+
+bool ReadSettingsInto(SettingsImage& image, const char* label) {
+    int failed = -1;
+    try {
+        TransferProgress progress(label);
+        if (ReadSettingsArea(image, progress.Ui(), &failed)) return true;
+    } catch (const TransferInterrupted&) {
+        PrintError("interrupted");
+        return false;
+    }
+    ReportFailedRequest(ReadFailedText, failed);
+    return false;
+}
+
+bool WriteSettingsFrom(SettingsImage& image) {
+    int failed = -1;
+    try {
+        TransferProgress progress("writing settings");
+        if (WriteSettingsArea(image, progress.Ui(), &failed)) return true;
+    } catch (const TransferInterrupted&) {
+        PrintError(WriteFailedText);
+        PrintError("interrupted: the recorder holds the new settings only in part");
+        return false;
+    }
+    ReportFailedRequest(WriteFailedText, failed);
+    return false;
+}
+
+bool FillBeyondFile(SettingsImage& image, std::size_t fileLength) {
+    if (fileLength >= SettingsWrittenBytes) return true;
+    for (std::size_t a = fileLength / 8 * 8; a < SettingsAddr::TransferLimit; a += 8) {
+        std::array<std::uint8_t, 8> block{};
+        if (!ReadBlock8(MemSpace::Settings, static_cast<std::uint16_t>(a), block)) {
+            ReportFailedRequest(ReadFailedText, static_cast<int>(a));
+            return false;
+        }
+        std::copy(block.begin(), block.end(), image.Bytes().begin() + static_cast<std::ptrdiff_t>(a));
+    }
+    return true;
+}
+
+}  // namespace kbln::ctl
