@@ -41,7 +41,8 @@ TransferProgress::~TransferProgress() {
 }
 
 void TransferProgress::Draw(int percent) {
-    if (!terminal_ || percent == shown_) return;
+    // The transfer's closing position 0 is not drawn: the bar is wiped at the end.
+    if (!terminal_ || percent <= shown_) return;
     shown_ = percent;
     const int filled = std::clamp(percent, 0, 100) * kBarWidth / 100;
     std::fprintf(stderr, "\r%s [%s%s] %3d%%", label_.c_str(), std::string(filled, '#').c_str(),

@@ -10,7 +10,7 @@ class CtlUsageTest : public CtlTest {};
 TEST_F(CtlUsageTest, HelpListsTheCommands) {
     const CtlResult r = Run({"--help"});
     EXPECT_EQ(r.code, 0);
-    for (const char* command : {"find", "read-settings", "write-settings", "dump", "show", "diff", "log", "stats"})
+    for (const char* command : {"find", "read-settings", "write-settings", "dump", "live", "show", "diff", "log", "stats"})
         EXPECT_NE(r.out.find(command), std::string::npos) << command;
     EXPECT_EQ(Run({"show", "--help"}).code, 0);
 }
@@ -28,6 +28,9 @@ TEST_F(CtlUsageTest, BadUsageExitsWithTwo) {
         {"diff", "a.krn"},
         {"find", "extra"},
         {"log", "--count", "3", "d.nkp"},
+        {"live", "d.nkp"},
+        {"live", "--count", "0"},
+        {"live", "--verify"},
     };
     for (const auto& args : cases) {
         std::string joined;
