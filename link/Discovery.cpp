@@ -7,22 +7,26 @@ namespace kbln {
 
 namespace {
 
+void Say(const SearchUi& ui, const std::string& line) {
+    if (ui.AddSearchLine) ui.AddSearchLine(line);
+}
+
 // One port: open it, probe it with a read of eight RAM bytes, log each step.
 bool ProbePort(int n, const SearchUi& ui) {
     const std::string com = "COM" + std::to_string(n);
     PortClose();
-    ui.AddSearchLine("Проверка наличия " + com);
+    Say(ui, "Проверка наличия " + com);
     if (!PortOpen(n, 38400, true, false)) {
-        ui.AddSearchLine(" " + com + " недоступен");
+        Say(ui, " " + com + " недоступен");
         // Say why when the system knows, such as a missing dialout membership.
-        if (const std::string hint = CurrentSerialPort().OpenFailureHint(); !hint.empty()) ui.AddSearchLine(hint);
+        if (const std::string hint = CurrentSerialPort().OpenFailureHint(); !hint.empty()) Say(ui, hint);
         return false;
     }
-    ui.AddSearchLine(" " + com + " открыт");
+    Say(ui, " " + com + " открыт");
     Link().LinkOpen = true;
-    ui.AddSearchLine("  Поиск прибора на " + com);
+    Say(ui, "  Поиск прибора на " + com);
     if (Transact(0, 0, 0)) return true;
-    ui.AddSearchLine("   Прибор на " + com + " не обнаружен");
+    Say(ui, "   Прибор на " + com + " не обнаружен");
     Link().LinkOpen = false;
     return false;
 }
@@ -40,7 +44,7 @@ bool FindRecorder(const SearchUi& ui, int& port) {
     link.SearchActive = false;
     if (found == 0) return false;
     if (ui.ShowSearchAttempt) ui.ShowSearchAttempt(0);
-    ui.AddSearchLine("   ПРИБОР ПОДКЛЮЧЕН К COM" + std::to_string(found));
+    Say(ui, "   ПРИБОР ПОДКЛЮЧЕН К COM" + std::to_string(found));
     if (ui.Pump) ui.Pump();
     DelayMs(500);
     port = found;
