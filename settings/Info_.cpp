@@ -4,8 +4,9 @@
 #include <QShowEvent>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QValidator>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "link/Commands.h"
 #include "settings/AT24WP_Fun.h"
@@ -24,22 +25,27 @@ namespace {
 using namespace StorageAddr;
 constexpr int kEntryLimit = ServiceStringMax;  // 31 characters
 
-// Refuses typing that makes a text longer than 31 characters, while a longer
-// text stored earlier may still be shown and shortened.
-class EntryLimit final : public QValidator {
-public:
-    explicit EntryLimit(QLineEdit* edit) : QValidator(edit), edit_(edit) {}
-    State validate(QString& input, int&) const override {
-        return input.size() > kEntryLimit && input.size() > edit_->text().size() ? Invalid : Acceptable;
-    }
+// At most 31 characters can be typed, while a longer text stored earlier is
+// still shown whole; the limit follows such a text down as it is shortened.
+void LimitEntry(QLineEdit* edit) {
+    edit->setMaxLength(kEntryLimit);
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString& text) {
+        const int limit = std::max(kEntryLimit, static_cast<int>(text.size()));
+        if (limit >= edit->maxLength()) return;
+        const int cursor = edit->cursorPosition();
+        edit->setMaxLength(limit);
+        edit->setCursorPosition(cursor);
+    });
+}
 
-private:
-    QLineEdit* edit_;
-};
+void ShowStored(QLineEdit* edit, const QString& text) {
+    edit->setMaxLength(std::max(kEntryLimit, static_cast<int>(text.size())));
+    edit->setText(text);
+}
 
 QLineEdit* AddField(QGridLayout* grid, int row, const char* label, QWidget* parent) {
     auto* edit = new QLineEdit(parent);
-    edit->setValidator(new EntryLimit(edit));
+    LimitEntry(edit);
     if (*label) grid->addWidget(new QLabel(QString::fromUtf8(label), parent), row, 0);
     grid->addWidget(edit, row, *label ? 1 : 0, 1, *label ? 1 : 2);
     return edit;
@@ -119,7 +125,7 @@ void TInfo_Form::ReadFields() {
     for (const Field& f : fields_) f.edit->clear();
     for (const Field& f : fields_) {
         std::string text;
-        if (ReadString(MemSpace::Storage, f.address, f.readLimit, text)) f.edit->setText(FromRecorder(text));
+        if (ReadString(MemSpace::Storage, f.address, f.readLimit, text)) ShowStored(f.edit, FromRecorder(text));
     }
     StaticText12->clear();
     DateTime installed;
@@ -159,12 +165,14 @@ void TInfo_Form::WriteFields() {
 void TInfo_Form::Button2Click() {
     if (!TheDialogs().Ask(QStringLiteral("Служебная информация будет удалена, продолжить?"))) return;
     for (const Field& f : fields_) f.edit->clear();
+    ServiceInfoChanged = true;  // also when the fields were empty already
 }
 
 // The hidden test fill: every field reads "test".
 void TInfo_Form::mouseDoubleClickEvent(QMouseEvent* event) {
     Edit1->setText(QStringLiteral("test"));
     for (const Field& f : fields_) f.edit->setText(Edit1->text());
+    ServiceInfoChanged = true;  // also when they read "test" already
     TopWindow::mouseDoubleClickEvent(event);
 }
 
