@@ -1,0 +1,514 @@
+// The main window's "Файл" menu: the settings between the recorder, the image
+// and the settings file, and the storage readout into a dump file.
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "link/ClockRecord.h"
+#include "link/Commands.h"
+#include "settings/Layout.h"
+#include "settings/Progress_.h"
+#include "tests/support/TempFolder.h"
+#include "tests/windows/ProgramFixture.h"
+
+namespace kbln::test {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The in-process ports with a pause before every write, as a slower line
+// would have, so that the timers come due while a transfer runs.
+class PacedPorts final : public SerialPort {
+public:
+    explicit PacedPorts(std::unique_ptr<sim::SimulatedPorts> inner) : inner_(std::move(inner)) {}
+    int pauseMs = 0;
+
+    bool Open(int number, int baud, const ReadTimeouts& timeouts) override {
+        return inner_->Open(number, baud, timeouts);
+    }
+    void Close() override { inner_->Close(); }
+    bool IsOpen() const override { return inner_->IsOpen(); }
+    void Purge() override { inner_->Purge(); }
+    void SetModemLines(bool dtr, bool rts) override { inner_->SetModemLines(dtr, rts); }
+    bool Read(std::uint8_t* buffer, std::size_t count) override { return inner_->Read(buffer, count); }
+    bool Write(const std::uint8_t* buffer, std::size_t count) override {
+        if (pauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+        return inner_->Write(buffer, count);
+    }
+
+private:
+    std::unique_ptr<sim::SimulatedPorts> inner_;
+};
+
+const DateTime kNow{2024, 3, 15, 10, 20, 30};
+const QString kSettingsDialog = QStringLiteral("save: Файлы параметров крана|*.krn");
+const QString kOpenDialog = QStringLiteral("open: Файлы параметров крана|*.krn");
+const QString kDumpDialog = QStringLiteral("save: Файлы данных накопителя|*.nkp");
+const QString kAskSave = QStringLiteral("Сохранить в файле установки крана?");
+const QString kAskWrite = QStringLiteral("Вы уверены в правильности установок ?");
+const QString kReplace = QStringLiteral("Такой файл существует ! Заменить ?");
+
+Bytes FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+void WriteBytes(const std::string& path, const Bytes& bytes) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+}
+Bytes Pattern(std::size_t size, int seed) {
+    Bytes b(size);
+    for (std::size_t i = 0; i < size; ++i) b[i] = static_cast<std::uint8_t>((i * 13 + seed) % 251);
+    return b;
+}
+bool SameBytes(const Bytes& a, std::size_t from, std::size_t to, const Bytes& b) {
+    return std::equal(a.begin() + from, a.begin() + to, b.begin() + from);
+}
+
+class MenuFlowsTest : public ProgramFixture {
+protected:
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        auto inner = std::make_unique<sim::SimulatedPorts>();
+        ports_ = inner.get();
+        auto paced = std::make_unique<PacedPorts>(std::move(inner));
+        paced_ = paced.get();
+        InstallSerialPort(std::move(paced));
+        InstallPcClock([] { return kNow; });
+        ports_->Attach(1, &recorder_);
+        ASSERT_TRUE(StartProgram());
+        ASSERT_TRUE(StartedUp()) << dialogs_->shown.join(" | ").toStdString();
+        dialogs_->shown.clear();
+        dialogs_->beeps = 0;
+    }
+    void TearDown() override {
+        InstallPcClock(nullptr);
+        ProgramFixture::TearDown();
+    }
+
+    // The number of frames sent so far; the frames (and those of one code) sent after that.
+    std::size_t Mark() const { return ports_->Written().size() / FrameSize; }
+    std::vector<Request> SentSince(std::size_t mark, int code) const {
+        std::vector<Request> found;
+        for (const auto& [index, r] : FramesSince(mark))
+            if (r.command == code) found.push_back(r);
+        return found;
+    }
+    std::vector<std::pair<std::size_t, Request>> FramesSince(std::size_t mark) const {
+        std::vector<std::pair<std::size_t, Request>> frames;
+        const auto& bytes = ports_->Written();
+        for (std::size_t k = mark; (k + 1) * FrameSize <= bytes.size(); ++k) {
+            LinkFrame f;
+            std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(k * FrameSize), FrameSize, f.begin());
+            frames.emplace_back(k, ParseRequest(f));
+        }
+        return frames;
+    }
+    void FailAt(int code, std::uint16_t address) {
+        sim::Fault fault = sim::Fault::AtAddress(sim::FaultKind::Silent, address);
+        fault.code = code;
+        recorder_.Faults().Add(fault);
+    }
+
+    Bytes Image() const {
+        const auto& image = Settings().Bytes();
+        return Bytes(image.begin(), image.end());
+    }
+    Bytes& RecorderSettings() { return recorder_.Memory().settings; }
+    Bytes& Storage() { return recorder_.Memory().storage; }
+
+    PacedPorts* paced_ = nullptr;
+    TempFolder folder_;
+};
+
+// --- Загрузить установки из регистратора --------------------------------------
+
+TEST_F(MenuFlowsTest, TheReadAsksAboutUnsavedSettingsFirstThenTakesTheRecordersArea) {
+    const struct {
+        const char* name;
+        bool modified, pending;
+        std::deque<bool> asks;
+        bool savesFirst;
+    } cases[] = {
+        {"nothing unsaved: no question", false, false, {}, false},
+        {"unsaved, No: read at once", true, false, {false}, false},
+        {"unsaved, Yes: the old image goes to a file first", true, false, {true}, true},
+        {"unsent, Yes: the old image goes to a file first", false, true, {true}, true},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        const Bytes before = Image();
+        RecorderSettings() = Pattern(RecorderSettings().size(), 5);
+        Settings().SettingsModified = c.modified;
+        Settings().SettingsPending = c.pending;
+        dialogs_->asks = c.asks;
+        const std::string file = folder_ / ("before" + std::to_string(++run));
+        dialogs_->files = {QString::fromStdString(file)};
+        const std::size_t mark = Mark();
+        Main().N2->trigger();
+
+        const bool asked = c.modified || c.pending;
+        QStringList shown;
+        if (asked) shown << kAskSave;
+        if (c.savesFirst) shown << kSettingsDialog;
+        EXPECT_EQ(dialogs_->shown, shown);
+        if (c.savesFirst) {
+            EXPECT_EQ(FileBytes(file + ".krn"), Bytes(before.begin(), before.begin() + 4938));
+        }
+        EXPECT_EQ(SentSince(mark, Cmd::ReadSettings).size(), 618u);
+        const Bytes image = Image();
+        EXPECT_TRUE(SameBytes(image, 0, 4944, RecorderSettings()));
+        EXPECT_TRUE(SameBytes(image, 4944, 4946, before));
+        EXPECT_TRUE(Settings().SettingsModified);
+        EXPECT_FALSE(Settings().SettingsPending);
+    }
+}
+
+TEST_F(MenuFlowsTest, AFailedReadIsReportedAndLeavesTheSettingsUnsent) {
+    const Bytes before = Image();
+    RecorderSettings() = Pattern(RecorderSettings().size(), 9);
+    FailAt(Cmd::ReadSettings, 800);
+    Main().N2->trigger();
+    EXPECT_EQ(dialogs_->shown, QStringList{"Ошибка чтения установок !"});
+    const Bytes image = Image();
+    EXPECT_TRUE(SameBytes(image, 0, 800, RecorderSettings()));
+    EXPECT_TRUE(SameBytes(image, 800, 4946, before));
+    EXPECT_TRUE(Settings().SettingsPending);
+    EXPECT_TRUE(Settings().SettingsModified);
+}
+
+// --- Записать установки в регистратор -----------------------------------------
+
+TEST_F(MenuFlowsTest, TheWriteAsksAndOnYesSendsTheWholeImage) {
+    for (bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        TearDown();
+        SetUp();
+        const Bytes recorderBefore = RecorderSettings();
+        std::copy_n(Pattern(4946, 3).begin(), 4946, Settings().Bytes().begin());
+        Settings().SettingsPending = true;
+        dialogs_->asks = {yes};
+        const std::size_t mark = Mark();
+        Main().N4->trigger();
+
+        EXPECT_EQ(dialogs_->shown, QStringList{kAskWrite});
+        const auto writes = SentSince(mark, Cmd::WriteSettingsDword);
+        if (!yes) {
+            EXPECT_TRUE(writes.empty());
+            EXPECT_EQ(RecorderSettings(), recorderBefore);
+            EXPECT_TRUE(Settings().SettingsPending);
+            continue;
+        }
+        ASSERT_EQ(writes.size(), 1235u);
+        EXPECT_EQ(writes.back().address, 4936);
+        EXPECT_TRUE(SameBytes(RecorderSettings(), 0, 4940, Image()));
+        EXPECT_TRUE(SameBytes(RecorderSettings(), 4940, RecorderSettings().size(), recorderBefore));
+        EXPECT_FALSE(Settings().SettingsPending);
+        EXPECT_FALSE(TheForms().Progress_Form->isVisible());
+    }
+}
+
+TEST_F(MenuFlowsTest, AFailedWriteIsReportedAndLeavesTheFlagAsItWas) {
+    for (bool pending : {true, false}) {
+        SCOPED_TRACE(pending);
+        TearDown();
+        SetUp();
+        const Bytes recorderBefore = RecorderSettings();
+        std::copy_n(Pattern(4946, 4).begin(), 4946, Settings().Bytes().begin());
+        Settings().SettingsPending = pending;
+        FailAt(Cmd::WriteSettingsDword, 800);
+        dialogs_->asks = {true};
+        Main().N4->trigger();
+
+        EXPECT_EQ(dialogs_->shown, (QStringList{kAskWrite, "Ошибка записи данных в регистратор !"}));
+        EXPECT_EQ(Settings().SettingsPending, pending);
+        EXPECT_TRUE(SameBytes(RecorderSettings(), 0, 800, Image()));
+        EXPECT_TRUE(SameBytes(RecorderSettings(), 800, RecorderSettings().size(), recorderBefore));
+    }
+}
+
+// While the settings go out, the clock display and the live values go on.
+TEST_F(MenuFlowsTest, TheClockAndTheLiveValuesKeepReadingDuringTheWrite) {
+    std::copy_n(Pattern(4946, 8).begin(), 4946, Settings().Bytes().begin());
+    paced_->pauseMs = 2;  // 1235 writes take a few seconds: the timers come due meanwhile
+    dialogs_->asks = {true};
+    const std::size_t mark = Mark();
+    Main().N4->trigger();
+    paced_->pauseMs = 0;
+    ASSERT_EQ(dialogs_->shown, QStringList{kAskWrite});
+
+    const auto frames = FramesSince(mark);
+    std::size_t first = 0, last = 0;
+    int writes = 0;
+    for (const auto& [index, r] : frames)
+        if (r.command == Cmd::WriteSettingsDword) {
+            if (writes++ == 0) first = index;
+            last = index;
+        }
+    ASSERT_EQ(writes, 1235);
+    int clockReads = 0, ramReads = 0;
+    for (const auto& [index, r] : frames) {
+        if (index <= first || index >= last) continue;
+        clockReads += r.command == Cmd::ReadClock;
+        ramReads += r.command == Cmd::ReadRam;
+    }
+    EXPECT_GE(clockReads, 1);
+    EXPECT_GE(ramReads, 1);
+    EXPECT_TRUE(SameBytes(RecorderSettings(), 0, 4940, Image()));
+}
+
+// --- Загрузить установки из файла ---------------------------------------------
+
+TEST_F(MenuFlowsTest, LoadingWithoutAFileSaysSoAndChangesNothing) {
+    const struct {
+        const char* name;
+        std::deque<QString> files;
+    } cases[] = {
+        {"dialog cancelled", {}},
+        {"no such file", {QString::fromStdString(folder_ / "missing.krn")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs_->shown.clear();
+        dialogs_->beeps = 0;
+        dialogs_->files = c.files;
+        Settings().SettingsModified = true;
+        Settings().SettingsPending = false;
+        const Bytes before = Image();
+        Main().N3->trigger();
+        EXPECT_EQ(dialogs_->shown, (QStringList{kOpenDialog, "Такого файла нет !"}));
+        EXPECT_EQ(Image(), before);
+        EXPECT_TRUE(Settings().SettingsModified);
+        EXPECT_FALSE(Settings().SettingsPending);
+        EXPECT_EQ(dialogs_->beeps, 1);
+        EXPECT_FALSE(TheForms().Progress_Form->isVisible());
+    }
+}
+
+TEST_F(MenuFlowsTest, AShortFileChangesOnlyItsOwnBytes) {
+    const std::string file = folder_ / "short.krn";
+    const Bytes content = Pattern(100, 77);
+    WriteBytes(file, content);
+    const Bytes before = Image();
+    ASSERT_NE(Bytes(before.begin(), before.begin() + 100), content);
+    Settings().SettingsModified = true;
+    dialogs_->files = {QString::fromStdString(file)};
+    Main().N3->trigger();
+
+    EXPECT_EQ(dialogs_->shown, QStringList{kOpenDialog});
+    const Bytes image = Image();
+    EXPECT_EQ(Bytes(image.begin(), image.begin() + 100), content);
+    EXPECT_TRUE(SameBytes(image, 100, 4946, before));
+    EXPECT_TRUE(Settings().SettingsPending);
+    EXPECT_FALSE(Settings().SettingsModified);
+    EXPECT_EQ(dialogs_->beeps, 1);
+    EXPECT_FALSE(TheForms().Progress_Form->isVisible());
+}
+
+TEST_F(MenuFlowsTest, AFileThatCannotBeReadIsReportedInTheSystemsWords) {
+    // Reading the process's own memory at offset 0 fails even for root.
+    const struct {
+        const char* name;
+        std::string path;
+        int error;
+    } cases[] = {
+        {"a folder", folder_.Path().string(), EISDIR},
+        {"an unreadable file", "/proc/self/mem", EIO},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs_->shown.clear();
+        dialogs_->files = {QString::fromStdString(c.path)};
+        Settings().SettingsModified = true;
+        Settings().SettingsPending = false;
+        const Bytes before = Image();
+        Main().N3->trigger();
+        EXPECT_EQ(dialogs_->shown,
+                  (QStringList{kOpenDialog, QString::fromLocal8Bit(c.path + ": " + std::strerror(c.error))}));
+        EXPECT_EQ(Image(), before);
+        EXPECT_TRUE(Settings().SettingsModified);
+        EXPECT_FALSE(Settings().SettingsPending);
+    }
+}
+
+// --- Сохранить установки в файле ----------------------------------------------
+
+TEST_F(MenuFlowsTest, SavingWritesTheImageUnderItsKrnName) {
+    const struct {
+        const char* chosen;
+        const char* written;
+    } cases[] = {
+        {"crane", "crane.krn"},
+        {"crane.KRN", "crane.KRN.krn"},
+        {"a.krn.old", "a.krn.old"},
+        {"b.krn", "b.krn"},
+    };
+    std::copy_n(Pattern(4946, 21).begin(), 4946, Settings().Bytes().begin());
+    const Bytes image = Image();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        dialogs_->shown.clear();
+        dialogs_->beeps = 0;
+        Settings().SettingsModified = true;
+        Settings().SettingsPending = true;
+        dialogs_->files = {QString::fromStdString(folder_ / c.chosen)};
+        Main().N5->trigger();
+        EXPECT_EQ(dialogs_->shown, QStringList{kSettingsDialog});
+        EXPECT_EQ(FileBytes(folder_ / c.written), Bytes(image.begin(), image.begin() + 4938));
+        EXPECT_FALSE(Settings().SettingsModified);
+        EXPECT_TRUE(Settings().SettingsPending);
+        EXPECT_EQ(dialogs_->beeps, 1);
+    }
+    // Nothing else lies in the folder: each name led to exactly one file.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Path()), {}), 4);
+}
+
+TEST_F(MenuFlowsTest, AnExistingFileIsReplacedOnlyOnYes) {
+    const Bytes old{1, 2, 3};
+    const Bytes image = Image();
+    for (bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        const std::string file = folder_ / "crane.krn";
+        WriteBytes(file, old);
+        dialogs_->shown.clear();
+        dialogs_->beeps = 0;
+        Settings().SettingsModified = true;
+        dialogs_->files = {QString::fromStdString(folder_ / "crane")};
+        dialogs_->asks = {yes};
+        Main().N5->trigger();
+        EXPECT_EQ(dialogs_->shown, (QStringList{kSettingsDialog, kReplace}));
+        EXPECT_EQ(FileBytes(file), yes ? Bytes(image.begin(), image.begin() + 4938) : old);
+        EXPECT_EQ(Settings().SettingsModified, !yes);
+        EXPECT_EQ(dialogs_->beeps, yes ? 1 : 0);
+    }
+}
+
+TEST_F(MenuFlowsTest, ACancelledSaveStillCountsTheSettingsAsSaved) {
+    Settings().SettingsModified = true;
+    Main().N5->trigger();
+    EXPECT_EQ(dialogs_->shown, QStringList{kSettingsDialog});
+    EXPECT_FALSE(Settings().SettingsModified);
+    EXPECT_TRUE(std::filesystem::is_empty(folder_.Path()));
+}
+
+// --- Прочитать данные накопителя в файл ---------------------------------------
+
+class StorageReadoutTest : public MenuFlowsTest {
+protected:
+    void SetUp() override {
+        MenuFlowsTest::SetUp();
+        if (HasFatalFailure()) return;
+        Storage() = Pattern(Storage().size(), 1);
+        Storage()[StorageAddr::ServiceInfoConfirmed] = 0;
+        auto& ram = recorder_.Memory().ram;
+        for (int k = 0; k < 5; ++k)
+            sim::PutLe(ram, RamAddr::RamCounter(k), 0x01020304u * static_cast<std::uint32_t>(k + 1), 4);
+        sim::PutLe(ram, RamAddr::LogWriteIndex, 0x1234, 2);
+        // The names come from the recorder's settings area, not from the image.
+        for (int k = 0; k < 7; ++k) {
+            const std::string name = "N" + std::to_string(k) + "ab";
+            const std::uint16_t at = SettingsAddr::ChannelName(k);
+            RecorderSettings()[at] = 4;
+            std::copy(name.begin(), name.end(), RecorderSettings().begin() + at + 1);
+            Settings().Bytes()[at] = 0;
+        }
+    }
+    // Storage areas that the readout resets after the dump.
+    static bool ResetAfterDump(std::size_t a) {
+        const auto in = [a](std::size_t from, std::size_t size) { return a >= from && a < from + size; };
+        return in(StorageAddr::RamCounterCopy(2), 4) || in(StorageAddr::ReadoutResetCounter, 4) ||
+               in(StorageAddr::HistogramBlock(1), StorageAddr::HistogramBlockSize);
+    }
+};
+
+TEST_F(StorageReadoutTest, TheDumpHoldsTheStorageWithTheCopiesOfThisReadout) {
+    const struct {
+        const char* chosen;
+        const char* written;
+    } cases[] = {
+        {"dump", "dump.nkp"},
+        {"x.nkp.1", "x.nkp.1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        dialogs_->shown.clear();
+        dialogs_->beeps = 0;
+        dialogs_->files = {QString::fromStdString(folder_ / c.chosen)};
+        const std::size_t mark = Mark();
+        Main().N8->trigger();
+
+        EXPECT_EQ(dialogs_->shown, QStringList{kDumpDialog});
+        EXPECT_EQ(dialogs_->beeps, 1);
+        EXPECT_EQ(SentSince(mark, Cmd::BeginReadout).size(), 1u);
+        EXPECT_EQ(SentSince(mark, Cmd::EndReadout).size(), 1u);
+        EXPECT_EQ(SentSince(mark, Cmd::ReadStorage).size(), 8192u);
+        EXPECT_FALSE(recorder_.ReadoutActive());
+        const Bytes dump = FileBytes(folder_ / c.written);
+        ASSERT_EQ(dump.size(), 65536u);
+        const Bytes& storage = Storage();
+        for (std::size_t a = 0; a < dump.size(); ++a) {
+            if (ResetAfterDump(a)) continue;
+            ASSERT_EQ(dump[a], storage[a]) << "storage address " << a;
+        }
+        // The copies of this readout are in the file already.
+        const ClockRecord stamp = EncodeClockRecord(kNow);
+        EXPECT_TRUE(std::equal(stamp.begin(), stamp.end(), dump.begin() + StorageAddr::ReadoutStamp));
+        EXPECT_TRUE(std::equal(recorder_.Memory().ram.begin() + RamAddr::RamCounters,
+                               recorder_.Memory().ram.begin() + RamAddr::LogWriteIndex + 2,
+                               dump.begin() + StorageAddr::RamCounterCopies));
+        for (int k = 0; k < 7; ++k) {
+            const auto from = RecorderSettings().begin() + SettingsAddr::ChannelName(k);
+            EXPECT_TRUE(std::equal(from, from + 5, dump.begin() + StorageAddr::ChannelNameCopy(k))) << k;
+        }
+        // Then the counters since the readout start from zero, with a new stamp.
+        EXPECT_EQ(sim::GetLe(storage, StorageAddr::RamCounterCopy(2), 4), 0u);
+        EXPECT_EQ(sim::GetLe(storage, StorageAddr::ReadoutResetCounter, 4), 0u);
+        for (int i = 0; i < StorageAddr::HistogramCounts; ++i)
+            EXPECT_EQ(sim::GetLe(storage, StorageAddr::HistogramCount(1, i), 4), 0u) << i;
+        EXPECT_TRUE(std::equal(stamp.begin(), stamp.end(), storage.begin() + StorageAddr::HistogramStamp(1)));
+    }
+}
+
+TEST_F(StorageReadoutTest, AFailedStorageReadNamesItsAddressAndKeepsThePartialFile) {
+    FailAt(Cmd::ReadStorage, 4096);
+    const Bytes histogramBefore(Storage().begin() + StorageAddr::HistogramBlock(1),
+                                Storage().begin() + StorageAddr::HistogramBlock(2));
+    const auto resetCounterBefore = sim::GetLe(Storage(), StorageAddr::ReadoutResetCounter, 4);
+    dialogs_->files = {QString::fromStdString(folder_ / "dump")};
+    const std::size_t mark = Mark();
+    Main().N8->trigger();
+
+    EXPECT_EQ(dialogs_->shown, (QStringList{kDumpDialog, "Ошибка чтения из накопителя !4096"}));
+    const Bytes dump = FileBytes(folder_ / "dump.nkp");
+    ASSERT_EQ(dump.size(), 4096u);
+    EXPECT_TRUE(SameBytes(dump, 0, 4096, Storage()));
+    EXPECT_EQ(SentSince(mark, Cmd::EndReadout).size(), 1u);
+    EXPECT_FALSE(recorder_.ReadoutActive());
+    // The counters since the previous readout are left as they were.
+    EXPECT_EQ(sim::GetLe(Storage(), StorageAddr::RamCounterCopy(2), 4), 0x01020304u * 3);
+    EXPECT_EQ(sim::GetLe(Storage(), StorageAddr::ReadoutResetCounter, 4), resetCounterBefore);
+    EXPECT_TRUE(std::equal(histogramBefore.begin(), histogramBefore.end(),
+                           Storage().begin() + StorageAddr::HistogramBlock(1)));
+    EXPECT_FALSE(TheForms().Progress_Form->isVisible());
+}
+
+TEST_F(StorageReadoutTest, ACancelledDialogSendsNothing) {
+    const Bytes storage = Storage();
+    const std::size_t mark = Mark();
+    Main().N8->trigger();
+    EXPECT_EQ(dialogs_->shown, QStringList{kDumpDialog});
+    EXPECT_TRUE(FramesSince(mark).empty());
+    EXPECT_EQ(Storage(), storage);
+    EXPECT_TRUE(std::filesystem::is_empty(folder_.Path()));
+}
+
+}  // namespace
+}  // namespace kbln::test
