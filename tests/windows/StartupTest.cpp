@@ -2,9 +2,14 @@
 
 #include <QPlainTextEdit>
 
+#include <fstream>
+#include <iterator>
+
 #include "link/Commands.h"
 #include "link/Find_.h"
 #include "settings/Layout.h"
+#include "windows/Sensor_.h"
+#include "windows/SettingsFlows.h"
 #include "tests/windows/ProgramFixture.h"
 
 namespace kbln::test {
@@ -103,6 +108,25 @@ TEST_F(StartupTest, AnUnstableLineEndsTheProgram) {
     ASSERT_TRUE(StartProgram());
     EXPECT_FALSE(Main().isVisible());
     EXPECT_EQ(dialogs_->shown, QStringList{"Линия связи неустойчива ! Проверьте правильность монтажа !"});
+}
+
+TEST_F(StartupTest, ABlankRecorderReceivesTheDemoCrane) {
+    std::fill(recorder_.Memory().settings.begin(), recorder_.Memory().settings.end(), 0xFF);
+    ports_->Attach(1, &recorder_);
+    ASSERT_TRUE(StartProgram());
+    ASSERT_TRUE(StartedUp()) << dialogs_->shown.join(" | ").toStdString();
+    std::ifstream file((ProgramFolder() + "/_DEMO.krn").toStdString(), std::ios::binary);
+    const std::vector<char> demo{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    ASSERT_EQ(demo.size(), 4938u);
+    EXPECT_TRUE(std::equal(demo.begin(), demo.end(), Settings().Bytes().begin(),
+                           [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; }));
+    EXPECT_TRUE(TheForms().Sens_Form->isVisible());
+    EXPECT_EQ(SentWithCode(Cmd::WriteSettingsDword).size(), 1235u);
+    const auto& area = recorder_.Memory().settings;
+    EXPECT_TRUE(std::equal(area.begin(), area.begin() + 4940, Settings().Bytes().begin()));
+    EXPECT_FALSE(Settings().SettingsPending);
+    EXPECT_FALSE(Settings().SettingsModified);
+    EXPECT_TRUE(dialogs_->shown.isEmpty());
 }
 
 TEST_F(StartupTest, TheRegistrationCheckFollowsTheConfirmationByte) {
