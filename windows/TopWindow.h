@@ -10,6 +10,7 @@ class TopWindow : public QWidget {
 public:
     TopWindow(const QString& caption, QWidget* parent = nullptr) : QWidget(parent, Qt::Window) {
         setWindowTitle(caption);
+        resize(420, 300);
     }
 };
 

@@ -44,7 +44,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     BuildPanel();
     BuildMenu();
     ConnectButtons();
-    setFixedSize(kPanelWidth + 250, 470);
+    setFixedSize(kPanelWidth + 250, 500);
     Timer1 = new QTimer(this);
     Timer1->setInterval(200);
     connect(Timer1, &QTimer::timeout, this, [this] { StartupTick(); });
@@ -64,12 +64,12 @@ void TForm1::BuildPanel() {
     auto* central = new QWidget(this);
     setCentralWidget(central);
     Panel1 = new QWidget(central);
-    Panel1->setGeometry(0, 0, kPanelWidth, 440);
+    Panel1->setGeometry(0, 0, kPanelWidth, 470);
     Panel1->setAutoFillBackground(true);
     Panel1->installEventFilter(this);
     Panel1->hide();
     QFont font = Panel1->font();
-    font.setPointSize(9);  // the longest caption fits the 230 pixels of the panel
+    font.setPointSizeF(8.5);  // the longest caption fits the 230 pixels of the panel
     Panel1->setFont(font);
     auto* column = new QVBoxLayout(Panel1);
     column->setContentsMargins(6, 6, 6, 6);
