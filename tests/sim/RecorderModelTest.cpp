@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <numeric>
+#include <random>
 
 #include "link/Commands.h"
 #include "sim/SimState.h"
@@ -39,6 +40,23 @@ TEST_F(RecorderModelTest, AnswersEveryCodeWithEchoAndASealedReply) {
         LinkFrame reply;
         std::copy(e.reply.begin(), e.reply.end(), reply.begin());
         EXPECT_TRUE(IsSealed(reply, ReplyMarker));
+    }
+}
+
+TEST_F(RecorderModelTest, AnyFrameAtAllIsAnsweredWellOrNotAtAll) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (int n = 0; n < 200000; ++n) {
+        LinkFrame frame;
+        for (auto& b : frame) b = static_cast<std::uint8_t>(byte(random));
+        if (n % 2) SealFrame(frame, RequestMarker);  // half of them well-formed
+        const Exchange e = model.Handle(frame);
+        if (!e.Answered()) continue;
+        ASSERT_EQ(e.echo, std::vector<std::uint8_t>(frame.begin(), frame.end()));
+        LinkFrame reply;
+        std::copy(e.reply.begin(), e.reply.end(), reply.begin());
+        ASSERT_TRUE(IsSealed(reply, ReplyMarker));
+        if (n % 1000 == 0) model.Advance(0.1);
     }
 }
 
