@@ -11,6 +11,8 @@ public:
     TopWindow(const QString& caption, QWidget* parent = nullptr) : QWidget(parent, Qt::Window) {
         setWindowTitle(caption);
         resize(420, 300);
+        // Closing the main window ends the program, whatever else is open.
+        setAttribute(Qt::WA_QuitOnClose, false);
     }
 };
 

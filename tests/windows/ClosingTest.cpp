@@ -2,9 +2,11 @@
 
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include "link/Commands.h"
 #include "settings/Info_.h"
+#include "windows/Sensor_.h"
 #include "tests/windows/ProgramFixture.h"
 
 namespace kbln::test {
@@ -76,6 +78,20 @@ TEST_F(ClosingTest, TheQuestionsFollowTheFlagsAndTheAnswers) {
         EXPECT_EQ(dialogs_->shown, c.shown);
         EXPECT_EQ(SentWithCode(Cmd::WriteSettingsDword).size() - writesBefore, c.writes);
     }
+}
+
+TEST_F(ClosingTest, ClosingTheMainWindowEndsTheProgramWhateverElseIsOpen) {
+    TheForms().Sens_Form->show();
+    TheForms().Info_Form->show();
+    bool timedOut = false;
+    QTimer::singleShot(0, &Main(), [this] { Main().close(); });
+    QTimer::singleShot(5000, [&timedOut] {
+        timedOut = true;
+        QCoreApplication::quit();
+    });
+    QCoreApplication::exec();
+    EXPECT_FALSE(timedOut);
+    EXPECT_FALSE(Main().isVisible());
 }
 
 TEST_F(ClosingTest, TheHiddenEraseNeedsShiftAltCtrlAndTheRightButton) {
