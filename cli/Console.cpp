@@ -31,9 +31,7 @@ bool InterruptRequested() { return gInterrupted != 0; }
 
 TransferProgress::TransferProgress(std::string label) : label_(std::move(label)), terminal_(::isatty(2) == 1) {
     ui_.SetPosition = [this](int percent) { Draw(percent); };
-    ui_.Pump = [] {
-        if (InterruptRequested()) throw TransferInterrupted();
-    };
+    ui_.StopRequested = [] { return InterruptRequested(); };
 }
 
 TransferProgress::~TransferProgress() {

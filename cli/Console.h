@@ -2,7 +2,6 @@
 // What every command shares on the terminal: error lines on stderr, the
 // progress bar of a long transfer, and Ctrl+C.
 
-#include <stdexcept>
 #include <string>
 
 #include "settings/TransferUi.h"
@@ -16,18 +15,12 @@ constexpr int ExitUsage = 2;
 // "kbln04ctl: <message>" on stderr.
 void PrintError(const std::string& message);
 
-// Thrown out of a transfer's pump when Ctrl+C was pressed, so the transfer
-// ends between two requests and the command can leave the recorder tidy.
-struct TransferInterrupted : std::runtime_error {
-    TransferInterrupted() : std::runtime_error("interrupted") {}
-};
-
 // From here on SIGINT and SIGTERM only set a flag.
 void CatchInterrupts();
 bool InterruptRequested();
 
 // A transfer's progress as a bar on stderr, drawn only when stderr is a
-// terminal; its pump throws TransferInterrupted after Ctrl+C.
+// terminal; after Ctrl+C the transfer stops between two requests.
 class TransferProgress {
 public:
     explicit TransferProgress(std::string label);

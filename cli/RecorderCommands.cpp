@@ -107,14 +107,9 @@ int DumpCommand(const Args& args) {
     RecorderSession session;
     if (!session.Connect(args.port)) return ExitFailed;
     ReadoutOutcome outcome;
-    try {
-        TransferProgress progress("reading the storage");
+    {
+        TransferProgress progress("reading the storage");  // its bar is wiped before any message
         outcome = ReadStorageToFile(path, progress.Ui());
-    } catch (const TransferInterrupted&) {
-        // The readout was begun; the recorder goes back to registering.
-        EndStorageReadout();
-        PrintError("interrupted");
-        return ExitFailed;
     }
     switch (outcome.kind) {
         case ReadoutOutcome::Kind::Done: return ExitOk;
@@ -123,6 +118,7 @@ int DumpCommand(const Args& args) {
             if (InterruptRequested()) PrintError("interrupted");
             return ExitFailed;
         case ReadoutOutcome::Kind::FileFailed: PrintError(outcome.fileError); return ExitFailed;
+        case ReadoutOutcome::Kind::Stopped: PrintError("interrupted"); return ExitFailed;
     }
     return ExitFailed;
 }

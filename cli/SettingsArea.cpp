@@ -27,10 +27,11 @@ void ReportFailedRequest(const char* text, int address) {
 
 bool ReadSettingsInto(SettingsImage& image, const char* label) {
     int failed = -1;
-    try {
-        TransferProgress progress(label);
+    {
+        TransferProgress progress(label);  // its bar is wiped before any message
         if (ReadSettingsArea(image, progress.Ui(), &failed)) return true;
-    } catch (const TransferInterrupted&) {
+    }
+    if (InterruptRequested()) {
         PrintError("interrupted");
         return false;
     }
@@ -40,10 +41,11 @@ bool ReadSettingsInto(SettingsImage& image, const char* label) {
 
 bool WriteSettingsFrom(SettingsImage& image) {
     int failed = -1;
-    try {
+    {
         TransferProgress progress("writing settings");
         if (WriteSettingsArea(image, progress.Ui(), &failed)) return true;
-    } catch (const TransferInterrupted&) {
+    }
+    if (InterruptRequested()) {
         PrintError(WriteFailedText);
         PrintError("interrupted: the recorder holds the new settings only in part");
         return false;

@@ -44,7 +44,7 @@ void TProgress_Form::hideEvent(QHideEvent* event) {
 
 TransferUi TProgress_Form::Ui() {
     return TransferUi{[this](int percent) { ProgressBar1->setValue(percent); },
-                      [] { QCoreApplication::processEvents(); }};
+                      [] { QCoreApplication::processEvents(); }, {}};
 }
 
 // The label blinks once a second and the taskbar shows how far the transfer is.

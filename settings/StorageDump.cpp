@@ -43,6 +43,10 @@ void ResetSinceReadout() {
 void DumpStorage(AtomicFile& file, bool hadFile, const TransferUi& ui, ReadoutOutcome& outcome) {
     for (std::uint32_t a = 0; a < StorageSize; a += 8) {
         ui.Dispatch();
+        if (ui.Stopping()) {
+            outcome.kind = ReadoutOutcome::Kind::Stopped;
+            return;
+        }
         std::array<std::uint8_t, 8> block{};
         if (!ReadBlock8(MemSpace::Storage, static_cast<std::uint16_t>(a), block)) {
             outcome.kind = ReadoutOutcome::Kind::ReadFailed;

@@ -11,14 +11,15 @@
 namespace kbln {
 
 struct ReadoutOutcome {
-    enum class Kind { Done, ReadFailed, FileFailed } kind = Kind::Done;
+    enum class Kind { Done, ReadFailed, FileFailed, Stopped } kind = Kind::Done;
     int failedAddress = -1;  // the storage address whose read failed
     std::string fileError;   // the system's words for a file that failed
 };
 
 // Reads the recorder's storage into `path` (the name taken as it is). A read
 // that fails part-way leaves the bytes read so far in the file, unless a file
-// of that name was there before: that one is kept whole.
+// of that name was there before: that one is kept whole. A readout stopped by
+// the user interface writes no file. Every readout begun is also ended.
 ReadoutOutcome ReadStorageToFile(const std::string& path, const TransferUi& ui);
 
 inline std::string WithNkpExtension(const std::string& name) { return WithExtension(name, ".nkp"); }

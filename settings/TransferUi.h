@@ -1,6 +1,7 @@
 #pragma once
-// What a long transfer needs of the user interface: a progress position and
-// a chance, once per request, for the other windows to run.
+// What a long transfer needs of the user interface: a progress position, a
+// chance, once per request, for the other windows to run, and a way to stop
+// between two requests.
 
 #include <functional>
 
@@ -9,6 +10,7 @@ namespace kbln {
 struct TransferUi {
     std::function<void(int percent)> SetPosition;  // 0..100
     std::function<void()> Pump;                     // dispatch pending window messages
+    std::function<bool()> StopRequested;            // true: stop before the next request
 
     void Position(int percent) const {
         if (SetPosition) SetPosition(percent);
@@ -16,6 +18,7 @@ struct TransferUi {
     void Dispatch() const {
         if (Pump) Pump();
     }
+    bool Stopping() const { return StopRequested && StopRequested(); }
 };
 
 }  // namespace kbln

@@ -11,11 +11,12 @@ namespace {
 
 // Runs one request for each address 0, step, 2 step, ... below the transfer
 // limit, with the progress position after each and the message pump after
-// each that went through; stops at the first failure.
+// each that went through; stops at the first failure, or before a request
+// when asked to (that address counts as the failed one).
 template <typename Request>
 bool EachRequest(int step, const TransferUi& ui, int* failedAddress, Request request) {
     for (int a = 0; a < SettingsAddr::TransferLimit; a += step) {
-        const bool ok = request(a);
+        const bool ok = !ui.Stopping() && request(a);
         ui.Position(a * 100 / SettingsAddr::TransferLimit);
         if (!ok) {
             if (failedAddress) *failedAddress = a;

@@ -8,7 +8,8 @@
 namespace kbln {
 
 // The reads cover 0..4943 in 618 blocks of eight bytes, the writes 0..4939 in
-// 1235 double words; both stop at their first failed request.
+// 1235 double words; both stop at their first failed request, and before any
+// request when the user interface asks them to.
 constexpr int SettingsReadRequests = 618;
 constexpr int SettingsWriteRequests = 1235;
 

@@ -128,6 +128,7 @@ void ReadStorageToFile() {
             TheDialogs().Inform(QStringLiteral("Ошибка чтения из накопителя !") + QString::number(outcome.failedAddress));
             break;
         case ReadoutOutcome::Kind::FileFailed: TheDialogs().Inform(FromLocal(outcome.fileError)); break;
+        case ReadoutOutcome::Kind::Stopped: break;  // the windows give no way to stop a readout
     }
 }
 

@@ -111,6 +111,24 @@ TEST_F(StorageDumpTest, AFailedReadDoesNotDestroyAnEarlierDump) {
     EXPECT_FALSE(fs::exists(path_ + ".part~"));
 }
 
+TEST_F(StorageDumpTest, AStoppedReadoutWritesNoFileButIsEnded) {
+    { std::ofstream(path_, std::ios::binary) << "earlier dump"; }
+    int blocksLeft = 300;
+    ui_.StopRequested = [&] { return blocksLeft-- <= 0; };
+    const auto before = model_.Memory().storage;
+    EXPECT_EQ(ReadStorageToFile(path_, ui_).kind, ReadoutOutcome::Kind::Stopped);
+    const auto dump = Dump();
+    EXPECT_EQ(std::string(dump.begin(), dump.end()), "earlier dump");
+    const auto codes = Codes();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), Cmd::ReadStorage), 300);
+    EXPECT_EQ(codes.back(), Cmd::EndReadout);
+    EXPECT_EQ(GetLe(model_.Memory().storage, ReadoutResetCounter, 4), GetLe(before, ReadoutResetCounter, 4));
+    fs::remove(path_);
+    blocksLeft = 10;
+    EXPECT_EQ(ReadStorageToFile(path_, ui_).kind, ReadoutOutcome::Kind::Stopped);
+    EXPECT_FALSE(fs::exists(path_));
+}
+
 TEST_F(StorageDumpTest, ACopyValueWhoseReadFailedIsNotWritten) {
     sim::Fault ramRead = sim::Fault::AtAddress(sim::FaultKind::Silent, RamAddr::RamCounter(3));
     ramRead.code = Cmd::ReadRam;

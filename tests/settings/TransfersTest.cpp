@@ -136,6 +136,22 @@ TEST_F(TransfersTest, ARecorderThatVanishesMidTransferFailsAtOnce) {
     EXPECT_EQ(failed, 0);
 }
 
+TEST_F(TransfersTest, AStopRequestEndsTheTransferBeforeTheNextRequest) {
+    int requestsLeft = 100;
+    ui_.StopRequested = [&] { return requestsLeft-- <= 0; };
+    int failed = -1;
+    image_.SettingsPending = true;
+    const auto before = Requests();
+    EXPECT_FALSE(WriteSettingsArea(image_, ui_, &failed));
+    EXPECT_EQ(Requests() - before, 100u);
+    EXPECT_EQ(failed, 400);
+    EXPECT_TRUE(image_.SettingsPending);
+    requestsLeft = 10;
+    EXPECT_FALSE(ReadSettingsArea(image_, ui_, &failed));
+    EXPECT_EQ(failed, 80);
+    EXPECT_EQ(positions_.back(), 0);
+}
+
 TEST_F(TransfersTest, EraseFillsEveryByteAndLeavesTheFlags) {
     image_.SettingsModified = false;
     image_.SettingsPending = false;
