@@ -49,7 +49,9 @@ void TForm1::StartUp() {
     CraneState& state = TheCraneState();
     state.PressureVolts = state.LengthVolts = state.AngleVolts = state.AzimuthVolts = state.RodVolts = 0;
     LinkReady = false;
-    RestartUsbAdapter(UsbRestartUi{[] { QCoreApplication::processEvents(); }, {}, "/sys/bus/usb/devices"});
+    UsbRestartUi usb;
+    usb.Pump = [] { QCoreApplication::processEvents(); };
+    RestartUsbAdapter(usb);
     TFind_Form& find = *TheForms().Find_Form;
     int port = 0;
     if (!FindRecorder(find.Ui(), port)) {
