@@ -1,8 +1,8 @@
 #include "cli/FieldText.h"
 
 #include <algorithm>
-#include <cstdio>
 
+#include "cli/Json.h"
 #include "cli/NumberText.h"
 
 namespace kbln::ctl {
@@ -13,34 +13,12 @@ using Kind = FieldValue::Kind;
 
 constexpr std::size_t kNameWidth = 22;
 
-std::string Quoted(const std::string& text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\r': out += "\\r"; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    char escaped[8];
-                    std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<unsigned char>(c));
-                    out += escaped;
-                } else {
-                    out += c;
-                }
-        }
-    }
-    return out + "\"";
-}
-
 std::string ScalarText(const FieldValue& v) {
     switch (v.kind) {
         case Kind::Integer: return std::to_string(v.integer);
         case Kind::Number: return Real24Text(v.number);
         case Kind::Switch: return v.on ? "yes" : "no";
-        case Kind::Text: return Quoted(v.text);
+        case Kind::Text: return QuotedText(v.text);
         default: return {};
     }
 }

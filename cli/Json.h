@@ -9,6 +9,30 @@
 
 namespace kbln::ctl {
 
+// A text in double quotes with JSON's escapes, so a control character or a
+// quote inside it cannot be taken for the end of the text.
+inline std::string QuotedText(std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    char escaped[8];
+                    std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
+                    out += escaped;
+                } else {
+                    out += c;
+                }
+        }
+    }
+    return out + "\"";
+}
+
 class JsonWriter {
 public:
     JsonWriter& BeginObject() { return Open('{'); }
@@ -60,27 +84,7 @@ private:
         if (!first_.back()) out_ += ',';
         first_.back() = false;
     }
-    void Quote(std::string_view text) {
-        out_ += '"';
-        for (const char c : text) {
-            switch (c) {
-                case '"': out_ += "\\\""; break;
-                case '\\': out_ += "\\\\"; break;
-                case '\n': out_ += "\\n"; break;
-                case '\r': out_ += "\\r"; break;
-                case '\t': out_ += "\\t"; break;
-                default:
-                    if (static_cast<unsigned char>(c) < 0x20) {
-                        char escaped[8];
-                        std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
-                        out_ += escaped;
-                    } else {
-                        out_ += c;
-                    }
-            }
-        }
-        out_ += '"';
-    }
+    void Quote(std::string_view text) { out_ += QuotedText(text); }
 
     std::string out_;
     std::vector<bool> first_;
