@@ -45,14 +45,6 @@ SettingsImage Crane() {
     return s;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(text.substr(start, end - start));
-    return lines;
-}
-
 std::string Member(const std::string& line, const std::string& key) {
     std::smatch m;
     EXPECT_TRUE(std::regex_search(line, m, std::regex("\"" + key + "\":([^,}]+)"))) << key << " in " << line;
