@@ -5,6 +5,10 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <initializer_list>
+#include <utility>
+
 #include "settings/Info_.h"
 #include "settings/Transfers.h"
 #include "windows/About_.h"
@@ -37,6 +41,23 @@ QPushButton* AddButton(QWidget* parent, QVBoxLayout* layout, const char* caption
     return button;
 }
 
+// A titled group of buttons, top to bottom, each kept in its member.
+QGroupBox* AddButtonGroup(QWidget* panel, QVBoxLayout* column, const char* title,
+                          std::initializer_list<std::pair<QPushButton**, const char*>> buttons) {
+    auto* group = new QGroupBox(QString::fromUtf8(title), panel);
+    auto* layout = new QVBoxLayout(group);
+    for (const auto& [slot, caption] : buttons) *slot = AddButton(group, layout, caption);
+    column->addWidget(group);
+    return group;
+}
+
+QTimer* MakeTimer(QObject* owner, int ms, std::function<void()> tick) {
+    auto* timer = new QTimer(owner);
+    timer->setInterval(ms);
+    QObject::connect(timer, &QTimer::timeout, owner, std::move(tick));
+    return timer;
+}
+
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
@@ -45,19 +66,11 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     BuildMenu();
     ConnectButtons();
     setFixedSize(kPanelWidth + 250, 500);
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(200);
-    connect(Timer1, &QTimer::timeout, this, [this] { StartupTick(); });
-    Timer2 = new QTimer(this);
-    Timer2->setInterval(1000);
-    connect(Timer2, &QTimer::timeout, this, [this] { ClockTick(); });
-    Timer2->start();
-    Timer3 = new QTimer(this);
-    Timer3->setInterval(300);
-    connect(Timer3, &QTimer::timeout, this, [this] { MeasureTick(); });
-    Timer4 = new QTimer(this);
-    Timer4->setInterval(20);
-    connect(Timer4, &QTimer::timeout, this, [this] { SlideTick(); });
+    Timer1 = MakeTimer(this, 200, [this] { StartupTick(); });
+    Timer2 = MakeTimer(this, 1000, [this] { ClockTick(); });
+    Timer2->start();  // the clock display runs from the start
+    Timer3 = MakeTimer(this, 300, [this] { MeasureTick(); });
+    Timer4 = MakeTimer(this, 20, [this] { SlideTick(); });
 }
 
 void TForm1::BuildPanel() {
@@ -84,22 +97,12 @@ void TForm1::BuildPanel() {
     clockBox->addWidget(StaticText1);
     column->addWidget(GroupBox1);
 
-    GroupBox2 = new QGroupBox(QStringLiteral("Параметры крана"), Panel1);
-    auto* crane = new QVBoxLayout(GroupBox2);
-    Button8 = AddButton(GroupBox2, crane, "Грузоподъемность");
-    Button1 = AddButton(GroupBox2, crane, "Стрела");
-    Button2 = AddButton(GroupBox2, crane, "Датчики");
-    Button3 = AddButton(GroupBox2, crane, "Гидроцилиндр");
-    column->addWidget(GroupBox2);
-
-    GroupBox3 = new QGroupBox(QStringLiteral("Юстировка"), Panel1);
-    auto* calibration = new QVBoxLayout(GroupBox3);
-    Button4 = AddButton(GroupBox3, calibration, "Длина стрелы");
-    Button5 = AddButton(GroupBox3, calibration, "Угол стрелы");
-    Button6 = AddButton(GroupBox3, calibration, "Азимут");
-    Button7 = AddButton(GroupBox3, calibration, "Вес груза");
-    Button9 = AddButton(GroupBox3, calibration, "Вылет");
-    column->addWidget(GroupBox3);
+    GroupBox2 = AddButtonGroup(Panel1, column, "Параметры крана",
+                               {{&Button8, "Грузоподъемность"}, {&Button1, "Стрела"}, {&Button2, "Датчики"},
+                                {&Button3, "Гидроцилиндр"}});
+    GroupBox3 = AddButtonGroup(Panel1, column, "Юстировка",
+                               {{&Button4, "Длина стрелы"}, {&Button5, "Угол стрелы"}, {&Button6, "Азимут"},
+                                {&Button7, "Вес груза"}, {&Button9, "Вылет"}});
 
     Button12 = AddButton(Panel1, column, "Проверка юстировки");
     Button10 = AddButton(Panel1, column, "Служебная информация");
