@@ -33,8 +33,6 @@ namespace kbln {
 
 namespace {
 
-constexpr int kPanelWidth = 230;
-
 QPushButton* AddButton(QWidget* parent, QVBoxLayout* layout, const char* caption) {
     auto* button = new QPushButton(QString::fromUtf8(caption), parent);
     layout->addWidget(button);
@@ -65,7 +63,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     BuildPanel();
     BuildMenu();
     ConnectButtons();
-    setFixedSize(kPanelWidth + 250, 500);
+    setFixedSize(PanelWidth + 250, 500);
     Timer1 = MakeTimer(this, 200, [this] { StartupTick(); });
     Timer2 = MakeTimer(this, 1000, [this] { ClockTick(); });
     Timer2->start();  // the clock display runs from the start
@@ -77,7 +75,7 @@ void TForm1::BuildPanel() {
     auto* central = new QWidget(this);
     setCentralWidget(central);
     Panel1 = new QWidget(central);
-    Panel1->setGeometry(0, 0, kPanelWidth, 470);
+    Panel1->setGeometry(0, 0, PanelWidth, 470);
     Panel1->setAutoFillBackground(true);
     Panel1->installEventFilter(this);
     Panel1->hide();
@@ -92,7 +90,7 @@ void TForm1::BuildPanel() {
     StaticText1 = new QLabel(QStringLiteral("???"), GroupBox1);
     StaticText1->setAlignment(Qt::AlignCenter);
     StaticText1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    StaticText1->setMinimumWidth(kPanelWidth - 40);
+    StaticText1->setMinimumWidth(PanelWidth - 40);
     StaticText1->hide();
     clockBox->addWidget(StaticText1);
     column->addWidget(GroupBox1);
@@ -204,7 +202,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 void TForm1::paintEvent(QPaintEvent* event) {
     QMainWindow::paintEvent(event);
     QPainter painter(this);
-    DrawCrane(painter, QRect(kPanelWidth + 10, 40, width() - kPanelWidth - 20, height() - 60));
+    DrawCrane(painter, QRect(PanelWidth + 10, 40, width() - PanelWidth - 20, height() - 60));
 }
 
 }  // namespace kbln

@@ -23,6 +23,8 @@ public:
     // Closes each visible setup and calibration window, in a fixed order.
     void CloseSetupWindows();
 
+    static constexpr int PanelWidth = 230;  // the button panel, slid in
+
     bool LinkReady = false;
     int StartupTicks = 0;  // Timer1's tick counter
 

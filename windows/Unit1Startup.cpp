@@ -21,8 +21,6 @@ namespace kbln {
 
 namespace {
 
-constexpr int kPanelWidth = 230;
-
 QString VersionMessage(std::uint16_t recorder) {
     return QStringLiteral("Несоответствие версий юстировочной программы: ") +
            QString::fromStdString(FormatVersion(ExpectedVersion)) + QStringLiteral(" и регистратора: ") +
@@ -120,7 +118,7 @@ void TForm1::FollowServiceInfoConfirmed() {
 
 // Ten ticks of 23 pixels bring the panel in; the last one sets the recorder's clock.
 void TForm1::SlideTick() {
-    if (Panel1->width() >= kPanelWidth - 23) Timer4->stop();
+    if (Panel1->width() >= PanelWidth - 23) Timer4->stop();
     Panel1->resize(Panel1->width() + 23, Panel1->height());
     if (Timer4->isActive()) return;
     StaticText1->show();
