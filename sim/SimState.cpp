@@ -1,12 +1,9 @@
 #include "sim/SimState.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <ctime>
-#include <fstream>
-#include <iterator>
+
+#include "settings/FileIo.h"
 
 namespace kbln::sim {
 
@@ -32,20 +29,6 @@ std::vector<std::uint8_t>::const_iterator Take(std::vector<std::uint8_t>::const_
 
 }  // namespace
 
-bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": " + std::strerror(errno);
-        return false;
-    }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = path + ": read error";
-        return false;
-    }
-    return true;
-}
-
 bool SaveState(const std::string& path, RecorderModel& model, std::string& error) {
     model.SyncClockBytes();
     const RecorderMemory& m = model.Memory();
@@ -56,27 +39,12 @@ bool SaveState(const std::string& path, RecorderModel& model, std::string& error
     Append(out, m.storage);
     Append(out, m.ram);
     Append(out, m.clock);
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
-        if (!file.flush()) {
-            error = temporary + ": " + std::strerror(errno);
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = path + ": " + std::strerror(errno);
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    return WriteFileAtomically(path, out, error);
 }
 
 bool LoadState(const std::string& path, RecorderModel& model, std::string& error) {
-    std::vector<std::uint8_t> in;
-    if (!ReadWholeFile(path, in, error)) return false;
+    std::vector<std::uint8_t> in;  // one byte more than a state shows a file too long
+    if (ReadFilePrefix(path, StateSize() + 1, in, error) != FileStatus::Ok) return false;
     if (in.size() != StateSize() || !std::equal(kMagic, kMagic + kMagicSize, in.begin())) {
         error = path + ": not a simulator state file";
         return false;

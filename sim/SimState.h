@@ -14,6 +14,4 @@ bool SaveState(const std::string& path, RecorderModel& model, std::string& error
 // Loads a saved state; the clock moves on by the time the simulator was off.
 bool LoadState(const std::string& path, RecorderModel& model, std::string& error);
 
-bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error);
-
 }  // namespace kbln::sim

@@ -10,6 +10,7 @@
 
 #include "sim/PtyServer.h"
 #include "link/Commands.h"
+#include "settings/FileIo.h"
 #include "sim/SimState.h"
 
 namespace {
@@ -113,7 +114,8 @@ void Prepare(RecorderModel& model, const Options& o) {
         Fail(error, 1);
     if (!o.settingsFile.empty()) {
         std::vector<std::uint8_t> bytes;
-        if (!ReadWholeFile(o.settingsFile, bytes, error)) Fail(error, 1);
+        if (kbln::ReadFilePrefix(o.settingsFile, RecorderMemory::SettingsSize, bytes, error) != kbln::FileStatus::Ok)
+            Fail(error, 1);
         model.LoadSettings(bytes);
     }
     model.SetVersion(o.version);
