@@ -14,6 +14,7 @@
 #include "link/PosixSerialPort.h"
 #include "link/Pribor_Fun.h"
 #include "sim/PtyServer.h"
+#include "support/TempFolder.h"
 
 namespace kbln {
 namespace {
@@ -32,9 +33,6 @@ double MsSince(Clock::time_point start) {
 class PosixPortTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/kbln04-ports-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = pattern;
         ::setenv("KBLN04_PORT_DIR", dir_.c_str(), 1);
         InstallSerialPort(nullptr);
         InstallDelay([](int) {});
@@ -48,7 +46,6 @@ protected:
         InstallDelay(nullptr);
         ResetLink();
         ::unsetenv("KBLN04_PORT_DIR");
-        fs::remove_all(dir_);
     }
     // Faults are given before the recorder starts answering on its own thread.
     void StartRecorder() {
@@ -65,7 +62,8 @@ protected:
         model_.Faults().Add(Fault::OnRequest(kind, request));
     }
 
-    std::string dir_;
+    test::TempFolder folder_;  // the port folder
+    std::string dir_ = folder_.Path().string();
     sim::RecorderModel model_;
     std::unique_ptr<sim::PtyServer> server_;
     std::atomic<bool> stop_{false};

@@ -12,6 +12,7 @@
 #include "link/Commands.h"
 #include "link/Pribor_Fun.h"
 #include "sim/SimProcess.h"
+#include "support/TempFolder.h"
 
 namespace kbln::sim {
 namespace {
@@ -25,9 +26,6 @@ protected:
         const char* binary = std::getenv("KBLN04_SIM");
         ASSERT_NE(binary, nullptr) << "KBLN04_SIM names the simulator to test";
         binary_ = binary;
-        char pattern[] = "/tmp/kbln04-simtest-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = pattern;
         ::setenv("KBLN04_PORT_DIR", dir_.c_str(), 1);
         InstallDelay([](int) {});
         ResetLink();
@@ -36,7 +34,6 @@ protected:
         Disconnect();
         InstallDelay(nullptr);
         ::unsetenv("KBLN04_PORT_DIR");
-        fs::remove_all(dir_);
     }
     std::unique_ptr<SimProcess> Start(const std::vector<std::string>& args) {
         auto simulator = std::make_unique<SimProcess>(binary_, dir_);
@@ -58,7 +55,9 @@ protected:
     }
     std::string Path(const char* name) const { return dir_ + "/" + name; }
 
-    std::string binary_, dir_;
+    std::string binary_;
+    test::TempFolder folder_;  // the port folder
+    std::string dir_ = folder_.Path().string();
 };
 
 TEST_F(SimBinaryTest, ExitCodesOfTheCommandLine) {
