@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "settings/Progress_.h"
+#include "windows/Progress_.h"
 #include "windows/Forms.h"
 #include "windows/Unit1.h"
 

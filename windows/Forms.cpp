@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "link/Find_.h"
-#include "settings/Info_.h"
-#include "settings/Progress_.h"
+#include "windows/Find_.h"
+#include "windows/Info_.h"
+#include "windows/Progress_.h"
 #include "windows/About_.h"
 #include "windows/Geometry_.h"
 #include "windows/Gidro_.h"

@@ -5,7 +5,7 @@
 
 #include "link/Commands.h"
 #include "settings/Layout.h"
-#include "settings/Progress_.h"
+#include "windows/Progress_.h"
 #include "settings/SettingsFile.h"
 #include "settings/StorageDump.h"
 #include "settings/Transfers.h"

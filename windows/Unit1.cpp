@@ -9,7 +9,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "settings/Info_.h"
+#include "windows/Info_.h"
 #include "settings/Transfers.h"
 #include "windows/About_.h"
 #include "windows/CranePicture.h"

@@ -3,7 +3,7 @@
 #include <QCloseEvent>
 
 #include "settings/AT24WP_Fun.h"
-#include "settings/Info_.h"
+#include "windows/Info_.h"
 #include "windows/Dialogs.h"
 #include "windows/Forms.h"
 #include "windows/SettingsFlows.h"

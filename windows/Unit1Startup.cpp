@@ -4,11 +4,11 @@
 #include <QMenu>
 
 #include "link/Commands.h"
-#include "link/Find_.h"
+#include "windows/Find_.h"
 #include "link/UsbPortEnable.h"
 #include "measure/CraneState.h"
 #include "settings/Layout.h"
-#include "settings/Progress_.h"
+#include "windows/Progress_.h"
 #include "settings/Transfers.h"
 #include "windows/DateText.h"
 #include "windows/Dialogs.h"

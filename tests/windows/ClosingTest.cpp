@@ -5,7 +5,7 @@
 #include <QTimer>
 
 #include "link/Commands.h"
-#include "settings/Info_.h"
+#include "windows/Info_.h"
 #include "windows/Sensor_.h"
 #include "tests/windows/ProgramFixture.h"
 

@@ -7,7 +7,7 @@
 #include "link/ClockRecord.h"
 #include "link/Commands.h"
 #include "settings/Cp1251.h"
-#include "settings/Info_.h"
+#include "windows/Info_.h"
 #include "settings/Layout.h"
 #include "tests/windows/ProgramFixture.h"
 #include "windows/DateText.h"

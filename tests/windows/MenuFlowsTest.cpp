@@ -12,7 +12,7 @@
 #include "link/ClockRecord.h"
 #include "link/Commands.h"
 #include "settings/Layout.h"
-#include "settings/Progress_.h"
+#include "windows/Progress_.h"
 #include "tests/support/TempFolder.h"
 #include "tests/windows/ProgramFixture.h"
 

@@ -3,8 +3,8 @@
 #include <QGuiApplication>
 #include <QTest>
 
-#include "link/Find_.h"
-#include "settings/Progress_.h"
+#include "windows/Find_.h"
+#include "windows/Progress_.h"
 #include "windows/About_.h"
 #include "tests/windows/ProgramFixture.h"
 

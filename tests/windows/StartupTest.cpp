@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "link/Commands.h"
-#include "link/Find_.h"
+#include "windows/Find_.h"
 #include "settings/Layout.h"
 #include "windows/Sensor_.h"
 #include "windows/SettingsFlows.h"

@@ -1,4 +1,4 @@
-#include "settings/Progress_.h"
+#include "windows/Progress_.h"
 
 #include <QApplication>
 #include <QGuiApplication>

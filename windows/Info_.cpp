@@ -1,4 +1,4 @@
-#include "settings/Info_.h"
+#include "windows/Info_.h"
 
 #include <QCloseEvent>
 #include <QShowEvent>

@@ -1,4 +1,4 @@
-#include "link/Find_.h"
+#include "windows/Find_.h"
 
 #include <QCoreApplication>
 #include <QVBoxLayout>
