@@ -1,0 +1,60 @@
+#include "measure/BoomGeometry.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace kbln {
+namespace {
+
+TEST(BoomGeometry, ATriangleNeedsEachSideShorterThanTheOtherTwo) {
+    const struct {
+        long double a, b, c;
+        bool possible;
+    } cases[] = {
+        {3.3, 1.35, 2.1, true}, {3.3, 1.35, 5.0, false},  {3.3, 1.35, 4.65, false},  // c = a + b
+        {1, 3, 1.5, false},     {5, 1, 2, false},          {0, 1, 1, false},
+        {-1, 2, 2, false},      {1, 1, 1.999, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a << " " << c.b << " " << c.c);
+        EXPECT_EQ(IsPossibleTriangle(c.a, c.b, c.c), c.possible);
+    }
+}
+
+TEST(BoomGeometry, ATelescopicCraneOfTheWorkedExample) {
+    const BoomGeometry g{3.3L, 1.35L, 2.1L, 10, 0.12L};
+    EXPECT_NEAR(BoomSensitivity(g, 10, 30), 0.1375L, 5e-5L);
+    EXPECT_NEAR(BoomSensitivity(g, 10, 70), 0.3777L, 5e-5L);
+    // At the reference angle the cylinder has its given length, so the
+    // boom-cylinder angle follows from the three sides alone.
+    const long double beta = std::acos((3.3L * 3.3L + 2.1L * 2.1L - 1.35L * 1.35L) / (2 * 3.3L * 2.1L));
+    const long double theta = 10 * std::acos(-1.0L) / 180;
+    EXPECT_NEAR(BoomSensitivity(g, 20, 10), std::sin(beta) / std::cos(theta) * 3.3L / (20 + 0.12L * std::sin(theta)),
+                1e-15L);
+}
+
+// A right angle at the pivot (3, 4, 5) and no head offset: at 0° the boom
+// mount sees the cylinder at arccos(3/5), so k = 0.8 × 3 / L; at 60° the pivot
+// angle is 150°, the cylinder sqrt(25 + 24 cos 30°) long, and by the law of
+// sines sin β = 4 sin 150° / d.
+TEST(BoomGeometry, ARightAngledMountComputedByHand) {
+    const BoomGeometry g{3, 4, 5, 0, 0};
+    EXPECT_NEAR(BoomSensitivity(g, 10, 0), 0.24L, 1e-15L);
+    EXPECT_NEAR(BoomSensitivity(g, 20, 0), 0.12L, 1e-15L);
+    const long double d = std::sqrt(25 + 24 * std::cos(30 * std::acos(-1.0L) / 180));
+    EXPECT_NEAR(BoomSensitivity(g, 10, 60), (4 * 0.5L / d) / 0.5L * 3 / 10, 1e-15L);
+}
+
+TEST(BoomGeometry, TheGridIsIndexedByLengthThenAngle) {
+    const BoomGeometry g{3.3L, 1.35L, 2.1L, 10, 0.12L};
+    const auto k = BoomSensitivities(g, {10, 20, 30}, {10, 40, 70});
+    ASSERT_TRUE(k.has_value());
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            EXPECT_EQ((*k)[i][j], BoomSensitivity(g, 10.0L + 10 * i, 10.0L + 30 * j)) << i << " " << j;
+    EXPECT_FALSE(BoomSensitivities({3.3L, 1.35L, 5, 10, 0.12L}, {10, 20, 30}, {10, 40, 70}).has_value());
+}
+
+}  // namespace
+}  // namespace kbln
