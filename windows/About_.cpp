@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "link/Commands.h"
+#include "windows/Bindings.h"
 #include "windows/CranePicture.h"
 
 namespace kbln {
@@ -16,7 +17,8 @@ TAbout_Form::TAbout_Form(QWidget* parent) : TopWindow(QStringLiteral("О про�
     setWindowModality(Qt::ApplicationModal);
     Label1 = new QLabel(this);
     Label1->setAlignment(Qt::AlignCenter);
-    Button1 = new QPushButton(QStringLiteral("ЗАКРЫТЬ"), this);
+    NameControl(*Label1, "Label1", QStringLiteral("Версия программы"));
+    Button1 = MakeButton(this, "Button1", QStringLiteral("ЗАКРЫТЬ"));
     connect(Button1, &QPushButton::clicked, this, &QWidget::close);
     auto* layout = new QVBoxLayout(this);
     layout->addSpacing(kPictureHeight);

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QVBoxLayout>
 
+#include "windows/Bindings.h"
+
 namespace kbln {
 
 TFind_Form::TFind_Form(QWidget* parent) : TopWindow(QStringLiteral("Поиск прибора"), parent) {
@@ -18,6 +20,8 @@ TFind_Form::TFind_Form(QWidget* parent) : TopWindow(QStringLiteral("Поиск �
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setTextVisible(false);
+    NameControl(*Memo1, "Memo1", QStringLiteral("Ход поиска"));
+    NameControl(*ProgressBar1, "ProgressBar1", QStringLiteral("Попытка связи"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Memo1);
     layout->addWidget(ProgressBar1);

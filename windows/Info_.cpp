@@ -12,6 +12,7 @@
 #include "settings/AT24WP_Fun.h"
 #include "settings/Cp1251.h"
 #include "settings/Layout.h"
+#include "windows/Bindings.h"
 #include "windows/DateText.h"
 #include "windows/Dialogs.h"
 #include "windows/Forms.h"
@@ -43,16 +44,20 @@ void ShowStored(QLineEdit* edit, const QString& text) {
     edit->setText(text);
 }
 
-QLineEdit* AddField(QGridLayout* grid, int row, const char* label, QWidget* parent) {
+// A field under its label; screen readers hear the group's title with the label.
+QLineEdit* AddField(QGridLayout* grid, int row, const char* name, const char* label, QWidget* parent) {
     auto* edit = new QLineEdit(parent);
     LimitEntry(edit);
+    const QString group = static_cast<QGroupBox*>(grid->parentWidget())->title();
+    NameControl(*edit, name, *label ? group + ", " + QString::fromUtf8(label) : group);
     if (*label) grid->addWidget(new QLabel(QString::fromUtf8(label), parent), row, 0);
     grid->addWidget(edit, row, *label ? 1 : 0, 1, *label ? 1 : 2);
     return edit;
 }
 
-QGroupBox* Group(const char* title, QWidget* parent, QGridLayout*& grid) {
+QGroupBox* Group(const char* name, const char* title, QWidget* parent, QGridLayout*& grid) {
     auto* box = new QGroupBox(QString::fromUtf8(title), parent);
+    NameControl(*box, name, box->title());
     grid = new QGridLayout(box);
     return box;
 }
@@ -67,29 +72,31 @@ TInfo_Form::TInfo_Form(QWidget* parent) : TopWindow(QStringLiteral("Служеб
 void TInfo_Form::Build() {
     auto* layout = new QVBoxLayout(this);
     QGridLayout* grid = nullptr;
-    layout->addWidget(Group("Кран", this, grid));
-    Edit1 = AddField(grid, 0, "Марка:", this);
-    Edit2 = AddField(grid, 1, "Зав. №:", this);
-    Edit9 = AddField(grid, 2, "Рег.№:", this);
-    layout->addWidget(Group("Ограничитель грузоподъемности", this, grid));
-    Edit3 = AddField(grid, 0, "Тип:", this);
-    Edit4 = AddField(grid, 1, "Зав.№:", this);
-    layout->addWidget(Group("Владелец крана", this, grid));
-    Edit8 = AddField(grid, 0, "", this);
-    layout->addWidget(Group("Обслуживающая организация", this, grid));
-    Edit5 = AddField(grid, 0, "Наименование:", this);
-    Edit6 = AddField(grid, 1, "№ разрешения:", this);
+    layout->addWidget(Group("GroupBox1", "Кран", this, grid));
+    Edit1 = AddField(grid, 0, "Edit1", "Марка:", this);
+    Edit2 = AddField(grid, 1, "Edit2", "Зав. №:", this);
+    Edit9 = AddField(grid, 2, "Edit9", "Рег.№:", this);
+    layout->addWidget(Group("GroupBox2", "Ограничитель грузоподъемности", this, grid));
+    Edit3 = AddField(grid, 0, "Edit3", "Тип:", this);
+    Edit4 = AddField(grid, 1, "Edit4", "Зав.№:", this);
+    layout->addWidget(Group("GroupBox3", "Владелец крана", this, grid));
+    Edit8 = AddField(grid, 0, "Edit8", "", this);
+    layout->addWidget(Group("GroupBox4", "Обслуживающая организация", this, grid));
+    Edit5 = AddField(grid, 0, "Edit5", "Наименование:", this);
+    Edit6 = AddField(grid, 1, "Edit6", "№ разрешения:", this);
     grid->addWidget(new QLabel(QStringLiteral("Ф.И.О. лица, проводившего установку:"), this), 2, 0, 1, 2);
-    Edit7 = AddField(grid, 3, "", this);
+    Edit7 = AddField(grid, 3, "Edit7", "", this);
+    Edit7->setAccessibleName(QStringLiteral("Ф.И.О. лица, проводившего установку"));
     auto* bottom = new QGridLayout;
     bottom->addWidget(new QLabel(QStringLiteral("Дата установки:"), this), 0, 0);
     StaticText12 = new QLabel(this);
+    NameControl(*StaticText12, "StaticText12", QStringLiteral("Дата установки"));
     StaticText12->setAlignment(Qt::AlignCenter);
     StaticText12->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     StaticText12->setMinimumWidth(160);
     bottom->addWidget(StaticText12, 0, 1);
-    Button2 = new QPushButton(QStringLiteral("Очистить"), this);
-    Button4 = new QPushButton(QStringLiteral("ЗАКРЫТЬ"), this);
+    Button2 = MakeButton(this, "Button2", QStringLiteral("Очистить"));
+    Button4 = MakeButton(this, "Button4", QStringLiteral("ЗАКРЫТЬ"));
     bottom->addWidget(Button2, 0, 2);
     bottom->addWidget(Button4, 0, 3);
     layout->addLayout(bottom);

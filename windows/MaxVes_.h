@@ -1,5 +1,6 @@
 #pragma once
-// The capacity table window: there from start-up on, with its caption; its controls are still to come.
+// The load capacity table window: the crane's load chart as an editable grid
+// of up to a hundred rows, with a free text above it.
 
 #include "windows/TopWindow.h"
 
@@ -7,7 +8,10 @@ namespace kbln {
 
 class TMaxVes_Form : public TopWindow {
 public:
-    explicit TMaxVes_Form(QWidget* parent = nullptr) : TopWindow(QStringLiteral("Грузоподъемность"), parent) {}
+    explicit TMaxVes_Form(QWidget* parent = nullptr);
+
+    // Fills the text and the grid from the settings image.
+    void RefreshCapacityGrid();
 };
 
 }  // namespace kbln

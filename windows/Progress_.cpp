@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QVBoxLayout>
 
+#include "windows/Bindings.h"
+
 namespace kbln {
 
 const QString ApplicationTitle = QStringLiteral("Юстировка КБ-ЛН 04");
@@ -18,6 +20,8 @@ TProgress_Form::TProgress_Form(QWidget* parent) : TopWindow(QString(), parent) {
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
+    NameControl(*Label1, "Label1", Label1->text());
+    NameControl(*ProgressBar1, "ProgressBar1", QStringLiteral("Выполнено"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
     layout->addWidget(ProgressBar1);

@@ -12,6 +12,7 @@
 #include "windows/Info_.h"
 #include "settings/Transfers.h"
 #include "windows/About_.h"
+#include "windows/Bindings.h"
 #include "windows/CranePicture.h"
 #include "windows/Dialogs.h"
 #include "windows/Forms.h"
@@ -33,20 +34,33 @@ namespace kbln {
 
 namespace {
 
-QPushButton* AddButton(QWidget* parent, QVBoxLayout* layout, const char* caption) {
-    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-    layout->addWidget(button);
-    return button;
+struct PanelButton {
+    QPushButton** slot;
+    const char* name;
+    const char* caption;
+};
+
+void AddButton(QWidget* parent, QVBoxLayout* layout, const PanelButton& b) {
+    *b.slot = MakeButton(parent, b.name, QString::fromUtf8(b.caption));
+    layout->addWidget(*b.slot);
 }
 
 // A titled group of buttons, top to bottom, each kept in its member.
-QGroupBox* AddButtonGroup(QWidget* panel, QVBoxLayout* column, const char* title,
-                          std::initializer_list<std::pair<QPushButton**, const char*>> buttons) {
+QGroupBox* AddButtonGroup(QWidget* panel, QVBoxLayout* column, const char* name, const char* title,
+                          std::initializer_list<PanelButton> buttons) {
     auto* group = new QGroupBox(QString::fromUtf8(title), panel);
+    NameControl(*group, name, group->title());
     auto* layout = new QVBoxLayout(group);
-    for (const auto& [slot, caption] : buttons) *slot = AddButton(group, layout, caption);
+    for (const PanelButton& b : buttons) AddButton(group, layout, b);
     column->addWidget(group);
     return group;
+}
+
+// A menu item with its name, as the panel's controls carry theirs.
+QAction* AddItem(QMenu* menu, const char* name, const char* text, std::function<void()> run) {
+    QAction* item = menu->addAction(QString::fromUtf8(text), std::move(run));
+    item->setObjectName(QString::fromLatin1(name));
+    return item;
 }
 
 QTimer* MakeTimer(QObject* owner, int ms, std::function<void()> tick) {
@@ -75,6 +89,7 @@ void TForm1::BuildPanel() {
     auto* central = new QWidget(this);
     setCentralWidget(central);
     Panel1 = new QWidget(central);
+    NameControl(*Panel1, "Panel1", QStringLiteral("Кнопки"));
     Panel1->setGeometry(0, 0, PanelWidth, 470);
     Panel1->setAutoFillBackground(true);
     Panel1->installEventFilter(this);
@@ -86,8 +101,10 @@ void TForm1::BuildPanel() {
     column->setContentsMargins(6, 6, 6, 6);
 
     GroupBox1 = new QGroupBox(QStringLiteral("Дата-время регистратора"), Panel1);
+    NameControl(*GroupBox1, "GroupBox1", GroupBox1->title());
     auto* clockBox = new QVBoxLayout(GroupBox1);
     StaticText1 = new QLabel(QStringLiteral("???"), GroupBox1);
+    NameControl(*StaticText1, "StaticText1", GroupBox1->title());
     StaticText1->setAlignment(Qt::AlignCenter);
     StaticText1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     StaticText1->setMinimumWidth(PanelWidth - 40);
@@ -95,33 +112,40 @@ void TForm1::BuildPanel() {
     clockBox->addWidget(StaticText1);
     column->addWidget(GroupBox1);
 
-    GroupBox2 = AddButtonGroup(Panel1, column, "Параметры крана",
-                               {{&Button8, "Грузоподъемность"}, {&Button1, "Стрела"}, {&Button2, "Датчики"},
-                                {&Button3, "Гидроцилиндр"}});
-    GroupBox3 = AddButtonGroup(Panel1, column, "Юстировка",
-                               {{&Button4, "Длина стрелы"}, {&Button5, "Угол стрелы"}, {&Button6, "Азимут"},
-                                {&Button7, "Вес груза"}, {&Button9, "Вылет"}});
+    GroupBox2 = AddButtonGroup(Panel1, column, "GroupBox2", "Параметры крана",
+                               {{&Button8, "Button8", "Грузоподъемность"},
+                                {&Button1, "Button1", "Стрела"},
+                                {&Button2, "Button2", "Датчики"},
+                                {&Button3, "Button3", "Гидроцилиндр"}});
+    GroupBox3 = AddButtonGroup(Panel1, column, "GroupBox3", "Юстировка",
+                               {{&Button4, "Button4", "Длина стрелы"},
+                                {&Button5, "Button5", "Угол стрелы"},
+                                {&Button6, "Button6", "Азимут"},
+                                {&Button7, "Button7", "Вес груза"},
+                                {&Button9, "Button9", "Вылет"}});
 
-    Button12 = AddButton(Panel1, column, "Проверка юстировки");
-    Button10 = AddButton(Panel1, column, "Служебная информация");
-    Button11 = AddButton(Panel1, column, "Проверка регистрации параметров");
+    AddButton(Panel1, column, {&Button12, "Button12", "Проверка юстировки"});
+    AddButton(Panel1, column, {&Button10, "Button10", "Служебная информация"});
+    AddButton(Panel1, column, {&Button11, "Button11", "Проверка регистрации параметров"});
     for (QPushButton* b : {Button10, Button11, Button12}) b->setEnabled(false);
 }
 
 void TForm1::BuildMenu() {
     N1 = menuBar()->addMenu(QStringLiteral("Файл"));
-    N2 = N1->addAction(QStringLiteral("Загрузить установки из регистратора"), [] { ReadSettingsFromRecorder(); });
-    N3 = N1->addAction(QStringLiteral("Загрузить установки из файла"), [] { LoadSettingsFile(); });
-    N5 = N1->addAction(QStringLiteral("Сохранить установки в файле"), [] { SaveSettingsFile(); });
-    N4 = N1->addAction(QStringLiteral("Записать установки в регистратор"), [] {
+    NameControl(*N1, "N1", N1->title());
+    N2 = AddItem(N1, "N2", "Загрузить установки из регистратора", [] { ReadSettingsFromRecorder(); });
+    N3 = AddItem(N1, "N3", "Загрузить установки из файла", [] { LoadSettingsFile(); });
+    N5 = AddItem(N1, "N5", "Сохранить установки в файле", [] { SaveSettingsFile(); });
+    N4 = AddItem(N1, "N4", "Записать установки в регистратор", [] {
         if (TheDialogs().Ask(QStringLiteral("Вы уверены в правильности установок ?"))) WriteSettingsToRecorder();
     });
-    N8 = N1->addAction(QStringLiteral("Прочитать данные накопителя в файл"), [] { ReadStorageToFile(); });
+    N8 = AddItem(N1, "N8", "Прочитать данные накопителя в файл", [] { ReadStorageToFile(); });
     QMenu* help = menuBar()->addMenu(QStringLiteral("?"));
-    N7 = help->addAction(QStringLiteral("Справка"), [] {
+    NameControl(*help, "N6", QStringLiteral("Справка и о программе"));
+    N7 = AddItem(help, "N7", "Справка", [] {
         TheDialogs().Inform(QStringLiteral("Приносим извинения, файл справки еще не готов."));
     });
-    About1 = help->addAction(QStringLiteral("О программе"), [] { TheForms().About_Form->ShowAndWait(); });
+    About1 = AddItem(help, "About1", "О программе", [] { TheForms().About_Form->ShowAndWait(); });
 }
 
 void TForm1::ConnectButtons() {

@@ -28,16 +28,35 @@ public:
     bool LinkReady = false;
     int StartupTicks = 0;  // Timer1's tick counter
 
-    QWidget* Panel1;
-    QGroupBox* GroupBox1;
-    QLabel* StaticText1;
-    QGroupBox* GroupBox2;
-    QGroupBox* GroupBox3;
-    QPushButton *Button1, *Button2, *Button3, *Button4, *Button5, *Button6, *Button7, *Button8, *Button9,
-        *Button10, *Button11, *Button12;
-    QMenu* N1;
-    QAction *N2, *N3, *N4, *N5, *N8, *N7, *About1;
-    QTimer *Timer1, *Timer2, *Timer3, *Timer4;
+    QWidget* Panel1;         // the button panel, slid in
+    QGroupBox* GroupBox1;    // "Дата-время регистратора"
+    QLabel* StaticText1;     // the recorder's clock
+    QGroupBox* GroupBox2;    // "Параметры крана"
+    QPushButton* Button8;    // "Грузоподъемность"
+    QPushButton* Button1;    // "Стрела"
+    QPushButton* Button2;    // "Датчики"
+    QPushButton* Button3;    // "Гидроцилиндр"
+    QGroupBox* GroupBox3;    // "Юстировка"
+    QPushButton* Button4;    // "Длина стрелы"
+    QPushButton* Button5;    // "Угол стрелы"
+    QPushButton* Button6;    // "Азимут"
+    QPushButton* Button7;    // "Вес груза"
+    QPushButton* Button9;    // "Вылет"
+    QPushButton* Button12;   // "Проверка юстировки"
+    QPushButton* Button10;   // "Служебная информация"
+    QPushButton* Button11;   // "Проверка регистрации параметров"
+    QMenu* N1;               // "Файл"
+    QAction* N2;             // "Загрузить установки из регистратора"
+    QAction* N3;             // "Загрузить установки из файла"
+    QAction* N5;             // "Сохранить установки в файле"
+    QAction* N4;             // "Записать установки в регистратор"
+    QAction* N8;             // "Прочитать данные накопителя в файл"
+    QAction* N7;             // "Справка"
+    QAction* About1;         // "О программе"
+    QTimer* Timer1;          // start-up, 200 ms, two ticks
+    QTimer* Timer2;          // recorder clock, 1000 ms
+    QTimer* Timer3;          // live crane state, 300 ms
+    QTimer* Timer4;          // panel slide-in, 20 ms
 
     void Button10Click();
     void Button11Click();

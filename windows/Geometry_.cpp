@@ -1,0 +1,1 @@
+#include "windows/Geometry_.h"

@@ -1,0 +1,1 @@
+#include "windows/MaxVesView_.h"

@@ -1,0 +1,1 @@
+#include "windows/OP_Name_.h"
