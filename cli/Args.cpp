@@ -52,6 +52,7 @@ Args ParseArgs(const std::vector<std::string>& words, const ArgSpec& spec) {
         if (name == "--port") args.port = Whole(name, *value, 1, kHighestPort);
         else if (name == "--count") args.count = Whole(name, *value, 1, 1000000000);
         else if (name == "--verify") args.verify = true;
+        else if (name == "--force") args.force = true;
         else args.json = true;
     }
     if (args.files.size() != spec.files)

@@ -19,11 +19,12 @@ struct Args {
     std::optional<int> port;   // --port N
     std::optional<int> count;  // --count N
     bool verify = false;       // --verify
+    bool force = false;        // --force
     bool json = false;         // --json
 };
 
 // What a command takes: `files` positional arguments exactly, and these of
-// "--port", "--count", "--verify", "--json".
+// "--port", "--count", "--verify", "--force", "--json".
 struct ArgSpec {
     std::size_t files = 0;
     std::set<std::string> options;

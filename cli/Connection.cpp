@@ -16,15 +16,23 @@ const char* const UnstableLinkText = "Линия связи неустойчив
 
 namespace {
 
-// The search's own probe on one named port: the recorder's eight RAM bytes at 0.
+// The search's own probe on one named port: the recorder's eight RAM bytes at
+// 0. The engineer named the port, so a failure names it too, and says why.
 bool ProbePort(int port) {
+    const std::string com = "COM" + std::to_string(port);
     if (!PortOpen(port, 38400, true, false)) {
-        if (const std::string hint = CurrentSerialPort().OpenFailureHint(); !hint.empty()) PrintError(hint);
+        const SerialPort& serial = CurrentSerialPort();
+        const std::string reason = serial.OpenFailureReason();
+        PrintError(com + " cannot be opened" + (reason.empty() ? "" : ": " + reason));
+        // The hint is indented for the search log; here it is a line of its own.
+        if (const std::string hint = serial.OpenFailureHint(); !hint.empty())
+            PrintError(hint.substr(hint.find_first_not_of(' ')));
         return false;
     }
     Link().LinkOpen = true;
     if (Transact(0, 0, 0)) return true;
     Link().LinkOpen = false;
+    PrintError(com + " is open, but no recorder answers on it");
     return false;
 }
 

@@ -11,6 +11,9 @@ namespace kbln::ctl {
 constexpr int ExitOk = 0;
 constexpr int ExitFailed = 1;  // the recorder or a file failed
 constexpr int ExitUsage = 2;
+// diff, as diff and cmp: 0 the same, 1 different, 2 a file could not be compared.
+constexpr int ExitDifferent = 1;
+constexpr int ExitTrouble = 2;
 
 // "kbln04ctl: <message>" on stderr.
 void PrintError(const std::string& message);

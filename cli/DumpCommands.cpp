@@ -1,6 +1,7 @@
 // The commands on storage dumps: the operational log as CSV and the
 // registration statistics.
 
+#include <algorithm>
 #include <cstdio>
 
 #include "cli/Console.h"
@@ -35,11 +36,32 @@ bool LoadDump(const std::string& path, Dump& dump) {
     return false;
 }
 
+// Storage the recorder has never written reads all ones: a new recorder's
+// counters hold no count yet, and its numbers no value.
+const char* const NoDataText = "no data (erased)";
+
+bool IsErased(const Dump& d, std::size_t at, std::size_t size) {
+    const auto from = d.begin() + static_cast<std::ptrdiff_t>(at);
+    return std::all_of(from, from + static_cast<std::ptrdiff_t>(size), [](std::uint8_t b) { return b == 0xFF; });
+}
+
 std::uint32_t Dword(const Dump& d, std::size_t at) {
     return d[at] | d[at + 1] << 8 | d[at + 2] << 16 | static_cast<std::uint32_t>(d[at + 3]) << 24;
 }
 
-std::string Real24At(const Dump& d, std::size_t at) { return Real24Text(DecodeReal24(d[at], d[at + 1], d[at + 2])); }
+std::string CountAt(const Dump& d, std::size_t at) {
+    return IsErased(d, at, 4) ? NoDataText : std::to_string(Dword(d, at));
+}
+
+// The characteristic number counts in 1/256.
+std::string CharacteristicAt(const Dump& d, std::size_t at) {
+    return IsErased(d, at, 4) ? NoDataText : FormatValue("0.000", Dword(d, at) / 256.0L);
+}
+
+// An erased value of a log record is an empty field, as an erased time stamp is.
+std::string Real24At(const Dump& d, std::size_t at) {
+    return IsErased(d, at, 3) ? "" : Real24Text(DecodeReal24(d[at], d[at + 1], d[at + 2]));
+}
 
 std::string StampAt(const Dump& d, std::size_t at) {
     ClockRecord record;
@@ -80,10 +102,9 @@ int StatsCommand(const Args& args) {
     std::printf("Гистограмма загрузки\n");
     // Bar i - 1 is count i of block 0; count 0 is not shown.
     for (int i = 1; i <= kHistogramBars; ++i)
-        std::printf("%4d%%  %u\n", 10 * i, Dword(dump, HistogramCount(0, i)));
-    std::printf("Общее количество циклов  %u\n", Dword(dump, TotalCycles));
-    const long double characteristic = Dword(dump, CharacteristicNumber) / 256.0L;
-    std::printf("Характеристическое число  %s\n", FormatValue("0.000", characteristic).c_str());
+        std::printf("%4d%%  %s\n", 10 * i, CountAt(dump, HistogramCount(0, i)).c_str());
+    std::printf("Общее количество циклов  %s\n", CountAt(dump, TotalCycles).c_str());
+    std::printf("Характеристическое число  %s\n", CharacteristicAt(dump, CharacteristicNumber).c_str());
     return ExitOk;
 }
 

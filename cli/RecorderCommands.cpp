@@ -1,18 +1,20 @@
 // The commands that talk to the recorder: find, read-settings,
 // write-settings and dump.
 
+#include <algorithm>
 #include <cstdio>
-#include <filesystem>
 
 #include "cli/Connection.h"
 #include "cli/Console.h"
 #include "cli/CtlCommands.h"
 #include "cli/SettingsArea.h"
 #include "cli/SettingsCheck.h"
+#include "cli/SettingsFileRead.h"
 #include "link/COM_PORT.h"
 #include "link/Commands.h"
 #include "link/Discovery.h"
 #include "link/Pribor_Fun.h"
+#include "settings/FileIo.h"
 #include "settings/Layout.h"
 #include "settings/SettingsFile.h"
 #include "settings/StorageDump.h"
@@ -23,25 +25,27 @@ namespace kbln::ctl {
 namespace {
 
 const char* const StorageFailedText = "Ошибка чтения из накопителя !";
-const char* const NoSuchFileText = "Такого файла нет !";
 
-// A file that could never be saved is found out before the long read.
-bool FolderExists(const std::string& path) {
-    std::error_code ec;
-    const auto folder = std::filesystem::path(path).parent_path();
-    if (folder.empty() || std::filesystem::is_directory(folder, ec)) return true;
-    PrintError(path + ": No such file or directory");
+// A file that is not a settings file goes into a crane only when the engineer
+// says so; the program's own rule (as far as it goes) then holds.
+bool LoadSettingsToWrite(const std::string& path, bool force, std::vector<std::uint8_t>& bytes) {
+    if (!ReadSettingsBytes(path, bytes)) return false;
+    if (IsSettingsFileLength(bytes.size()) || force) return true;
+    PrintError(path + " is not a settings file: it has " + LengthText(bytes.size()) + ", a settings file " +
+               std::to_string(SettingsAddr::FileBytes) + " (up to " + std::to_string(SettingsImage::Size) +
+               "); --force writes it all the same");
     return false;
 }
 
-bool LoadFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
-    std::string error;
-    switch (ReadFilePrefix(path, SettingsImage::Size, bytes, error)) {
-        case FileStatus::Ok: return true;
-        case FileStatus::Missing: PrintError(std::string(NoSuchFileText) + " " + path); return false;
-        case FileStatus::Failed: PrintError(error); return false;
-    }
-    return false;
+// What a forced file left to the recorder, or left out itself.
+void SayWhatWasKept(const std::string& path, std::size_t length) {
+    if (IsSettingsFileLength(length)) return;
+    const std::string start = "warning: " + path + " has " + LengthText(length) + ": ";
+    if (IsLongerThanImage(length))
+        PrintError(start + "only its first " + std::to_string(SettingsImage::Size) + " bytes were taken, the rest is ignored");
+    else
+        PrintError(start + "settings addresses " + std::to_string(length) + " to " +
+                   std::to_string(SettingsWrittenBytes - 1) + " keep what the recorder held");
 }
 
 bool VerifyArea(const SettingsImage& written) {
@@ -75,13 +79,19 @@ int FindCommand(const Args&) {
 
 int ReadSettingsCommand(const Args& args) {
     const std::string path = WithKrnExtension(args.files[0]);
-    if (!FolderExists(path)) return ExitFailed;
+    // The file is made before the recorder is asked anything: a file that
+    // cannot be written is found out before the long read, not after it.
+    AtomicFile file(path, Replacing::AsCpDoes);
+    std::string error;
+    if (!file.Open(error)) {
+        PrintError(error);
+        return ExitFailed;
+    }
     RecorderSession session;
     if (!session.Connect(args.port)) return ExitFailed;
     SettingsImage image;
     if (!ReadSettingsInto(image)) return ExitFailed;
-    std::string error;
-    if (!SaveSettingsFile(path, image, {}, error)) {
+    if (!file.Append(image.Bytes().data(), SettingsAddr::FileBytes, error) || !file.Commit(error)) {
         PrintError(error);
         return ExitFailed;
     }
@@ -91,13 +101,16 @@ int ReadSettingsCommand(const Args& args) {
 int WriteSettingsCommand(const Args& args) {
     const std::string path = WithKrnExtension(args.files[0]);
     std::vector<std::uint8_t> bytes;
-    if (!LoadFile(path, bytes)) return ExitFailed;
+    if (!LoadSettingsToWrite(path, args.force, bytes)) return ExitFailed;
+    const std::size_t length = bytes.size();
+    bytes.resize(std::min<std::size_t>(length, SettingsImage::Size));
     RecorderSession session;
     if (!session.Connect(args.port)) return ExitFailed;
     SettingsImage image;
     if (!FillBeyondFile(image, bytes.size())) return ExitFailed;
     std::copy(bytes.begin(), bytes.end(), image.Bytes().begin());
     if (!WriteSettingsFrom(image)) return ExitFailed;
+    SayWhatWasKept(path, length);
     if (args.verify && !VerifyArea(image)) return ExitFailed;
     return ExitOk;
 }
@@ -109,13 +122,17 @@ int DumpCommand(const Args& args) {
     ReadoutOutcome outcome;
     {
         TransferProgress progress("reading the storage");  // its bar is wiped before any message
-        outcome = ReadStorageToFile(path, progress.Ui());
+        outcome = ReadStorageToFile(path, progress.Ui(), Replacing::AsCpDoes);
     }
     switch (outcome.kind) {
         case ReadoutOutcome::Kind::Done: return ExitOk;
         case ReadoutOutcome::Kind::ReadFailed:
-            PrintError(StorageFailedText + std::to_string(outcome.failedAddress));
+            PrintError(std::string(StorageFailedText) + " " + std::to_string(outcome.failedAddress));
             if (InterruptRequested()) PrintError("interrupted");
+            // Every block below the failed address was read and written.
+            PrintError(outcome.keptPartial ? path + " keeps the " + std::to_string(outcome.failedAddress) +
+                                                 " bytes read before the failure"
+                                           : path + " is left as it was");
             return ExitFailed;
         case ReadoutOutcome::Kind::FileFailed: PrintError(outcome.fileError); return ExitFailed;
         case ReadoutOutcome::Kind::Stopped: PrintError("interrupted"); return ExitFailed;

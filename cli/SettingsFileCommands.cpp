@@ -6,8 +6,8 @@
 #include "cli/Console.h"
 #include "cli/CtlCommands.h"
 #include "cli/FieldText.h"
+#include "cli/SettingsFileRead.h"
 #include "settings/FieldTable.h"
-#include "settings/FileIo.h"
 #include "settings/Layout.h"
 
 namespace kbln::ctl {
@@ -18,14 +18,16 @@ namespace {
 // another length than a saved one is shown all the same, with a word of warning.
 bool LoadSettings(const std::string& path, SettingsImage& image) {
     std::vector<std::uint8_t> bytes;
-    std::string error;
-    const FileStatus status = ReadFilePrefix(path, SettingsImage::Size, bytes, error);
-    if (status == FileStatus::Missing) PrintError("Такого файла нет ! " + path);
-    if (status == FileStatus::Failed) PrintError(error);
-    if (status != FileStatus::Ok) return false;
-    if (bytes.size() != SettingsAddr::FileBytes)
-        PrintError("warning: " + path + " has " + std::to_string(bytes.size()) + " bytes, a settings file " +
-                   std::to_string(SettingsAddr::FileBytes) + "; the bytes it lacks read as 0");
+    if (!ReadSettingsBytes(path, bytes)) return false;
+    const std::string warning = "warning: " + path + " has " + LengthText(bytes.size()) + ", a settings file " +
+                                std::to_string(SettingsAddr::FileBytes) + "; ";
+    if (IsLongerThanImage(bytes.size())) {
+        PrintError(warning + "only its first " + std::to_string(SettingsImage::Size) +
+                   " bytes are read, the rest is ignored");
+        bytes.resize(SettingsImage::Size);
+    } else if (bytes.size() != SettingsAddr::FileBytes) {
+        PrintError(warning + "the bytes it lacks read as 0");
+    }
     std::copy(bytes.begin(), bytes.end(), image.Bytes().begin());
     return true;
 }
@@ -66,7 +68,7 @@ int ShowCommand(const Args& args) {
 
 int DiffCommand(const Args& args) {
     SettingsImage a, b;
-    if (!LoadSettings(args.files[0], a) || !LoadSettings(args.files[1], b)) return ExitFailed;
+    if (!LoadSettings(args.files[0], a) || !LoadSettings(args.files[1], b)) return ExitTrouble;
     const std::vector<Leaf> left = AllLeaves(a), right = AllLeaves(b);
     const std::map<std::string, std::string> rightByPath(right.begin(), right.end());
     const std::map<std::string, std::string> leftByPath(left.begin(), left.end());
@@ -83,7 +85,7 @@ int DiffCommand(const Args& args) {
     // Capacity table rows that only the second file has.
     for (const auto& [path, text] : right)
         if (!leftByPath.count(path)) report(path, "(none)", text);
-    return differ ? ExitFailed : ExitOk;
+    return differ ? ExitDifferent : ExitOk;
 }
 
 }  // namespace kbln::ctl

@@ -41,6 +41,9 @@ public:
     // Why the last Open failed, in words for the engineer, when it was not
     // simply a missing port.
     virtual std::string OpenFailureHint() const { return {}; }
+    // Why the last Open failed, whatever the cause: the device and the
+    // system's words. Empty when the last Open succeeded.
+    virtual std::string OpenFailureReason() const { return {}; }
 };
 
 // The back end of this platform.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "link/PortNames.h"
 #include "link/PosixBaud.h"
@@ -49,9 +50,10 @@ bool PosixSerialPort::OpenPath(const std::string& path, int baud, const ReadTime
         lastOpenError_ = errno;
         return false;
     }
-    // TIOCEXCL keeps other users out, but not root; the lock covers that.
-    if (!::isatty(fd_) || ::ioctl(fd_, TIOCEXCL) != 0 || ::flock(fd_, LOCK_EX | LOCK_NB) != 0 ||
-        !Configure(baud)) {
+    // TIOCEXCL keeps other users out, but not root; the lock covers that. The
+    // lock comes first: only the holder of the lock may set the exclusive mode,
+    // and so clear it again at Close.
+    if (!::isatty(fd_) || ::flock(fd_, LOCK_EX | LOCK_NB) != 0 || !SetExclusive() || !Configure(baud)) {
         lastOpenError_ = errno ? errno : EIO;
         Close();
         return false;
@@ -81,8 +83,26 @@ std::string PosixSerialPort::OpenFailureHint() const {
     return {};
 }
 
+bool PosixSerialPort::SetExclusive() {
+    exclusive_ = ::ioctl(fd_, TIOCEXCL) == 0;
+    return exclusive_;
+}
+
+std::string PosixSerialPort::OpenFailureReason() const {
+    if (lastOpenError_ == 0) return {};
+    if (lastPath_.empty()) return "no serial device has this number";
+    // A lock held by another program reads better as the busy device it is.
+    const int error = lastOpenError_ == EWOULDBLOCK ? EBUSY : lastOpenError_;
+    return lastPath_ + ": " + std::strerror(error);
+}
+
 void PosixSerialPort::Close() {
     if (fd_ < 0) return;
+    // The exclusive mode belongs to the terminal, not to this descriptor: a
+    // pseudo-terminal keeps it after the close and would refuse every later
+    // open by anyone but root.
+    if (exclusive_) ::ioctl(fd_, TIOCNXCL);
+    exclusive_ = false;
     ::close(fd_);
     fd_ = -1;
 }

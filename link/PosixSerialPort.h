@@ -18,15 +18,18 @@ public:
     bool Read(std::uint8_t* buffer, std::size_t count) override;
     bool Write(const std::uint8_t* buffer, std::size_t count) override;
     std::string OpenFailureHint() const override;
+    std::string OpenFailureReason() const override;
 
     // Opens a device by its path, as Open does for a port number.
     bool OpenPath(const std::string& path, int baud, const ReadTimeouts& timeouts);
 
 private:
+    bool SetExclusive();
     bool Configure(int baud);
     bool WaitFor(short events, std::chrono::steady_clock::time_point deadline);
 
     int fd_ = -1;
+    bool exclusive_ = false;  // this port set TIOCEXCL and clears it at Close
     int lastOpenError_ = 0;
     std::string lastPath_;
     ReadTimeouts timeouts_;

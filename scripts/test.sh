@@ -14,3 +14,50 @@ tail -2 build-fuzz/fuzz.log
 
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build-test --output-on-failure -j "$(nproc)" --timeout 300
+
+# Root passes by a port's exclusive mode and by file modes; engineers do not.
+# As root, the tests that open ports and replace files run once more as a user
+# of no account, so a port left locked or a file mode ignored shows here.
+[ "$(id -u)" -eq 0 ] || exit 0
+
+uid=61000
+while getent passwd "$uid" >/dev/null || getent group "$uid" >/dev/null; do uid=$((uid + 1)); done
+home=$(mktemp -d /tmp/kbln04-unprivileged-XXXXXX)
+trap 'rm -rf "$home"' EXIT
+# The build folder may lie where that user cannot reach (under /root): the test
+# programs and the programs they start go into a folder of the user's own, and
+# so do the temporary folders that hold the tests' port folders.
+mkdir -p "$home/bin" "$home/tmp" "$home/run"
+cp build-test/bin/{kbln_core_tests,kbln_cli_tests,kbln04-sim,kbln04ctl,_DEMO.krn} "$home/bin/"
+chown -R "$uid:$uid" "$home"
+chmod 700 "$home" "$home/run"
+
+# The build's own interpreter may be as far out of reach as the build folder.
+python=$(PATH=/usr/bin:/bin command -v python3)
+as_user() {
+  setpriv --reuid="$uid" --regid="$uid" --clear-groups \
+    env -i PATH=/usr/bin:/bin HOME="$home" TMPDIR="$home/tmp" TEST_TMPDIR="$home/tmp" \
+      XDG_RUNTIME_DIR="$home/run" KBLN04_SIM="$home/bin/kbln04-sim" KBLN04CTL="$home/bin/kbln04ctl" \
+      KBLN04_DEMO="$home/bin/_DEMO.krn" KBLN04_PYTHON="$python" "$@"
+}
+
+# Each suite in shards side by side; a failing shard shows its whole output.
+shards=4
+run_as_user() {
+  local name=$1 filter=$2 failed=0 i
+  echo "Running $name as uid $uid (not root)"
+  for ((i = 0; i < shards; i++)); do
+    as_user env GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$i \
+      "$home/bin/$name" --gtest_filter="$filter" > "$home/$name.$i.log" 2>&1 &
+  done
+  for ((i = 0; i < shards; i++)); do
+    wait -n || failed=1
+  done
+  for ((i = 0; i < shards; i++)); do
+    if [ "$failed" -eq 1 ]; then cat "$home/$name.$i.log"; else grep -h "PASSED" "$home/$name.$i.log" || true; fi
+  done
+  return "$failed"
+}
+
+run_as_user kbln_core_tests 'PosixPortTest.*:SimBinaryTest.*:PortNamesTest.*'
+run_as_user kbln_cli_tests '*'

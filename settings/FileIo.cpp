@@ -1,7 +1,6 @@
 #include "settings/FileIo.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -42,7 +41,8 @@ FileStatus ReadFilePrefix(const std::string& path, std::size_t limit, std::vecto
     return FileStatus::Ok;
 }
 
-AtomicFile::AtomicFile(std::string path) : path_(std::move(path)), temporary_(path_ + ".part~") {}
+AtomicFile::AtomicFile(std::string path, Replacing replacing)
+    : path_(std::move(path)), temporary_(path_ + ".part~"), replacing_(replacing) {}
 
 AtomicFile::~AtomicFile() {
     if (fd_ < 0) return;
@@ -60,7 +60,8 @@ bool AtomicFile::Fail(const std::string& what, std::string& error) {
 
 bool AtomicFile::Open(std::string& error) {
     struct stat target{};
-    if (::stat(path_.c_str(), &target) == 0 && S_ISDIR(target.st_mode)) {
+    const bool exists = ::stat(path_.c_str(), &target) == 0;
+    if (exists && S_ISDIR(target.st_mode)) {
         errno = EISDIR;
         error = SystemError(path_);
         return false;
@@ -71,6 +72,20 @@ bool AtomicFile::Open(std::string& error) {
         error = SystemError(path_);
         return false;
     }
+    return !exists || replacing_ == Replacing::Afresh || TakeOverMode(target, error);
+}
+
+// The rename would replace any file the folder lets us replace; cp writes into
+// the old file instead, so its mode stays and a file its user may not write is
+// refused. Root may write every file, but one that nobody may write was made
+// read-only on purpose and is refused to root as well.
+bool AtomicFile::TakeOverMode(const struct stat& target, std::string& error) {
+    const bool writable = ::access(path_.c_str(), W_OK) == 0 && (target.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH));
+    if (!writable) {
+        errno = EACCES;
+        return Fail(path_, error);
+    }
+    if (::fchmod(fd_, target.st_mode & 0777) != 0) return Fail(path_, error);
     return true;
 }
 
@@ -97,8 +112,9 @@ bool AtomicFile::Commit(std::string& error) {
     return true;
 }
 
-bool WriteFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error) {
-    AtomicFile file(path);
+bool WriteFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error,
+                         Replacing replacing) {
+    AtomicFile file(path, replacing);
     return file.Open(error) && file.Append(bytes.data(), bytes.size(), error) && file.Commit(error);
 }
 

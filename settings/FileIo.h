@@ -3,6 +3,8 @@
 // a temporary file beside the target and is renamed over it only when complete,
 // so a failed write never destroys the file that was there.
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,10 +18,16 @@ enum class FileStatus { Ok, Missing, Failed };
 FileStatus ReadFilePrefix(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes,
                           std::string& error);
 
+// What replacing a file that is there already keeps of it.
+enum class Replacing {
+    Afresh,      // the new file gets the mode a new file gets
+    AsCpDoes,    // keeps the old file's mode; a file that may not be written is refused
+};
+
 // A file being written under a temporary name until Commit.
 class AtomicFile {
 public:
-    explicit AtomicFile(std::string path);
+    explicit AtomicFile(std::string path, Replacing replacing = Replacing::Afresh);
     ~AtomicFile();  // an uncommitted file is removed
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
@@ -31,11 +39,14 @@ public:
 
 private:
     bool Fail(const std::string& what, std::string& error);
+    bool TakeOverMode(const struct stat& target, std::string& error);
     std::string path_, temporary_;
+    Replacing replacing_;
     int fd_ = -1;
 };
 
-bool WriteFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error);
+bool WriteFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error,
+                         Replacing replacing = Replacing::Afresh);
 
 // Appends `extension` (".krn", ".nkp") unless the name holds it anywhere,
 // letter case counting.

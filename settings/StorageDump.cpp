@@ -52,7 +52,7 @@ void DumpStorage(AtomicFile& file, bool hadFile, const TransferUi& ui, ReadoutOu
             outcome.kind = ReadoutOutcome::Kind::ReadFailed;
             outcome.failedAddress = static_cast<int>(a);
             std::string ignored;
-            if (!hadFile) file.Commit(ignored);
+            outcome.keptPartial = !hadFile && file.Commit(ignored);
             return;
         }
         if (!file.Append(block.data(), block.size(), outcome.fileError)) {
@@ -66,12 +66,12 @@ void DumpStorage(AtomicFile& file, bool hadFile, const TransferUi& ui, ReadoutOu
 
 }  // namespace
 
-ReadoutOutcome ReadStorageToFile(const std::string& path, const TransferUi& ui) {
+ReadoutOutcome ReadStorageToFile(const std::string& path, const TransferUi& ui, Replacing replacing) {
     ReadoutOutcome outcome;
     // The file is made before anything is sent, so a file that cannot be made
     // leaves the recorder untouched.
     const bool hadFile = std::filesystem::exists(path);
-    AtomicFile file(path);
+    AtomicFile file(path, replacing);
     if (!file.Open(outcome.fileError)) {
         outcome.kind = ReadoutOutcome::Kind::FileFailed;
         return outcome;

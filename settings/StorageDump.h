@@ -13,6 +13,7 @@ namespace kbln {
 struct ReadoutOutcome {
     enum class Kind { Done, ReadFailed, FileFailed, Stopped } kind = Kind::Done;
     int failedAddress = -1;  // the storage address whose read failed
+    bool keptPartial = false;  // that failure left the bytes read before it under the file's name
     std::string fileError;   // the system's words for a file that failed
 };
 
@@ -20,7 +21,8 @@ struct ReadoutOutcome {
 // that fails part-way leaves the bytes read so far in the file, unless a file
 // of that name was there before: that one is kept whole. A readout stopped by
 // the user interface writes no file. Every readout begun is also ended.
-ReadoutOutcome ReadStorageToFile(const std::string& path, const TransferUi& ui);
+ReadoutOutcome ReadStorageToFile(const std::string& path, const TransferUi& ui,
+                                 Replacing replacing = Replacing::Afresh);
 
 inline std::string WithNkpExtension(const std::string& name) { return WithExtension(name, ".nkp"); }
 

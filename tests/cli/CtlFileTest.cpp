@@ -91,7 +91,10 @@ TEST_F(CtlFileTest, ShowJsonOfAnErasedFileIsValidJson) {
     ASSERT_EQ(r.code, 0) << r.err;
     for (const char* bad : {"nan", "inf", "NaN"}) EXPECT_EQ(r.out.find(bad), std::string::npos) << bad;
     WriteBytes(Path("erased.json"), Bytes(r.out.begin(), r.out.end()));
-    const std::string check = std::string(KBLN_PYTHON) +
+    // The build's interpreter, unless the run names another (one that a user
+    // without the builder's rights can start).
+    const char* python = std::getenv("KBLN04_PYTHON");
+    const std::string check = std::string(python ? python : KBLN_PYTHON) +
                               " -c 'import json,sys; d=json.load(open(sys.argv[1])); "
                               "assert len(d[\"CapacityTable\"]) == 100; assert d[\"SettingsAreaHead\"] == -1; "
                               "assert abs(d[\"LoadOffsets\"][2][1] / -1.7e38 - 1) < 0.01; assert d[\"RodCompensation\"] is True' " +
@@ -124,13 +127,46 @@ TEST_F(CtlFileTest, DiffPrintsOnlyWhatDiffers) {
     EXPECT_EQ(same.out, "");
 }
 
+// show fails with 1; diff answers as diff and cmp do, 2 for trouble, since 1 says "different".
 TEST_F(CtlFileTest, ASettingsFileThatCannotBeReadFails) {
     const CtlResult missing = Run({"show", Path("missing.krn")});
     EXPECT_EQ(missing.code, 1);
     EXPECT_NE(missing.err.find("Такого файла нет !"), std::string::npos);
-    const CtlResult diff = Run({"diff", Save("a.krn", Crane()), Path("missing.krn")});
-    EXPECT_EQ(diff.code, 1);
-    EXPECT_EQ(diff.out, "");
+    std::filesystem::create_directory(Path("folder.krn"));
+    const std::string a = Save("a.krn", Crane());
+    for (const auto& files : {std::pair{a, Path("missing.krn")}, {Path("missing.krn"), a}, {a, Path("folder.krn")}}) {
+        const CtlResult diff = Run({"diff", files.first, files.second});
+        EXPECT_EQ(diff.code, 2) << files.first << " " << files.second;
+        EXPECT_EQ(diff.out, "");
+        EXPECT_NE(diff.err, "");
+    }
+}
+
+// Any length is shown as far as it goes, with a warning that says what of the file counts.
+TEST_F(CtlFileTest, ShowWarnsOfAFileOfAnotherLength) {
+    const std::string saved = Save("crane.krn", Crane());
+    const std::string shown = Run({"show", saved}).out;
+    const Bytes file = ReadBytes(saved);
+    Bytes longer = file;
+    longer.resize(5000, 0x77);
+    const struct {
+        Bytes bytes;
+        std::string warning;
+    } cases[] = {
+        {file, ""},
+        {longer, "has more than 4946 bytes, a settings file 4938; only its first 4946 bytes are read, the rest is ignored"},
+        {Bytes(file.begin(), file.begin() + 100), "has 100 bytes, a settings file 4938; the bytes it lacks read as 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes.size());
+        WriteBytes(Path("x.krn"), c.bytes);
+        const CtlResult r = Run({"show", Path("x.krn")});
+        EXPECT_EQ(r.code, 0);
+        EXPECT_EQ(r.err, c.warning.empty() ? "" : "kbln04ctl: warning: " + Path("x.krn") + " " + c.warning + "\n");
+        if (c.bytes.size() >= 4938) {
+            EXPECT_EQ(r.out, shown);
+        }
+    }
 }
 
 // A dump with three log records: record 1 empty, records 0 and 5 in use.
@@ -154,6 +190,7 @@ Bytes Dump() {
     putRecord(0, 0x05, {2024, 3, 15, 10, 20, 30}, 20.5L);
     putRecord(1, 0x80, {2024, 3, 15, 10, 21, 0}, 30);
     putRecord(5, 0x7F, {2024, 12, 31, 23, 59, 59}, 12);
+    dump[S::LogRecord(7)] = 0x01;  // in use, but nothing else of it written
     auto putDword = [&](std::size_t at, std::uint32_t v) {
         for (int i = 0; i < 4; ++i) dump[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
     };
@@ -170,7 +207,23 @@ TEST_F(CtlFileTest, LogWritesTheRecordsInUseAsCsv) {
     EXPECT_EQ(r.out,
               "record,date_time,boom_length_m,radius_m,load_t,load_percent,azimuth_deg,channels\n"
               "0,15.03.2024 10:20:30,20.5,10.25,1.25,62.5,180,1_3____\n"
-              "5,31.12.2024 23:59:59,12,6,1.25,62.5,180,1234567\n");
+              "5,31.12.2024 23:59:59,12,6,1.25,62.5,180,1234567\n"
+              "7,,,,,,,1______\n");
+}
+
+// A new recorder's storage is erased: its counters hold no count yet, and its log no record.
+TEST_F(CtlFileTest, ErasedCountersHoldNoData) {
+    Bytes erased(S::StorageSize, 0xFF);
+    erased[S::TotalCycles] = 0xFE;  // one below erased is a count
+    WriteBytes(Path("new.nkp"), erased);
+    const CtlResult stats = Run({"stats", Path("new.nkp")});
+    ASSERT_EQ(stats.code, 0) << stats.err;
+    std::string expected = "Гистограмма загрузки\n";
+    for (int i = 1; i <= 13; ++i) expected += (i < 10 ? "  " : " ") + std::to_string(10 * i) + "%  no data (erased)\n";
+    expected += "Общее количество циклов  4294967294\nХарактеристическое число  no data (erased)\n";
+    EXPECT_EQ(stats.out, expected);
+    const CtlResult log = Run({"log", Path("new.nkp")});
+    EXPECT_EQ(Lines(log.out).size(), 1u) << log.out;
 }
 
 TEST_F(CtlFileTest, StatsShowsTheHistogramAndCounters) {

@@ -1,11 +1,15 @@
 // kbln04ctl with a recorder: the search, the settings transfers, the storage
 // dump, and what it says when the recorder or a file fails.
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <regex>
 #include <thread>
 
+#include "link/COM_PORT.h"
+#include "link/PosixSerialPort.h"
 #include "settings/Layout.h"
 #include "sim/RecorderModel.h"
 #include "sim/SimState.h"
@@ -70,23 +74,55 @@ TEST_F(CtlRecorderTest, ReadSettingsSavesTheRecorderAreaByteForByte) {
     }
 }
 
-// A file of any length goes in as far as it goes; the write covers 0..4939,
-// so what the file does not cover keeps the recorder's own bytes.
+// A settings file goes in as far as it goes; the write covers 0..4939, so what
+// the file does not cover keeps the recorder's own bytes. A file of another
+// length than a settings file's goes in only with --force, and then says so.
 TEST_F(CtlRecorderTest, WriteSettingsPutsTheFileIntoTheArea) {
-    for (const std::size_t size : {0u, 100u, 4938u, 5000u}) {
-        SCOPED_TRACE(size);
+    const struct {
+        std::size_t size;
+        bool force;
+        std::string warning;
+    } cases[] = {
+        {4938, false, ""},
+        {4946, false, ""},
+        {0, true, "has 0 bytes: settings addresses 0 to 4939 keep what the recorder held"},
+        {100, true, "has 100 bytes: settings addresses 100 to 4939 keep what the recorder held"},
+        {5000, true, "has more than 4946 bytes: only its first 4946 bytes were taken, the rest is ignored"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
         std::filesystem::remove(Path("recorder.state"));
-        const Bytes before = Pattern(kArea, 2), file = Pattern(size, 3);
+        const Bytes before = Pattern(kArea, 2), file = Pattern(c.size, 3);
         auto recorder = StartRecorder(before);
         WriteBytes(Path("new.krn"), file);
-        const CtlResult r = Run({"write-settings", Path("new.krn")});
+        std::vector<std::string> args{"write-settings", Path("new.krn")};
+        if (c.force) args.push_back("--force");
+        const CtlResult r = Run(args);
         ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.err, c.warning.empty() ? "" : "kbln04ctl: warning: " + Path("new.krn") + " " + c.warning + "\n");
         const auto memory = Memory(*recorder);
         for (std::size_t a = 0; a < kArea; ++a) {
-            const std::uint8_t expected = a < std::min<std::size_t>(size, 4940) ? file[a] : before[a];
+            const std::uint8_t expected = a < std::min<std::size_t>(c.size, 4940) ? file[a] : before[a];
             ASSERT_EQ(memory.settings[a], expected) << "settings address " << a;
         }
     }
+}
+
+// Not a byte of a file that is not a settings file goes into the crane.
+TEST_F(CtlRecorderTest, WriteSettingsRefusesAFileOfAnotherLength) {
+    const Bytes before = Pattern(kArea, 2);
+    auto recorder = StartRecorder(before);
+    for (const std::size_t size : {0u, 100u, 4937u, 4947u, 10000u}) {
+        SCOPED_TRACE(size);
+        WriteBytes(Path("x.krn"), Pattern(size, 3));
+        const CtlResult r = Run({"write-settings", "--verify", Path("x.krn")});
+        EXPECT_EQ(r.code, 1);
+        const std::string length = size > kArea ? "more than 4946 bytes" : std::to_string(size) + " bytes";
+        EXPECT_EQ(r.err, "kbln04ctl: " + Path("x.krn") + " is not a settings file: it has " + length +
+                             ", a settings file 4938 (up to 4946); --force writes it all the same\n");
+    }
+    const auto memory = Memory(*recorder);
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), memory.settings.begin()));
 }
 
 TEST_F(CtlRecorderTest, WriteSettingsVerifiesWhatItWrote) {
@@ -120,6 +156,57 @@ TEST_F(CtlRecorderTest, AFileInAFolderThatDoesNotExistFails) {
         EXPECT_EQ(r.code, 1) << command;
         EXPECT_TRUE(Contains(r.err, "No such file or directory")) << r.err;
         EXPECT_FALSE(std::filesystem::exists(Path("nowhere")));
+    }
+}
+
+// No recorder is running: the target is checked before anything is asked of one.
+TEST_F(CtlRecorderTest, ReadSettingsRefusesATargetItCannotWriteBeforeAsking) {
+    WriteBytes(Path("locked.krn"), Bytes(100, 0xAB));
+    std::filesystem::permissions(Path("locked.krn"), std::filesystem::perms::owner_read);
+    std::filesystem::create_directory(Path("folder.krn"));
+    struct Case {
+        std::string name, message;
+    };
+    std::vector<Case> cases{{"locked.krn", "locked.krn: Permission denied"}, {"folder.krn", "folder.krn: Is a directory"}};
+    // Root writes into any folder; only an ordinary user meets one it cannot write.
+    if (::geteuid() != 0) {
+        std::filesystem::create_directory(Path("closed"));
+        std::filesystem::permissions(Path("closed"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        cases.push_back({"closed/crane.krn", "closed/crane.krn: Permission denied"});
+    }
+    for (const auto& c : cases) {
+        const CtlResult r = Run({"read-settings", Path(c.name)});
+        EXPECT_EQ(r.code, 1) << c.name;
+        EXPECT_EQ(r.err, "kbln04ctl: " + Path(c.message) + "\n");
+    }
+    EXPECT_EQ(ReadBytes(Path("locked.krn")), Bytes(100, 0xAB));
+    for (const std::string& name : FolderEntries()) EXPECT_EQ(name.find(".part~"), std::string::npos) << name;
+}
+
+// A file that is replaced keeps its mode, as cp leaves it; one that may not
+// be written is refused and stays as it was.
+TEST_F(CtlRecorderTest, AReplacedFileKeepsItsMode) {
+    namespace fs = std::filesystem;
+    auto recorder = StartSim(kCom, {});
+    const struct {
+        std::vector<std::string> args;
+        std::string file;
+    } cases[] = {{{"read-settings", Path("crane")}, Path("crane.krn")}, {{"dump", Path("storage")}, Path("storage.nkp")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        WriteBytes(c.file, Bytes(10, 1));
+        fs::permissions(c.file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        const CtlResult replaced = Run(c.args);
+        ASSERT_EQ(replaced.code, 0) << replaced.err;
+        EXPECT_GT(ReadBytes(c.file).size(), 10u);
+        EXPECT_EQ(fs::status(c.file).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+        WriteBytes(c.file, Bytes(10, 1));
+        fs::permissions(c.file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        const CtlResult refused = Run(c.args);
+        EXPECT_EQ(refused.code, 1);
+        EXPECT_TRUE(Contains(refused.err, c.file + ": Permission denied")) << refused.err;
+        EXPECT_EQ(ReadBytes(c.file), Bytes(10, 1));
     }
 }
 
@@ -209,10 +296,45 @@ TEST_F(CtlRecorderTest, ARecorderThatVanishesMidTransfer) {
         if (c.args[0] == "dump") dumpErr = r.err;
     }
     EXPECT_FALSE(std::filesystem::exists(Path("crane.krn")));
-    // A dump that breaks off keeps what it read, up to the address it names.
+    // A dump that breaks off keeps what it read, up to the address it names, and says so.
     std::smatch address;
-    ASSERT_TRUE(std::regex_search(dumpErr, address, std::regex(std::string(kStorageFailed) + "(\\d+)\n")));
-    EXPECT_EQ(ReadBytes(Path("storage.nkp")).size(), std::stoul(address[1]));
+    ASSERT_TRUE(std::regex_search(dumpErr, address, std::regex(std::string(kStorageFailed) + " (\\d+)\n")));
+    const Bytes kept = ReadBytes(Path("storage.nkp"));
+    EXPECT_EQ(kept.size(), std::stoul(address[1]));
+    EXPECT_TRUE(Contains(dumpErr, "kbln04ctl: " + Path("storage.nkp") + " keeps the " + address[1].str() +
+                                      " bytes read before the failure\n"))
+        << dumpErr;
+    // A file that was there before is kept whole instead.
+    auto recorder = StartSim(kCom, {"--fault", "hangup:after=300"});
+    const CtlResult again = Run({"dump", Path("storage")});
+    EXPECT_EQ(again.code, 1);
+    EXPECT_TRUE(Contains(again.err, "kbln04ctl: " + Path("storage.nkp") + " is left as it was\n")) << again.err;
+    EXPECT_EQ(ReadBytes(Path("storage.nkp")), kept);
+}
+
+// The engineer named the port: the failure names it too, and says why.
+TEST_F(CtlRecorderTest, ANamedPortSaysWhyItFailed) {
+    auto silent = StartSim(kCom, {"--silent"});
+    auto held = StartSim(kCom + 1, {});
+    PosixSerialPort holder;  // another program has COM5 open
+    ASSERT_TRUE(holder.OpenPath(ports_ + "/COM5", 38400, TimeoutsForBaud(38400)));
+    const struct {
+        int port;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {7, {"COM7 cannot be opened: " + ports_ + "/COM7: No such file or directory"}},
+        {kCom, {"COM4 is open, but no recorder answers on it"}},
+        {kCom + 1,
+         {"COM5 cannot be opened: " + ports_ + "/COM5: Device or resource busy", ports_ + "/COM5 занят другой программой"}},
+    };
+    for (const auto& c : cases) {
+        const CtlResult r = Run({"read-settings", "--port", std::to_string(c.port), Path("crane")});
+        EXPECT_EQ(r.code, 1);
+        std::vector<std::string> expected;
+        for (const std::string& line : c.lines) expected.push_back("kbln04ctl: " + line);
+        expected.push_back(std::string("kbln04ctl: ") + kNoLink);
+        EXPECT_EQ(Lines(r.err), expected);
+    }
 }
 
 TEST_F(CtlRecorderTest, InterruptingADumpEndsTheReadoutAndLeavesNoFile) {

@@ -1,12 +1,18 @@
 // The real POSIX port against a simulated recorder on a pseudo-terminal.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "link/COM_PORT.h"
 #include "link/Commands.h"
@@ -90,13 +96,32 @@ TEST_F(PosixPortTest, ExchangesFramesWithTheRecorder) {
     EXPECT_EQ(back, 0x11223344);
 }
 
+// The exclusive mode belongs to the terminal, not to a descriptor: a
+// pseudo-terminal keeps it after the last close, and then refuses the port to
+// every user but root. Root passes by the mode, so ask the terminal itself.
+bool TerminalIsExclusive(const std::string& device) {
+    const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno == EBUSY;
+    int exclusive = 0;
+    const bool asked = ::ioctl(fd, TIOCGEXCL, &exclusive) == 0;
+    ::close(fd);
+    EXPECT_TRUE(asked) << std::strerror(errno);
+    return exclusive != 0;
+}
+
 TEST_F(PosixPortTest, OpeningIsExclusive) {
     StartRecorder();
     Connect();
+    EXPECT_TRUE(TerminalIsExclusive(server_->DevicePath()));
     PosixSerialPort second;
     EXPECT_FALSE(second.OpenPath(dir_ + "/COM4", 38400, TimeoutsForBaud(38400)));
+    EXPECT_TRUE(TerminalIsExclusive(server_->DevicePath())) << "a refused open gave up the holder's mode";
     PortClose();
-    EXPECT_TRUE(second.OpenPath(dir_ + "/COM4", 38400, TimeoutsForBaud(38400)));
+    EXPECT_FALSE(TerminalIsExclusive(server_->DevicePath()));
+    ASSERT_TRUE(second.OpenPath(dir_ + "/COM4", 38400, TimeoutsForBaud(38400)));
+    second.Close();
+    Connect();  // and for the next program after that
+    EXPECT_TRUE(Transact(0, 0, 0));
 }
 
 // Each fault strikes one request; the request after it must go through again.
@@ -131,6 +156,57 @@ TEST_F(PosixPortTest, ASilentRecorderTimesOutWithinTheLimit) {
     // 200 ms + 11 bytes x 2 ms for the echo; well under a second in any case.
     EXPECT_GE(MsSince(start), 200.0);
     EXPECT_LT(MsSince(start), 1000.0);
+}
+
+// A line whose far end the test drives itself: a bare pseudo-terminal, registered as COM4.
+class BareLine {
+public:
+    explicit BareLine(const std::string& portDir) {
+        master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (master_ >= 0 && ::grantpt(master_) == 0 && ::unlockpt(master_) == 0)
+            fs::create_symlink(::ptsname(master_), fs::path(portDir) / ("COM" + std::to_string(kCom)));
+    }
+    ~BareLine() {
+        if (master_ >= 0) ::close(master_);
+    }
+    // Sends `bytes` to the port at `when`, from a thread of its own.
+    std::thread SendAt(Clock::time_point when, std::vector<std::uint8_t> bytes) const {
+        return std::thread([this, when, bytes] {
+            std::this_thread::sleep_until(when);
+            EXPECT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        });
+    }
+
+private:
+    int master_ = -1;
+};
+
+// A read of n bytes may take 200 + n x (40000 div baud + 1) ms in all. At 300
+// baud an 11-byte read waits 200 + 11 x 134 = 1674 ms: a reply 100 ms before
+// that is read, one 100 ms after is not. The margin is less than one byte's
+// share, so a limit counted for one byte more or less fails as well.
+TEST_F(PosixPortTest, AReadWaitsItsWholeLimitAndNoLonger) {
+    constexpr int kBaud = 300;
+    constexpr int kLimitMs = 200 + 11 * (40000 / kBaud + 1);
+    const struct {
+        int arrivesMs;
+        bool read;
+    } cases[] = {{kLimitMs - 100, true}, {kLimitMs + 100, false}};
+    BareLine line(dir_);
+    ASSERT_TRUE(PortOpen(kCom, kBaud, true, false));
+    const std::vector<std::uint8_t> reply(FrameSize, 0x55);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arrivesMs);
+        PortPurge();
+        std::uint8_t got[FrameSize] = {};
+        const auto start = Clock::now();
+        std::thread sender = line.SendAt(start + std::chrono::milliseconds(c.arrivesMs), reply);
+        EXPECT_EQ(PortRead(got, FrameSize), c.read);
+        sender.join();
+        if (c.read) {
+            EXPECT_EQ(std::vector<std::uint8_t>(got, got + FrameSize), reply);
+        }
+    }
 }
 
 TEST_F(PosixPortTest, ALateReplyFails) {

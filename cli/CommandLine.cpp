@@ -1,0 +1,107 @@
+#include "cli/CommandLine.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "cli/Console.h"
+#include "cli/CtlCommands.h"
+
+namespace kbln::ctl {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: kbln04ctl COMMAND [OPTIONS] [FILES]\n"
+    "\n"
+    "The command-line companion of the КБ-ЛН-04 service tool.\n"
+    "\n"
+    "With the recorder (searched on COM1..COM16, or COM N with --port N):\n"
+    "  find                           search the recorder, print the search log and its port\n"
+    "  read-settings FILE.krn         read the recorder's settings area into a settings file\n"
+    "  write-settings FILE.krn        write a settings file into the recorder's settings area;\n"
+    "                                 a file of another length than 4938 to 4946 bytes is refused\n"
+    "                [--verify]       then read the area back and name every differing address\n"
+    "                [--force]        write a file of another length all the same, as far as it\n"
+    "                                 goes: the recorder keeps its own bytes where the file ends\n"
+    "  dump FILE.nkp                  read the recorder's whole data storage into a dump file\n"
+    "  live [--count N] [--json]      the live crane state every 300 ms, from the recorder's\n"
+    "                                 sensor words and its settings area (read first), until\n"
+    "                                 Ctrl+C or N lines; --json: one JSON object a line\n"
+    "\n"
+    "With files:\n"
+    "  show FILE.krn [--json]         every named field of a settings file, decoded\n"
+    "  diff A.krn B.krn               the fields that differ; exit code 0 the same,\n"
+    "                                 1 different, 2 a file could not be compared\n"
+    "  log FILE.nkp                   the operational log of a dump as CSV\n"
+    "  stats FILE.nkp                 the load histogram, total cycles and characteristic number\n"
+    "\n"
+    "Options:\n"
+    "  --port N     use COM N at once instead of searching\n"
+    "  --help       this text\n"
+    "\n"
+    "\".krn\" or \".nkp\" is appended to a file name that does not hold it (letter case\n"
+    "counts) for read-settings, write-settings and dump. A file that exists is replaced\n"
+    "only once the new one is complete, and keeps its mode; one that may not be written\n"
+    "is refused, as cp does, before the transfer begins.\n"
+    "\n"
+    "Exit codes: 0 done, 1 the recorder or a file failed, 2 bad usage (and diff's trouble).\n"
+    "On Linux COM N is the entry COMN of $KBLN04_PORT_DIR when that is set.\n";
+
+// diff answers as diff and cmp do: trouble is 2, since 1 says "different".
+const std::vector<Command>& Commands() {
+    static const std::vector<Command> commands{
+        {"find", {0, {}}, FindCommand, true, ExitFailed},
+        {"read-settings", {1, {"--port"}}, ReadSettingsCommand, true, ExitFailed},
+        {"write-settings", {1, {"--port", "--verify", "--force"}}, WriteSettingsCommand, true, ExitFailed},
+        {"dump", {1, {"--port"}}, DumpCommand, true, ExitFailed},
+        {"live", {0, {"--port", "--count", "--json"}}, LiveCommand, true, ExitFailed},
+        {"show", {1, {"--json"}}, ShowCommand, false, ExitFailed},
+        {"diff", {2, {}}, DiffCommand, false, ExitTrouble},
+        {"log", {1, {}}, LogCommand, false, ExitFailed},
+        {"stats", {1, {}}, StatsCommand, false, ExitFailed},
+    };
+    return commands;
+}
+
+int UsageFailure(const std::string& message) {
+    PrintError(message);
+    std::fputs("Try 'kbln04ctl --help'.\n", stderr);
+    return ExitUsage;
+}
+
+}  // namespace
+
+const Command* FindCommandNamed(const std::string& name) {
+    for (const Command& c : Commands())
+        if (name == c.name) return &c;
+    return nullptr;
+}
+
+int RunCommand(const Command& command, const std::vector<std::string>& words) {
+    try {
+        const Args args = ParseArgs(words, command.spec);
+        if (command.talksToRecorder) CatchInterrupts();
+        return command.run(args);
+    } catch (const UsageError& e) {
+        return UsageFailure(std::string(command.name) + ": " + e.what());
+    } catch (const std::exception& e) {
+        PrintError(std::string(command.name) + ": " + e.what());
+    } catch (...) {
+        PrintError(std::string(command.name) + ": an unexpected failure");
+    }
+    return command.failureCode;
+}
+
+int RunCommandLine(const std::vector<std::string>& words) {
+    for (const std::string& word : words)
+        if (word == "--help" || word == "-h") {
+            std::fputs(kUsage, stdout);
+            return ExitOk;
+        }
+    if (words.empty()) return UsageFailure("no command given");
+    const Command* command = FindCommandNamed(words[0]);
+    if (!command) return UsageFailure("unknown command '" + words[0] + "'");
+    return RunCommand(*command, {words.begin() + 1, words.end()});
+}
+
+}  // namespace kbln::ctl

@@ -1,0 +1,31 @@
+#include "cli/SettingsFileRead.h"
+
+#include "cli/Console.h"
+#include "settings/AT24WP_Fun.h"
+#include "settings/FileIo.h"
+#include "settings/Layout.h"
+
+namespace kbln::ctl {
+
+bool ReadSettingsBytes(const std::string& path, std::vector<std::uint8_t>& bytes) {
+    std::string error;
+    switch (ReadFilePrefix(path, SettingsImage::Size + 1, bytes, error)) {
+        case FileStatus::Ok: return true;
+        case FileStatus::Missing: PrintError("Такого файла нет ! " + path); return false;
+        case FileStatus::Failed: PrintError(error); return false;
+    }
+    return false;
+}
+
+bool IsSettingsFileLength(std::size_t length) {
+    return length >= SettingsAddr::FileBytes && length <= SettingsImage::Size;
+}
+
+bool IsLongerThanImage(std::size_t length) { return length > SettingsImage::Size; }
+
+std::string LengthText(std::size_t length) {
+    if (IsLongerThanImage(length)) return "more than " + std::to_string(SettingsImage::Size) + " bytes";
+    return std::to_string(length) + (length == 1 ? " byte" : " bytes");
+}
+
+}  // namespace kbln::ctl
