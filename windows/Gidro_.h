@@ -1,13 +1,32 @@
 #pragma once
-// The hydraulic cylinder window: there from start-up on, with its caption; its controls are still to come.
+// The hydraulic cylinder window: whether the rod-side pressure is subtracted
+// from the cylinder pressure, and the rod/piston ratio it is weighted by.
 
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include "widgets/ExtEdit.h"
 #include "windows/TopWindow.h"
 
 namespace kbln {
 
 class TGidro_Form : public TopWindow {
 public:
-    explicit TGidro_Form(QWidget* parent = nullptr) : TopWindow(QStringLiteral("Гидроцилиндр"), parent) {}
+    explicit TGidro_Form(QWidget* parent = nullptr);
+
+    QCheckBox* CheckBox1;         // "Компенсировать давление в штоке"
+    QLabel* Label25;              // "Шток /поршень:"
+    TSpinExtEdit* SpinExtEdit19;  // the rod/piston ratio
+    QPushButton* Button1;         // "ЗАКРЫТЬ"
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // Sets the window after the stored compensation; true while it is on.
+    bool FollowRodCompensation();
+    void CheckBox1Click(bool ticked);
 };
 
 }  // namespace kbln

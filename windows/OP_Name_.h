@@ -1,5 +1,12 @@
 #pragma once
-// The one-shot command sensors window: there from start-up on, with its caption; its controls are still to come.
+// The one-shot command sensors window: the short message (at most four
+// characters) that the recorder associates with each of its seven one-shot
+// command inputs. The names reach the settings image when the window closes.
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <array>
 
 #include "windows/TopWindow.h"
 
@@ -7,7 +14,21 @@ namespace kbln {
 
 class TOP_Name_Form : public TopWindow {
 public:
-    explicit TOP_Name_Form(QWidget* parent = nullptr) : TopWindow(QStringLiteral("Датчики разовых команд"), parent) {}
+    explicit TOP_Name_Form(QWidget* parent = nullptr);
+
+    // The message of channel k is Edit<k>.
+    QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7;
+    QPushButton* Button1;  // "ЗАКРЫТЬ"
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    std::array<QLineEdit*, 7> Edits() const;
+
+    // One per channel: its text changed since the window was shown.
+    std::array<bool, 7> changed_{};
 };
 
 }  // namespace kbln
