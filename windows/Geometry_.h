@@ -1,13 +1,73 @@
 #pragma once
-// The boom geometry window: there from start-up on, with its caption; its controls are still to come.
+// The boom geometry window: the luffing cylinder's dimensions and the radius
+// terms on a picture of the boom, the calibration points of boom length and
+// angle that every calibration window uses as its grid, the boom type, whether
+// the azimuth is measured, and the load sensitivity matrix, which the window
+// derives from the geometry whenever a dimension or a point changes.
 
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <span>
+
+#include "windows/Bindings.h"
 #include "windows/TopWindow.h"
 
 namespace kbln {
 
+class BoomPicture;
+
 class TGeometry_Form : public TopWindow {
 public:
-    explicit TGeometry_Form(QWidget* parent = nullptr) : TopWindow(QStringLiteral("Стрела крана"), parent) {}
+    explicit TGeometry_Form(QWidget* parent = nullptr);
+
+    // Every edit of the window with the field it shows and edits.
+    static std::span<const EditBinding<TGeometry_Form>> Bindings();
+
+    // The nine cells from the edits' geometry and points, relative to S_min_max.
+    void ComputeSensitivities();
+    // Three length columns for a telescopic boom, one for a boom of constant length.
+    void ApplyBoomTypeLayout();
+
+    // What a change does beyond storing (the bindings' after-change entries).
+    void DimensionChanged(TSpinExtEdit& changed);
+    void PointChanged(TSpinExtEdit& changed);
+
+    BoomPicture* Picture;
+    TSpinExtEdit *A, *B, *C, *Alpha, *Vylet_0, *Vylet_Norm;
+    TSpinExtEdit *Dl_min, *Dl_mid, *Dl_max;
+    TSpinExtEdit *Ug_min, *Ug_mid, *Ug_max;
+    TSpinExtEdit *S_min_min, *S_min_mid, *S_min_max;
+    TSpinExtEdit *S_mid_min, *S_mid_mid, *S_mid_max;
+    TSpinExtEdit *S_max_min, *S_max_mid, *S_max_max;
+    QGroupBox* GroupBox1;  // "Длина стрелы"
+    QGroupBox* GroupBox2;  // "Угол"
+    QGroupBox* GroupBox3;  // "Матрица чуствительностей" / "Матрица чуствит."
+    QGroupBox* GroupBox4;  // the boom type
+    QGroupBox* GroupBox5;  // "Измерение азимута"
+    QLabel *Label1, *Label2, *Label3;  // "Мин.", "Сред.", "Макс." above the length points
+    QRadioButton* RadioButton1;        // "Телескопируемая  стрела"
+    QRadioButton* RadioButton2;        // "Стрела постоянной длины"
+    QRadioButton* RadioButton3;        // "есть"
+    QRadioButton* RadioButton4;        // "нет"
+    QPushButton* Button1;              // "ЗАКРЫТЬ"
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void Build();
+    QWidget* BuildPointsAndMatrix();
+    QWidget* BuildRadioGroups();
+    void ConnectRadioButtons();
+
+    void RadioButton1Click();
+    void RadioButton2Click();
+    void RadioButton3Click();
+    void RadioButton4Click();
+    void FollowBoomTypeElsewhere();
 };
 
 }  // namespace kbln
