@@ -2,12 +2,14 @@
 
 #include <QApplication>
 
-#include "windows/Progress_.h"
 #include "windows/Forms.h"
+#include "windows/Progress_.h"
+#include "windows/Translations.h"
 #include "windows/Unit1.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    kbln::InstallRussianQtTranslations();
     kbln::SetApplicationTitle(kbln::ApplicationTitle);
     kbln::CreateForms();
     kbln::TheForms().Form1->show();

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <utility>
+
 #include "link/Commands.h"
 #include "settings/Layout.h"
 #include "windows/Progress_.h"
@@ -34,10 +36,9 @@ QString FromLocal(const std::string& text) { return QString::fromLocal8Bit(text.
 
 // A file name chosen for saving, with its extension, and agreed to replace
 // an existing file; empty when the engineer left the dialog or said No.
-QString ChooseFileToSave(const QString& filter, const std::string& extension, bool& cancelled) {
+QString ChooseFileToSave(const QString& filter, const std::string& extension) {
     const QString chosen = TheDialogs().SaveFileName(ProgramFolder(), filter);
-    cancelled = chosen.isEmpty();
-    if (cancelled) return {};
+    if (chosen.isEmpty()) return {};
     const QString path = FromLocal(WithExtension(Local(chosen), extension));
     if (QFileInfo::exists(path) && !TheDialogs().Ask(kReplace)) return {};
     return path;
@@ -61,9 +62,10 @@ QString ProgramFolder() { return QCoreApplication::applicationDirPath(); }
 
 void ReadSettingsFromRecorder() {
     SettingsImage& image = Settings();
+    // The engineer wanted the old image in a file first: without that file it stays.
     if ((image.SettingsPending || image.SettingsModified) &&
-        TheDialogs().Ask(QStringLiteral("Сохранить в файле установки крана?")))
-        SaveSettingsFile();
+        TheDialogs().Ask(QStringLiteral("Сохранить в файле установки крана?")) && !SaveSettingsFile())
+        return;
     Progress().ShowWith(QStringLiteral("Загрузка установок из регистратора."));
     const bool ok = LoadSettingsFromRecorder(image, Progress().Ui());
     Progress().CloseProgress();
@@ -83,41 +85,38 @@ bool WriteSettingsToRecorder() {
 void LoadSettingsFile() {
     QString& preset = PresetFileName();
     if (preset.isEmpty()) preset = TheDialogs().OpenFileName(ProgramFolder(), kSettingsFilter);
-    if (preset.isEmpty() || !QFileInfo::exists(preset)) {
+    const QString path = std::exchange(preset, QString());
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
         TheDialogs().Inform(QStringLiteral("Такого файла нет !"));
-    } else {
-        CloseFileWindows();
-        Progress().ShowWith(QStringLiteral("Загрузка установок из файла."));
-        std::string error;
-        if (LoadSettingsFile(Local(preset), Settings(), Progress().Ui(), error) != FileStatus::Ok)
-            TheDialogs().Inform(FromLocal(error));
+        return;
     }
+    CloseFileWindows();
+    Progress().ShowWith(QStringLiteral("Загрузка установок из файла."));
+    std::string error;
+    const bool loaded = LoadSettingsFile(Local(path), Settings(), Progress().Ui(), error) == FileStatus::Ok;
     Progress().CloseProgress();
-    TheDialogs().Beep();
-    preset.clear();
+    if (loaded)
+        TheDialogs().Beep();
+    else
+        TheDialogs().Inform(FromLocal(error));
 }
 
-void SaveSettingsFile() {
-    bool cancelled = false;
-    const QString path = ChooseFileToSave(kSettingsFilter, ".krn", cancelled);
-    if (!cancelled) {
-        if (path.isEmpty()) return;  // the engineer kept the existing file
-        Progress().ShowWith(QStringLiteral("Сохранение установок в файле."));
-        std::string error;
-        if (!SaveSettingsFile(Local(path), Settings(), Progress().Ui(), error)) {
-            Progress().CloseProgress();
-            TheDialogs().Inform(FromLocal(error));
-            return;
-        }
-    }
-    TheDialogs().Beep();
+bool SaveSettingsFile() {
+    const QString path = ChooseFileToSave(kSettingsFilter, ".krn");
+    if (path.isEmpty()) return false;
+    Progress().ShowWith(QStringLiteral("Сохранение установок в файле."));
+    std::string error;
+    const bool saved = SaveSettingsFile(Local(path), Settings(), Progress().Ui(), error);
     Progress().CloseProgress();
-    Settings().SettingsModified = false;
+    if (saved)
+        TheDialogs().Beep();
+    else
+        TheDialogs().Inform(FromLocal(error));
+    return saved;
 }
 
 void ReadStorageToFile() {
-    bool cancelled = false;
-    const QString path = ChooseFileToSave(kDumpFilter, ".nkp", cancelled);
+    const QString path = ChooseFileToSave(kDumpFilter, ".nkp");
     if (path.isEmpty()) return;
     Progress().ShowWith(QStringLiteral("Чтение данных накопителя."));
     const ReadoutOutcome outcome = kbln::ReadStorageToFile(Local(path), Progress().Ui());

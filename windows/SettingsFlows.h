@@ -12,11 +12,16 @@ QString& PresetFileName();
 // Where the program lies; the file dialogs open there and "_DEMO.krn" is kept there.
 QString ProgramFolder();
 
+// Nothing is read when the engineer asked to save the image first and it was
+// not saved: the unsaved settings are not overwritten.
 void ReadSettingsFromRecorder();
 // True when the whole image reached the recorder.
 bool WriteSettingsToRecorder();
+// Beeps only when a file was read.
 void LoadSettingsFile();
-void SaveSettingsFile();
+// True when the image went into a file; a cancelled dialog, a refused
+// replacement or a failed write leave SettingsModified set and do not beep.
+bool SaveSettingsFile();
 void ReadStorageToFile();
 
 }  // namespace kbln

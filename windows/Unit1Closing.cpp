@@ -19,7 +19,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 // True when the window may close: whatever is unsaved or unwritten has been
-// offered to a file and to the recorder.
+// offered to a file and to the recorder. A save or write the engineer chose
+// that did not happen keeps the program open, so nothing is lost on the way out.
 bool TForm1::CloseQuery() {
     using Answer = Dialogs::Answer;
     Dialogs& dialogs = TheDialogs();
@@ -27,17 +28,14 @@ bool TForm1::CloseQuery() {
     if (image.SettingsModified) {
         const Answer save = dialogs.AskCancel(QStringLiteral("Сохранить в файле установки крана?"));
         if (save == Answer::Cancel) return false;
-        if (save == Answer::Yes) SaveSettingsFile();
+        if (save == Answer::Yes && !SaveSettingsFile()) return false;
     }
     if (!image.SettingsPending) return true;
     const Answer write =
         dialogs.AskCancel(QStringLiteral("Записать изменения установок в регистратор? Вы уверены в их правильности?"));
     if (write == Answer::Cancel) return false;
     if (write == Answer::No) return true;
-    if (TheForms().Info_Form->ServiceInfoComplete()) {
-        WriteSettingsToRecorder();
-        return true;
-    }
+    if (TheForms().Info_Form->ServiceInfoComplete()) return WriteSettingsToRecorder();
     if (dialogs.Ask(QStringLiteral("Вы не записали служебную информацию! Открыть форму?"))) {
         Button10Click();
         return false;
@@ -45,8 +43,7 @@ bool TForm1::CloseQuery() {
     if (!image.SettingsModified) return true;
     const Answer last = dialogs.AskCancel(QStringLiteral("Юстировка не завершена! Сохранить в файле установки крана?"));
     if (last == Answer::Cancel) return false;
-    if (last == Answer::Yes) SaveSettingsFile();
-    return true;
+    return last == Answer::No || SaveSettingsFile();
 }
 
 }  // namespace kbln

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
 #include <cmath>
+#include <optional>
 
 #include "settings/Cp1251.h"
 #include "settings/Layout.h"
@@ -103,6 +106,37 @@ TEST(Cp1251, RussianTextBothWays) {
     std::string all;
     for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
     EXPECT_EQ(Utf8ToCp1251(Cp1251ToUtf8(all)), all);
+}
+
+// One byte through the C library's own Windows-1251 table; nullopt for a byte
+// that has no character there.
+std::optional<std::string> ThroughIconv(iconv_t toUtf8, unsigned char byte) {
+    char in = static_cast<char>(byte);
+    char out[8] = {};
+    char* inPtr = &in;
+    char* outPtr = out;
+    std::size_t inLeft = 1, outLeft = sizeof out;
+    if (::iconv(toUtf8, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) return std::nullopt;
+    return std::string(out, sizeof out - outLeft);
+}
+
+TEST(Cp1251, EveryUpperByteAgreesWithTheCLibrarysTable) {
+    const iconv_t toUtf8 = ::iconv_open("UTF-8", "CP1251");
+    ASSERT_NE(toUtf8, reinterpret_cast<iconv_t>(-1)) << "the C library has no CP1251";
+    for (int b = 0x80; b <= 0xFF; ++b) {
+        SCOPED_TRACE(b);
+        const std::string byte(1, static_cast<char>(b));
+        const auto expected = ThroughIconv(toUtf8, static_cast<unsigned char>(b));
+        if (!expected) {
+            // The one byte without a character travels as the control code of its own number.
+            EXPECT_EQ(b, 0x98);
+            EXPECT_EQ(Cp1251ToUtf8(byte), "\xC2\x98");
+            continue;
+        }
+        EXPECT_EQ(Cp1251ToUtf8(byte), *expected);
+        EXPECT_EQ(Utf8ToCp1251(*expected), byte);
+    }
+    ::iconv_close(toUtf8);
 }
 
 }  // namespace

@@ -58,10 +58,10 @@ TEST_F(SpinButtonTest, KeepsItsMinimumWidthAndSplitsItsHeight) {
 TEST_F(SpinButtonTest, PressClicksAtOnceThenRepeatsAfter400ThenEvery100) {
     Press(Up());
     EXPECT_EQ(ups, 1);
-    EXPECT_EQ(RepeatTimer().interval(), TSpinButton::kFirstRepeatMs);
+    EXPECT_EQ(RepeatTimer().interval(), 400);
     Tick();
     EXPECT_EQ(ups, 2);
-    EXPECT_EQ(RepeatTimer().interval(), TSpinButton::kRepeatMs);
+    EXPECT_EQ(RepeatTimer().interval(), 100);
     Tick();
     Tick();
     EXPECT_EQ(ups, 4);

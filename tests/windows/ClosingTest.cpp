@@ -4,9 +4,12 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+#include <cstring>
+
 #include "link/Commands.h"
 #include "windows/Info_.h"
 #include "windows/Sensor_.h"
+#include "tests/support/TempFolder.h"
 #include "tests/windows/ProgramFixture.h"
 
 namespace kbln::test {
@@ -28,6 +31,13 @@ protected:
             e->setText("x");
         info.Edit8->setText(complete ? "x" : "");
     }
+    void FailWritesFrom(std::uint16_t address) {
+        sim::Fault fault = sim::Fault::AtAddress(sim::FaultKind::Silent, address);
+        fault.code = Cmd::WriteSettingsDword;
+        recorder_.Faults().Add(fault);
+    }
+
+    TempFolder folder_;
 };
 
 const char* const kSave = "Сохранить в файле установки крана?";
@@ -37,8 +47,14 @@ const char* const kUnfinished = "Юстировка не завершена! С�
 const char* const kPendingWrite =
     "Произведенные Вами изменения установок будут записаны в регистратор. Вы уверены в их правильности?";
 const char* const kSaveDialog = "save: Файлы параметров крана|*.krn";
+const char* const kWriteFailed = "Ошибка записи данных в регистратор !";
+
+// What the engineer chooses in the save dialog; nothing means Cancel.
+enum class SaveTo { Nothing, NewFile, MissingFolder };
 
 TEST_F(ClosingTest, TheQuestionsFollowTheFlagsAndTheAnswers) {
+    const QString unwritable = QString::fromStdString(folder_ / "no-such-folder/crane");
+    const QString cannotMake = unwritable + ".krn: " + QString::fromLocal8Bit(std::strerror(ENOENT));
     const struct {
         const char* name;
         bool modified, pending, infoComplete;
@@ -47,14 +63,26 @@ TEST_F(ClosingTest, TheQuestionsFollowTheFlagsAndTheAnswers) {
         QStringList shown;
         bool closes;
         std::size_t writes;
+        SaveTo saveTo = SaveTo::NewFile;
+        bool writeFails = false;
     } cases[] = {
         {"nothing to ask", false, false, true, {}, {}, {}, true, 0},
         {"unsaved only, No", true, false, true, {Answer::No}, {}, {kSave}, true, 0},
         {"unsaved only, Cancel", true, false, true, {Answer::Cancel}, {}, {kSave}, false, 0},
-        {"unsaved only, Yes: the save dialog", true, false, true, {Answer::Yes}, {}, {kSave, kSaveDialog}, true, 0},
+        {"unsaved only, Yes: saved", true, false, true, {Answer::Yes}, {}, {kSave, kSaveDialog}, true, 0},
+        {"unsaved only, Yes, save dialog cancelled", true, false, true, {Answer::Yes}, {}, {kSave, kSaveDialog},
+         false, 0, SaveTo::Nothing},
+        {"unsaved only, Yes, file cannot be made", true, false, true, {Answer::Yes}, {},
+         {kSave, kSaveDialog, cannotMake}, false, 0, SaveTo::MissingFolder},
+        {"both, Yes, save dialog cancelled: no write question", true, true, true, {Answer::Yes}, {},
+         {kSave, kSaveDialog}, false, 0, SaveTo::Nothing},
+        {"both, Yes saved, then Yes written", true, true, true, {Answer::Yes, Answer::Yes}, {},
+         {kSave, kSaveDialog, kWrite}, true, 1235},
         {"unsent, Cancel", false, true, true, {Answer::Cancel}, {}, {kWrite}, false, 0},
         {"unsent, No", false, true, true, {Answer::No}, {}, {kWrite}, true, 0},
         {"unsent, Yes, information complete", false, true, true, {Answer::Yes}, {}, {kWrite}, true, 1235},
+        {"unsent, Yes, information complete, the write fails", false, true, true, {Answer::Yes}, {},
+         {kWrite, kWriteFailed}, false, 201, SaveTo::NewFile, true},
         {"unsent, Yes, information missing, open it", false, true, false, {Answer::Yes}, {true, false},
          {kWrite, kOpenInfo, kPendingWrite}, false, 0},
         {"unsent, Yes, information missing, not opened", false, true, false, {Answer::Yes}, {false},
@@ -63,7 +91,15 @@ TEST_F(ClosingTest, TheQuestionsFollowTheFlagsAndTheAnswers) {
          {kSave, kWrite, kOpenInfo, kUnfinished}, false, 0},
         {"both, then unfinished, No", true, true, false, {Answer::No, Answer::Yes, Answer::No}, {false},
          {kSave, kWrite, kOpenInfo, kUnfinished}, true, 0},
+        {"both, then unfinished, Yes: saved", true, true, false, {Answer::No, Answer::Yes, Answer::Yes}, {false},
+         {kSave, kWrite, kOpenInfo, kUnfinished, kSaveDialog}, true, 0},
+        {"both, then unfinished, Yes, save dialog cancelled", true, true, false,
+         {Answer::No, Answer::Yes, Answer::Yes}, {false}, {kSave, kWrite, kOpenInfo, kUnfinished, kSaveDialog}, false,
+         0, SaveTo::Nothing},
+        {"both, then unfinished, Yes, file cannot be made", true, true, false, {Answer::No, Answer::Yes, Answer::Yes},
+         {false}, {kSave, kWrite, kOpenInfo, kUnfinished, kSaveDialog, cannotMake}, false, 0, SaveTo::MissingFolder},
     };
+    int run = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
@@ -73,10 +109,20 @@ TEST_F(ClosingTest, TheQuestionsFollowTheFlagsAndTheAnswers) {
         Settings().SettingsPending = c.pending;
         dialogs_->askCancels.assign(c.askCancels.begin(), c.askCancels.end());
         dialogs_->asks = c.asks;
+        const QString newFile = QString::fromStdString(folder_ / ("crane" + std::to_string(++run)));
+        if (c.saveTo != SaveTo::Nothing) dialogs_->files = {c.saveTo == SaveTo::NewFile ? newFile : unwritable};
+        if (c.writeFails) FailWritesFrom(800);
         const auto writesBefore = SentWithCode(Cmd::WriteSettingsDword).size();
         EXPECT_EQ(Main().close(), c.closes);
         EXPECT_EQ(dialogs_->shown, c.shown);
         EXPECT_EQ(SentWithCode(Cmd::WriteSettingsDword).size() - writesBefore, c.writes);
+        // A save that did not happen leaves the settings unsaved for the next try.
+        if (c.saveTo != SaveTo::NewFile && c.modified) {
+            EXPECT_TRUE(Settings().SettingsModified);
+        }
+        if (c.writeFails) {
+            EXPECT_TRUE(Settings().SettingsPending);
+        }
     }
 }
 

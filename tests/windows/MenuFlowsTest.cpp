@@ -9,10 +9,16 @@
 #include <iterator>
 #include <thread>
 
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+
 #include "link/ClockRecord.h"
 #include "link/Commands.h"
 #include "settings/Layout.h"
 #include "windows/Progress_.h"
+#include "windows/Translations.h"
 #include "tests/support/TempFolder.h"
 #include "tests/windows/ProgramFixture.h"
 
@@ -172,6 +178,41 @@ TEST_F(MenuFlowsTest, TheReadAsksAboutUnsavedSettingsFirstThenTakesTheRecordersA
     }
 }
 
+// Asked to save the old image first, the engineer gets no file: the image is
+// not overwritten by the recorder's area.
+TEST_F(MenuFlowsTest, TheReadWaitsForTheSaveItWasAskedFor) {
+    const struct {
+        const char* name;
+        bool existing;  // a file of that name is there, and the engineer keeps it
+        QStringList shown;
+    } cases[] = {
+        {"save dialog cancelled", false, {kAskSave, kSettingsDialog}},
+        {"existing file kept", true, {kAskSave, kSettingsDialog, kReplace}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs_->shown.clear();
+        dialogs_->beeps = 0;
+        const std::string file = folder_ / "kept.krn";
+        if (c.existing) WriteBytes(file, {1, 2, 3});
+        dialogs_->files = {c.existing ? QString::fromStdString(file) : QString()};
+        dialogs_->asks = {true, false};
+        RecorderSettings() = Pattern(RecorderSettings().size(), 6);
+        Settings().SettingsModified = true;
+        Settings().SettingsPending = false;
+        const Bytes before = Image();
+        const std::size_t mark = Mark();
+        Main().N2->trigger();
+
+        EXPECT_EQ(dialogs_->shown, c.shown);
+        EXPECT_TRUE(SentSince(mark, Cmd::ReadSettings).empty());
+        EXPECT_EQ(Image(), before);
+        EXPECT_TRUE(Settings().SettingsModified);
+        EXPECT_FALSE(Settings().SettingsPending);
+        EXPECT_EQ(dialogs_->beeps, 0);
+    }
+}
+
 TEST_F(MenuFlowsTest, AFailedReadIsReportedAndLeavesTheSettingsUnsent) {
     const Bytes before = Image();
     RecorderSettings() = Pattern(RecorderSettings().size(), 9);
@@ -288,7 +329,7 @@ TEST_F(MenuFlowsTest, LoadingWithoutAFileSaysSoAndChangesNothing) {
         EXPECT_EQ(Image(), before);
         EXPECT_TRUE(Settings().SettingsModified);
         EXPECT_FALSE(Settings().SettingsPending);
-        EXPECT_EQ(dialogs_->beeps, 1);
+        EXPECT_EQ(dialogs_->beeps, 0);  // the beep tells of a loaded file
         EXPECT_FALSE(TheForms().Progress_Form->isVisible());
     }
 }
@@ -326,6 +367,7 @@ TEST_F(MenuFlowsTest, AFileThatCannotBeReadIsReportedInTheSystemsWords) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         dialogs_->shown.clear();
+        dialogs_->beeps = 0;
         dialogs_->files = {QString::fromStdString(c.path)};
         Settings().SettingsModified = true;
         Settings().SettingsPending = false;
@@ -336,6 +378,8 @@ TEST_F(MenuFlowsTest, AFileThatCannotBeReadIsReportedInTheSystemsWords) {
         EXPECT_EQ(Image(), before);
         EXPECT_TRUE(Settings().SettingsModified);
         EXPECT_FALSE(Settings().SettingsPending);
+        EXPECT_EQ(dialogs_->beeps, 0);
+        EXPECT_FALSE(TheForms().Progress_Form->isVisible());
     }
 }
 
@@ -391,12 +435,33 @@ TEST_F(MenuFlowsTest, AnExistingFileIsReplacedOnlyOnYes) {
     }
 }
 
-TEST_F(MenuFlowsTest, ACancelledSaveStillCountsTheSettingsAsSaved) {
-    Settings().SettingsModified = true;
-    Main().N5->trigger();
-    EXPECT_EQ(dialogs_->shown, QStringList{kSettingsDialog});
-    EXPECT_FALSE(Settings().SettingsModified);
-    EXPECT_TRUE(std::filesystem::is_empty(folder_.Path()));
+// A save that did not happen is not reported as done: the settings still
+// count as unsaved, so the closing questions still offer them to a file.
+TEST_F(MenuFlowsTest, ASaveThatDidNotHappenKeepsTheSettingsUnsavedAndDoesNotBeep) {
+    const std::string unwritable = folder_ / "no-such-folder/crane";
+    const struct {
+        const char* name;
+        std::deque<QString> files;
+        QStringList shown;
+    } cases[] = {
+        {"dialog cancelled", {}, {kSettingsDialog}},
+        {"file cannot be made",
+         {QString::fromStdString(unwritable)},
+         {kSettingsDialog, QString::fromLocal8Bit(unwritable + ".krn: " + std::strerror(ENOENT))}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs_->shown.clear();
+        dialogs_->beeps = 0;
+        dialogs_->files = c.files;
+        Settings().SettingsModified = true;
+        Main().N5->trigger();
+        EXPECT_EQ(dialogs_->shown, c.shown);
+        EXPECT_TRUE(Settings().SettingsModified);
+        EXPECT_EQ(dialogs_->beeps, 0);
+        EXPECT_FALSE(TheForms().Progress_Form->isVisible());
+        EXPECT_TRUE(std::filesystem::is_empty(folder_.Path()));
+    }
 }
 
 // --- Прочитать данные накопителя в файл ---------------------------------------
@@ -508,6 +573,40 @@ TEST_F(StorageReadoutTest, ACancelledDialogSendsNothing) {
     EXPECT_TRUE(FramesSince(mark).empty());
     EXPECT_EQ(Storage(), storage);
     EXPECT_TRUE(std::filesystem::is_empty(folder_.Path()));
+}
+
+
+// --- Qt's standard dialogs in Russian -----------------------------------------
+
+// The texts Qt itself gives the standard buttons and the save dialog.
+QStringList StandardTexts() {
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel | QMessageBox::Ok);
+    QStringList texts;
+    for (auto button : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel, QMessageBox::Ok})
+        texts << box.button(button)->text().remove('&');
+    QFileDialog save;
+    save.setOption(QFileDialog::DontUseNativeDialog);
+    save.setAcceptMode(QFileDialog::AcceptSave);
+    return texts << save.windowTitle();
+}
+
+TEST(RussianDialogs, QtsOwnTranslationSpeaksRussianUntilItIsRemoved) {
+    const QStringList english{"Yes", "No", "Cancel", "OK", "Save As"};
+    ASSERT_EQ(StandardTexts(), english);
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    ASSERT_TRUE(QFileInfo::exists(folder + "/qtbase_ru.qm")) << "qt6-translations-l10n is not installed";
+    QTranslator* translator = InstallRussianQtTranslations();
+    ASSERT_NE(translator, nullptr);
+    EXPECT_EQ(StandardTexts(), (QStringList{"Да", "Нет", "Отмена", "OK", "Сохранить как"}));
+    delete translator;
+    EXPECT_EQ(StandardTexts(), english);
+}
+
+TEST(RussianDialogs, WithoutTheFileTheDialogsStayInEnglish) {
+    TempFolder empty;
+    EXPECT_EQ(InstallRussianQtTranslations(QString::fromStdString(empty.Path().string())), nullptr);
+    EXPECT_EQ(StandardTexts(), (QStringList{"Yes", "No", "Cancel", "OK", "Save As"}));
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ TEST_F(SmallWindowsTest, TheProgressWindowBlinksAndShowsThePercentageInTheTitle)
     progress.ShowWith("Запись установок в регистратор.");
     EXPECT_EQ(progress.windowTitle(), "Запись установок в регистратор.");
     EXPECT_TRUE(progress.Timer1->isActive());
+    EXPECT_EQ(progress.Timer1->interval(), 500);
     progress.Ui().Position(42);
     ASSERT_TRUE(RunUntil([] { return QGuiApplication::applicationDisplayName().endsWith("%"); }, 1500));
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), QString(15, ' ') + "42%");

@@ -73,6 +73,23 @@ TEST_F(StartupTest, TheFramesFollowTheStartUpOrder) {
     EXPECT_GE(SentWithCode(Cmd::ReadClock).size(), 1u);
 }
 
+// The intervals themselves: the measurement timer restarts itself after every
+// computation, and must come back with its own interval each time.
+TEST_F(StartupTest, TheTimersKeepTheirIntervals) {
+    const auto intervals = [this] {
+        return std::vector<int>{Main().Timer1->interval(), Main().Timer2->interval(), Main().Timer3->interval(),
+                                Main().Timer4->interval()};
+    };
+    const std::vector<int> expected{200, 1000, 300, 20};
+    EXPECT_EQ(intervals(), expected);
+    ports_->Attach(1, &recorder_);
+    ASSERT_TRUE(StartProgram());
+    ASSERT_TRUE(StartedUp());
+    const auto measured = SentWithCode(Cmd::ReadRam).size();
+    ASSERT_TRUE(RunUntil([&] { return SentWithCode(Cmd::ReadRam).size() > measured; }));
+    EXPECT_EQ(intervals(), expected);
+}
+
 TEST_F(StartupTest, WithoutARecorderTheProgramEnds) {
     ASSERT_TRUE(StartProgram());
     EXPECT_FALSE(Main().isVisible());
