@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Walks kbln04 through its windows as an engineer would, against kbln04-sim
+# with the demo crane, on a virtual 1366×768 screen: each step presses a
+# control found by its name through the accessibility interface (AT-SPI),
+# takes a screenshot of the screen and writes the window's accessibility tree,
+# checking that every control is named. Usage: scripts/ui-tour.sh [OUT] [BUILD]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=$(realpath -m "${1:-build/tour}")
+bin=$(realpath "${2:-build}")/bin
+scripts/install-deps.sh
+mkdir -p "$out"
+work=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+
+export KBLN04_PORT_DIR="$work/ports"
+mkdir -p "$KBLN04_PORT_DIR"
+display=:$((90 + RANDOM % 100))
+Xvfb "$display" -screen 0 1366x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+export DISPLAY=$display
+# The whole tour runs on a private session bus with its own accessibility bus.
+dbus-run-session -- bash -c '
+  set -euo pipefail
+  trap "kill \$(jobs -p) 2>/dev/null || true" EXIT
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+  openbox >/dev/null 2>&1 &  # title bars show the captions
+  sleep 1
+  "$0/kbln04-sim" --com 3 --settings "$0/_DEMO.krn" >"$1/sim.log" 2>&1 &
+  for _ in $(seq 50); do [ -e "$KBLN04_PORT_DIR/COM3" ] && break; sleep 0.1; done
+  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$0/kbln04" >"$1/kbln04.log" 2>&1 &
+  /usr/bin/python3 scripts/ui_tour.py "$2"
+' "$bin" "$work" "$out"
