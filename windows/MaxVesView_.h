@@ -1,5 +1,16 @@
 #pragma once
-// The load chart view: there from start-up on, with its caption; its controls are still to come.
+// The load chart view: the rated capacity over the radius for the capacity
+// table row that the boom length chooses, with a bar at the current radius
+// as high as the current load.
+
+#include <QChartView>
+#include <QFrame>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QTimer>
+#include <QValueAxis>
+
+#include <cstdint>
 
 #include "windows/TopWindow.h"
 
@@ -7,7 +18,39 @@ namespace kbln {
 
 class TMaxVesView_Form : public TopWindow {
 public:
-    explicit TMaxVesView_Form(QWidget* parent = nullptr) : TopWindow(QStringLiteral("Загрузка крана"), parent) {}
+    explicit TMaxVesView_Form(QWidget* parent = nullptr);
+
+    // The capacity curve of capacity table row `row`.
+    void DrawCapacityChart(std::int32_t row);
+    // One tick of Timer1: the curve when the live row has changed, the bar always.
+    void Timer1Timer();
+    // The row whose curve is drawn; -1 from each show until the first tick.
+    std::int32_t DrawnRow() const { return drawnRow_; }
+
+    static constexpr int BarWidth = 10;
+    static constexpr int MinBarHeight = 4;
+    static constexpr long double OverloadPercent = 105;
+
+    QChartView* Chart1;
+    QLineSeries* Series1;    // the capacity curve, red
+    QValueAxis* LeftAxis;    // capacity, t
+    QValueAxis* BottomAxis;  // radius, m
+    QFrame* Shape1;          // the current-load bar: lime, red from 105 %
+    QTimer* Timer1;          // 300 ms, while the window is shown
+    QPushButton* Button1;    // "ЗАКРЫТЬ"
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildChart();
+    void PlaceAxisTitles(const QRectF& plot);
+    void PlaceLoadBar();
+
+    std::int32_t drawnRow_ = -1;
+    QGraphicsSimpleTextItem* capacityTitle_;
+    QGraphicsSimpleTextItem* radiusTitle_;
 };
 
 }  // namespace kbln

@@ -1,9 +1,382 @@
 #include "windows/MaxVes_.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <vector>
+
+#include "measure/CapacityCurve.h"
+#include "settings/AT24WP_Fun.h"
+#include "settings/Cp1251.h"
+#include "settings/Layout.h"
+#include "windows/Bindings.h"
+
 namespace kbln {
 
-TMaxVes_Form::TMaxVes_Form(QWidget* parent) : TopWindow(QStringLiteral("Грузоподъемность"), parent) {}
+namespace A = SettingsAddr;
 
-void TMaxVes_Form::RefreshCapacityGrid() {}
+namespace {
+
+enum class CellKind {
+    Mode,    // the row's mode number, a byte
+    Length,  // the row's boom length; a boom of constant length has its one length here
+    Number,  // a radius or a capacity
+};
+
+// The grid's columns: where each one's value lies in the row's record, what
+// it holds, its width in pixels (at least) and its head.
+struct GridColumn {
+    std::uint16_t offset;
+    CellKind kind;
+    int width;
+    QLabel* TMaxVes_Form::*head;
+    const char* headName;
+    const char* headText;
+};
+
+// The record keeps the three radii first and the capacities after them; the
+// grid shows each point as a pair of radius and capacity.
+const GridColumn kColumns[] = {
+    {A::CapacityRowNumber, CellKind::Mode, 26, &TMaxVes_Form::StaticText1, "StaticText1", " Реж."},
+    {A::CapacityRowLength, CellKind::Length, 59, &TMaxVes_Form::StaticText2, "StaticText2", "Длина стрелы"},
+    {A::Point(A::CapacityRowRadii, 0), CellKind::Number, 59, &TMaxVes_Form::StaticText4, "StaticText4", "Вылет"},
+    {A::Point(A::CapacityRowLoads, 0), CellKind::Number, 63, &TMaxVes_Form::StaticText5, "StaticText5", "Грузоп."},
+    {A::Point(A::CapacityRowRadii, 1), CellKind::Number, 59, &TMaxVes_Form::StaticText7, "StaticText7", "Вылет"},
+    {A::Point(A::CapacityRowLoads, 1), CellKind::Number, 59, &TMaxVes_Form::StaticText8, "StaticText8", "Грузоп."},
+    {A::Point(A::CapacityRowRadii, 2), CellKind::Number, 59, &TMaxVes_Form::StaticText10, "StaticText10", "Вылет"},
+    {A::Point(A::CapacityRowLoads, 2), CellKind::Number, 59, &TMaxVes_Form::StaticText11, "StaticText11", "Грузоп."},
+};
+constexpr int kColumnCount = static_cast<int>(std::size(kColumns));
+constexpr int kRowCount = A::CapacityRowsMax;
+constexpr int kVisibleRows = 16;
+
+// The heads over the two columns of each point.
+struct PointHead {
+    QLabel* TMaxVes_Form::*head;
+    const char* name;
+    const char* text;
+    int firstColumn;
+};
+const PointHead kPointHeads[] = {
+    {&TMaxVes_Form::StaticText3, "StaticText3", "Точка 1", 2},
+    {&TMaxVes_Form::StaticText6, "StaticText6", "Точка 2", 4},
+    {&TMaxVes_Form::StaticText9, "StaticText9", "Точка 3", 6},
+};
+bool UnderPointHead(int column) { return column >= kPointHeads[0].firstColumn; }
+
+bool BoomTelescopic() { return Settings().GetByte(A::BoomTelescopic) != 0; }
+long double ConstantBoomLength() { return Settings().GetReal24(A::LengthPoints); }
+
+// The text of a stored value as its column shows it.
+std::string StoredCellText(const GridColumn& column, int row) {
+    const std::uint16_t at = A::CapacityRow(row) + column.offset;
+    if (column.kind == CellKind::Mode) return ModeCellText(Settings().GetByte(at));
+    if (column.kind == CellKind::Length && !BoomTelescopic()) return NumberCellText(ConstantBoomLength());
+    return NumberCellText(Settings().GetReal24(at));
+}
+
+// The recorder keeps the text in Windows-1251 with CR LF between the lines.
+QString FromRecorderText(const std::string& bytes) {
+    return QString::fromStdString(Cp1251ToUtf8(bytes)).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+std::string ToRecorderText(QString text) {
+    return Utf8ToCp1251(text.replace(QLatin1Char('\n'), QStringLiteral("\r\n")).toStdString());
+}
+
+// A typed comma becomes a point, so that numbers read the same whatever the
+// keyboard's decimal key gives.
+class CommaToPoint : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->text() != QStringLiteral(",")) return false;
+        QKeyEvent point(QEvent::KeyPress, Qt::Key_Period, key->modifiers(), QStringLiteral("."), key->isAutoRepeat(),
+                        static_cast<quint16>(key->count()));
+        QCoreApplication::sendEvent(watched, &point);
+        return true;
+    }
+};
+
+// The grid keeps the current cell's editor open whenever it has the focus,
+// the nearest Qt comes to an editor that is always shown.
+class CapacityGrid : public QTableWidget {
+public:
+    using QTableWidget::QTableWidget;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override {
+        QTableWidget::focusInEvent(event);
+        // Queued: the focus also comes back here while the view closes an
+        // editor, which it must finish first.
+        QMetaObject::invokeMethod(this, [this] { OpenCurrentEditor(); }, Qt::QueuedConnection);
+    }
+
+private:
+    void OpenCurrentEditor() {
+        if (hasFocus() && state() != EditingState && currentIndex().isValid()) edit(currentIndex());
+    }
+};
+
+}  // namespace
+
+// The cells' editor: frameless, with the comma filter; the window can commit
+// what it holds when the window closes. Keys typed into the grid without an
+// open editor open one and go on to it, through the filter too.
+class CapacityCellDelegate : public QStyledItemDelegate {
+public:
+    explicit CapacityCellDelegate(QObject* parent)
+        : QStyledItemDelegate(parent), commaFilter_(new CommaToPoint(this)) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
+        auto* editor = new QLineEdit(parent);
+        editor->setFrame(false);
+        editor->installEventFilter(commaFilter_);
+        editor_ = editor;
+        return editor;
+    }
+
+    // Puts the open editor's text into its cell.
+    void CommitOpenEditor() {
+        if (editor_) emit commitData(editor_);
+    }
+
+private:
+    QObject* commaFilter_;
+    mutable QPointer<QLineEdit> editor_;
+};
+
+TMaxVes_Form::TMaxVes_Form(QWidget* parent) : TopWindow(QStringLiteral("Грузоподъемность"), parent) {
+    auto* layout = new QVBoxLayout(this);
+    Memo1 = new QPlainTextEdit(this);
+    NameControl(*Memo1, "Memo1", QStringLiteral("Текст таблицы грузоподъемности"));
+    Memo1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setFixedHeight(Memo1->fontMetrics().lineSpacing() * 6);
+    connect(Memo1, &QPlainTextEdit::textChanged, this, [this] { Memo1Change(); });
+    layout->addWidget(Memo1);
+
+    BuildGrid();
+    auto* heads = new QWidget(this);
+    BuildHeads(heads);
+    layout->addWidget(heads);
+    layout->addWidget(StringGrid1);
+
+    Button1 = MakeButton(this, "Button1", QStringLiteral("ЗАКРЫТЬ"));
+    connect(Button1, &QPushButton::clicked, this, &QWidget::close);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(Button1);
+    layout->addLayout(bottom);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TMaxVes_Form::BuildGrid() {
+    StringGrid1 = new CapacityGrid(kRowCount, kColumnCount, this);
+    NameControl(*StringGrid1, "StringGrid1", QStringLiteral("Таблица грузоподъемности"));
+    StringGrid1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    StringGrid1->horizontalHeader()->hide();
+    StringGrid1->verticalHeader()->hide();
+    StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    StringGrid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    StringGrid1->setWordWrap(false);
+    cells_ = new CapacityCellDelegate(StringGrid1);
+    StringGrid1->setItemDelegate(cells_);
+    SizeGrid();
+    for (int r = 0; r < kRowCount; ++r)
+        for (int c = 0; c < kColumnCount; ++c) StringGrid1->setItem(r, c, new QTableWidgetItem);
+    StringGrid1->setCurrentCell(0, 0);
+    connect(StringGrid1, &QTableWidget::currentCellChanged, this,
+            [this](int row, int column, int, int) { StringGrid1SelectCell(column, row); });
+}
+
+// The widths of the window definition, widened where the font needs more
+// room for the widest text of the column and the editor's margins; sixteen
+// rows in view.
+void TMaxVes_Form::SizeGrid() {
+    const QFontMetrics metrics(StringGrid1->font());
+    const int margins = 2 * (StringGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1) + 4;
+    const int numberWidth = metrics.horizontalAdvance(QString::fromStdString(NumberCellText(888.88L))) + margins;
+    const int modeWidth = metrics.horizontalAdvance(QString::fromStdString(ModeCellText(888))) + margins;
+    int gridWidth = 2 * StringGrid1->frameWidth() + StringGrid1->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < kColumnCount; ++c) {
+        const int needed = kColumns[c].kind == CellKind::Mode ? modeWidth : numberWidth;
+        StringGrid1->setColumnWidth(c, std::max(kColumns[c].width, needed));
+        gridWidth += StringGrid1->columnWidth(c);
+    }
+    const int rowHeight = metrics.height() + 6;
+    StringGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    StringGrid1->verticalHeader()->setDefaultSectionSize(rowHeight);
+    StringGrid1->setFixedSize(gridWidth, kVisibleRows * rowHeight + 2 * StringGrid1->frameWidth());
+}
+
+// Each head stands over its column; the heads of a point's two columns sit
+// on the lower line, under the point's own head.
+void TMaxVes_Form::BuildHeads(QWidget* strip) {
+    const int line = fontMetrics().height() + 2;
+    strip->setFixedSize(StringGrid1->width(), 2 * line);
+    std::vector<int> left{StringGrid1->frameWidth()};
+    for (int c = 0; c < kColumnCount; ++c) left.push_back(left.back() + StringGrid1->columnWidth(c));
+    const auto place = [this, strip](QLabel* TMaxVes_Form::*member, const char* name, const char* text, QRect where) {
+        auto* head = new QLabel(QString::fromUtf8(text), strip);
+        NameControl(*head, name, head->text());
+        head->setAlignment(Qt::AlignCenter);
+        head->setWordWrap(true);
+        head->setGeometry(where);
+        this->*member = head;
+    };
+    for (int c = 0; c < kColumnCount; ++c) {
+        const int top = UnderPointHead(c) ? line : 0;
+        place(kColumns[c].head, kColumns[c].headName, kColumns[c].headText,
+              QRect(left[c], top, left[c + 1] - left[c], 2 * line - top));
+    }
+    for (const PointHead& p : kPointHeads) {
+        const int first = p.firstColumn;
+        place(p.head, p.name, p.text, QRect(left[first], 0, left[first + 2] - left[first], line));
+    }
+}
+
+void TMaxVes_Form::RefreshCapacityGrid() {
+    KeepLastEdit();
+    {
+        // Showing the stored text is no change of it.
+        const QSignalBlocker quiet(Memo1);
+        Memo1->setPlainText(FromRecorderText(Settings().GetString(A::CapacityText, A::CapacityTextMax)));
+    }
+    int rows = Settings().GetByte(A::CapacityRowCount);
+    if (rows > A::CapacityRowsMax) rows = 0;
+    EmptyRowsFrom(rows);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < kColumnCount; ++c) SetCellText(c, r, StoredCellText(kColumns[c], r));
+    QFont lengthHead = StaticText2->font();
+    lengthHead.setStrikeOut(!BoomTelescopic());
+    StaticText2->setFont(lengthHead);
+    // The cell that is current now is the one the engineer edits first: its
+    // edit is stored when it is left, like any other.
+    const int row = StringGrid1->currentRow(), column = StringGrid1->currentColumn();
+    pending_.reset();
+    if (row >= 0 && column >= 0) pending_ = Cell{column, row, CellText(column, row)};
+}
+
+void TMaxVes_Form::StringGrid1SelectCell(int column, int row) {
+    LeavePendingCell();
+    pending_.reset();
+    if (row >= 0 && column >= 0) pending_ = Cell{column, row, {}};
+    CountCapacityRows();
+    if (pending_) pending_->shown = CellText(column, row);
+}
+
+// A cell whose text is what it showed when it became current was not
+// edited: nothing is stored, so passing through the grid changes nothing,
+// not even the decimals that the grid does not show.
+void TMaxVes_Form::LeavePendingCell() {
+    if (!pending_ || CellText(pending_->column, pending_->row) == pending_->shown) return;
+    if (kColumns[pending_->column].kind == CellKind::Mode)
+        StoreModeCell(*pending_);
+    else
+        StoreNumberCell(*pending_);
+    pending_->shown = CellText(pending_->column, pending_->row);
+}
+
+// A number that cannot be read empties the cell and stores nothing; one that
+// can is stored, and the cell then shows the value as stored.
+void TMaxVes_Form::StoreNumberCell(const Cell& cell) {
+    const GridColumn& column = kColumns[cell.column];
+    if (column.kind == CellKind::Length && !BoomTelescopic())
+        SetCellText(cell.column, cell.row, NumberCellText(ConstantBoomLength()));
+    const std::optional<long double> value = ReadNumberCell(CellText(cell.column, cell.row).toStdString());
+    if (!value) {
+        SetCellText(cell.column, cell.row, {});
+        return;
+    }
+    const std::uint16_t at = A::CapacityRow(cell.row) + column.offset;
+    Settings().PutReal24(at, *value);
+    SetCellText(cell.column, cell.row, StoredCellText(column, cell.row));
+}
+
+// A mode is a byte: a number outside 0..255 is refused and the cell shows the
+// stored mode again, rather than storing some other mode (300 would be 44)
+// under the number typed. Text that is no number at all empties the cell.
+void TMaxVes_Form::StoreModeCell(const Cell& cell) {
+    const ModeCell typed = ReadModeCell(CellText(cell.column, cell.row).toStdString());
+    if (typed.kind == ModeCell::NotANumber) {
+        SetCellText(cell.column, cell.row, {});
+        return;
+    }
+    if (typed.kind == ModeCell::Mode) StoreByteWhenChanged(A::CapacityRow(cell.row), typed.mode);
+    SetCellText(cell.column, cell.row, StoredCellText(kColumns[cell.column], cell.row));
+}
+
+// The table ends at the first row without a mode: that row and the rows
+// below it are emptied in the grid (their records stay in the image).
+void TMaxVes_Form::CountCapacityRows() {
+    int rows = 0;
+    while (rows < kRowCount && !CellText(0, rows).trimmed().isEmpty()) ++rows;
+    StoreByteWhenChanged(A::CapacityRowCount, static_cast<std::uint8_t>(rows));
+    EmptyRowsFrom(rows);
+}
+
+// The count is stored at every move through the grid and a mode whenever
+// its cell is left: only a byte that really changes marks the settings, so
+// moving through the grid marks nothing, while a row added or taken away is
+// offered for saving and writing like any other edit.
+void TMaxVes_Form::StoreByteWhenChanged(std::uint16_t address, std::uint8_t value) {
+    if (Settings().GetByte(address) != value) Settings().PutByte(address, value);
+}
+
+void TMaxVes_Form::EmptyRowsFrom(int row) {
+    for (int r = row; r < kRowCount; ++r)
+        for (int c = 0; c < kColumnCount; ++c)
+            if (!CellText(c, r).isEmpty()) SetCellText(c, r, {});
+}
+
+void TMaxVes_Form::Memo1Change() {
+    Settings().PutString(A::CapacityText, ToRecorderText(Memo1->toPlainText()), A::CapacityTextMax);
+}
+
+void TMaxVes_Form::SetCellText(int column, int row, const std::string& text) {
+    StringGrid1->item(row, column)->setText(QString::fromStdString(text));
+}
+
+QString TMaxVes_Form::CellText(int column, int row) const { return StringGrid1->item(row, column)->text(); }
+
+void TMaxVes_Form::showEvent(QShowEvent* event) {
+    TopWindow::showEvent(event);
+    if (event->spontaneous()) return;  // back from the taskbar: nothing new to show
+    CentreOnScreen(*this);
+    RefreshCapacityGrid();
+    Button1->setFocus();
+}
+
+// What the engineer typed last counts as well, when the window closes and
+// when another window has the grid refreshed: the open editor's text goes
+// into its cell, and the cell is left as if another one were chosen.
+void TMaxVes_Form::KeepLastEdit() {
+    cells_->CommitOpenEditor();
+    LeavePendingCell();
+}
+
+void TMaxVes_Form::closeEvent(QCloseEvent* event) {
+    KeepLastEdit();
+    CountCapacityRows();
+    event->accept();
+}
 
 }  // namespace kbln

@@ -2,16 +2,71 @@
 // The load capacity table window: the crane's load chart as an editable grid
 // of up to a hundred rows, with a free text above it.
 
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <optional>
+#include <string>
+
 #include "windows/TopWindow.h"
 
 namespace kbln {
+
+class CapacityCellDelegate;
 
 class TMaxVes_Form : public TopWindow {
 public:
     explicit TMaxVes_Form(QWidget* parent = nullptr);
 
-    // Fills the text and the grid from the settings image.
+    // Fills the text and the grid from the settings image, after storing
+    // what was typed into the current cell.
     void RefreshCapacityGrid();
+
+    QPlainTextEdit* Memo1;  // the free text, CapacityText
+    QLabel* StaticText1;    // " Реж."
+    QLabel* StaticText2;    // "Длина стрелы", struck out for a boom of constant length
+    QLabel* StaticText3;    // "Точка 1"
+    QLabel* StaticText4;    // "Вылет" of point 1
+    QLabel* StaticText5;    // "Грузоп." of point 1
+    QLabel* StaticText6;    // "Точка 2"
+    QLabel* StaticText7;    // "Вылет" of point 2
+    QLabel* StaticText8;    // "Грузоп." of point 2
+    QLabel* StaticText9;    // "Точка 3"
+    QLabel* StaticText10;   // "Вылет" of point 3
+    QLabel* StaticText11;   // "Грузоп." of point 3
+    QTableWidget* StringGrid1;
+    QPushButton* Button1;   // "ЗАКРЫТЬ"
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    struct Cell {
+        int column, row;
+        QString shown;  // its text when it became current, or when it was last stored
+    };
+    void BuildGrid();
+    void SizeGrid();
+    void BuildHeads(QWidget* strip);
+    void StringGrid1SelectCell(int column, int row);
+    void LeavePendingCell();
+    void KeepLastEdit();
+    void StoreNumberCell(const Cell& cell);
+    void StoreModeCell(const Cell& cell);
+    void CountCapacityRows();
+    static void StoreByteWhenChanged(std::uint16_t address, std::uint8_t value);
+    void EmptyRowsFrom(int row);
+    void Memo1Change();
+    void SetCellText(int column, int row, const std::string& text);
+    QString CellText(int column, int row) const;
+
+    CapacityCellDelegate* cells_;
+    // The cell most recently made current: its text is read and stored when
+    // the engineer leaves it, if it was edited.
+    std::optional<Cell> pending_;
 };
 
 }  // namespace kbln
