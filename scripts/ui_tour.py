@@ -169,6 +169,10 @@ def main(out):
     tour.close("Гидроцилиндр")
     tour.open("capacity", "Грузоподъемность", MAIN, "Button8")
     tour.close("Грузоподъемность")
+    tour.open("check", "  Проверка юстировки", MAIN, "Button12")
+    tour.open("load-chart", "Загрузка крана", "  Проверка юстировки", "Button2")
+    tour.close("Загрузка крана")
+    tour.close("  Проверка юстировки")
     tour.open("service-information", "Служебная информация", MAIN, "Button10")
     # Closing it tells that the information is incomplete (the simulator's storage holds none).
     click(control(window("Служебная информация"), "Button4"))

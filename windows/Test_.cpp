@@ -48,7 +48,7 @@ TTest_Form::TTest_Form(QWidget* parent) : TopWindow(QStringLiteral("  Прове
         // Silent until the window is first shown.
         display->setEnabled(false);
         display->setAlignment(Qt::AlignCenter);
-        display->setFixedSize(150, 25);
+        display->setFixedSize(190, 25);
         auto* label = new QLabel(QString::fromUtf8(b.label), this);
         label->setBuddy(display);
         if (display == ExtText7) {
