@@ -1,13 +1,14 @@
 #pragma once
-// The azimuth calibration window: there from start-up on, with its caption; its controls are still to come.
+// The azimuth calibration window: the azimuth sensor's voltage recorded at
+// three slewing angles that the engineer enters here.
 
-#include "windows/TopWindow.h"
+#include "windows/ThreePointForm.h"
 
 namespace kbln {
 
-class TJust_Azimut_Form : public TopWindow {
+class TJust_Azimut_Form : public TThreePointForm {
 public:
-    explicit TJust_Azimut_Form(QWidget* parent = nullptr) : TopWindow(QStringLiteral("Юстировка азимута"), parent) {}
+    explicit TJust_Azimut_Form(QWidget* parent = nullptr);
 };
 
 }  // namespace kbln

@@ -1,13 +1,14 @@
 #pragma once
-// The boom length calibration window: there from start-up on, with its caption; its controls are still to come.
+// The boom length calibration window: the length sensor's voltage recorded
+// at the three boom lengths of the geometry window's calibration points.
 
-#include "windows/TopWindow.h"
+#include "windows/ThreePointForm.h"
 
 namespace kbln {
 
-class TJust_Dlina_Form : public TopWindow {
+class TJust_Dlina_Form : public TThreePointForm {
 public:
-    explicit TJust_Dlina_Form(QWidget* parent = nullptr) : TopWindow(QStringLiteral("Юстировка длины стрелы"), parent) {}
+    explicit TJust_Dlina_Form(QWidget* parent = nullptr);
 };
 
 }  // namespace kbln

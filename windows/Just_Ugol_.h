@@ -1,13 +1,14 @@
 #pragma once
-// The boom angle calibration window: there from start-up on, with its caption; its controls are still to come.
+// The boom angle calibration window: the angle sensor's voltage recorded at
+// the three boom angles of the geometry window's calibration points.
 
-#include "windows/TopWindow.h"
+#include "windows/ThreePointForm.h"
 
 namespace kbln {
 
-class TJust_Ugol_Form : public TopWindow {
+class TJust_Ugol_Form : public TThreePointForm {
 public:
-    explicit TJust_Ugol_Form(QWidget* parent = nullptr) : TopWindow(QStringLiteral("Юстировка угла стрелы"), parent) {}
+    explicit TJust_Ugol_Form(QWidget* parent = nullptr);
 };
 
 }  // namespace kbln

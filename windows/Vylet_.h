@@ -1,18 +1,54 @@
 #pragma once
-// The radius and boom deflection window: there from start-up on, with its
-// caption. Its controls come with the calibration windows; until then the
-// boom type has nothing to lay out here.
+// The radius and boom deflection window, the geometry window's companion: the
+// deflection coefficient of the boom under load at each length point, and the
+// head sheave's offset at the maximum boom length shown as its growth over the
+// offset at the minimum length, beside the live boom length, angle and radius
+// that they change. Closing it closes the geometry window too.
 
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include <span>
+
+#include "windows/Bindings.h"
 #include "windows/TopWindow.h"
 
 namespace kbln {
 
 class TVylet_Form : public TopWindow {
 public:
-    explicit TVylet_Form(QWidget* parent = nullptr) : TopWindow(QStringLiteral("Вылет стрелы"), parent) {}
+    explicit TVylet_Form(QWidget* parent = nullptr);
+
+    // Every bound edit and display of the window.
+    static std::span<const EditBinding<TVylet_Form>> Edits();
+    static std::span<const DisplayBinding<TVylet_Form>> Displays();
 
     // Follows the boom type: three deflection columns and the radius correction, or one column.
-    void ApplyBoomTypeLayout() {}
+    void ApplyBoomTypeLayout();
+
+    // The live query, named in the display table: the length, with the radius and the angle.
+    void QueryBoom(long double& value);
+
+    TExtText* ExtText1;  // boom length
+    TExtText* ExtText3;  // boom angle
+    TExtText* ExtText2;  // radius
+    TExtText *ExtText4, *ExtText5, *ExtText6;  // the length points
+    TSpinExtEdit *y1, *y2, *y3;                // the deflection coefficients at those points
+    TSpinExtEdit* SpinExtEdit1;                // the radius correction at the maximum length
+    QGroupBox* GroupBox1;  // "Текущие значения"
+    QGroupBox* GroupBox2;  // "Прогиб стрелы от нагрузки"
+    QLabel* Label6;        // "Коррекция вылета при максимальной длине стрелы."
+    QPushButton* Button1;  // "ЗАКРЫТЬ"
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Build();
+    QWidget* BuildLiveValues();
+    QWidget* BuildDeflection();
 };
 
 }  // namespace kbln

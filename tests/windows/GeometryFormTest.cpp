@@ -359,6 +359,9 @@ TEST_F(GeometryFormTest, SwitchingTheBoomTypeOrTheAzimuthFollowsInTheOtherWindow
     Main().Button4->setEnabled(true);
     Main().Button6->setEnabled(true);
     QWidget* calibration[] = {TheForms().Just_Dlina_Form, TheForms().Just_Azimut_Form};
+    // Voltages in rising order, so that the calibration windows may close.
+    for (const std::uint16_t base : {S::LengthPointVolts, S::AzimuthPointVolts})
+        for (int k = 0; k < 3; ++k) Settings().PutReal24(S::Point(base, k), 1.0L + k);
     for (const RadioCase& c : kRadioCases) {
         QRadioButton& button = *(Geometry().*c.button);
         SCOPED_TRACE(button.objectName().toStdString());
@@ -399,6 +402,7 @@ TEST_F(GeometryFormTest, ChangingAPointShowsItInEveryVisibleCalibrationWindow) {
     const Forms& f = TheForms();
     PointDisplays points({f.Just_Dlina_Form, f.Just_Ugol_Form, f.Ves_Form});
     for (QWidget* w : std::initializer_list<QWidget*>{f.Just_Dlina_Form, f.Just_Ugol_Form, f.Ves_Form}) w->show();
+    points.queries.clear();  // showing a window queries its displays once
     Open();
     Edit("A").SetValue(3.4);
     for (TExtText* d : points.displays) EXPECT_EQ(points.queries[d], 0) << "a dimension is no point";

@@ -1,0 +1,459 @@
+// The three calibration windows of boom length, boom angle and azimuth: their
+// bindings, what a show loads, recording with its confirmation and colours,
+// the acceptance check on every close, whoever asks for it, the azimuth over
+// the window's own edits, and the reference displays that follow a change of
+// the geometry window's points.
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+
+#include <array>
+#include <cmath>
+#include <stdexcept>
+
+#include "settings/Layout.h"
+#include "tests/windows/ProgramFixture.h"
+#include "windows/Geometry_.h"
+#include "windows/Just_Azimut_.h"
+#include "windows/Just_Dlina_.h"
+#include "windows/Just_Ugol_.h"
+#include "windows/ThreePointForm.h"
+
+namespace kbln::test {
+namespace {
+
+namespace S = SettingsAddr;
+using Bytes = std::array<std::uint8_t, SettingsImage::Size>;
+using Form = TThreePointForm;
+
+const QString kRepeat = QStringLiteral("Юстировка выполнена неправильно ! Повторите !");
+const QColor kLime(0, 255, 0);
+const QColor kAqua(0, 255, 255);
+
+// What each window is bound to and how it behaves, as the recorder's layout
+// and the calibration procedure have it.
+struct WindowCase {
+    const char* caption;
+    Form* (*window)();
+    std::array<std::uint16_t, 3> voltages;
+    std::array<long double, 3> voltageMax;
+    std::array<std::uint16_t, 3> references;
+    bool referencesEdited;
+    long double CraneState::*volts;
+    long double CraneState::*measured;  // nullptr: the window's own azimuth
+    const char* confirmation;
+    QColor recorded;  // the voltage edit's colour after a recording that wrote
+    bool aquaEvenUnwritten;
+    bool placesItself;
+    // A live measured value and a reference value with the texts they show as.
+    long double measuredValue;
+    const char* measuredText;
+    long double referenceValue;
+    const char* referenceText;
+};
+Form* Length() { return TheForms().Just_Dlina_Form; }
+Form* Angle() { return TheForms().Just_Ugol_Form; }
+Form* Azimuth() { return TheForms().Just_Azimut_Form; }
+const WindowCase kWindows[] = {
+    {"Юстировка длины стрелы", Length, {4096, 4099, 4102}, {20, 20, 20}, {514, 517, 520}, false,
+     &CraneState::LengthVolts, &CraneState::BoomLength, "Вы уверены в правильности длины стрелы ?", kLime, false,
+     false, 17.5, "  17.50 m ", 12.25, "  12.25 m "},
+    {"Юстировка угла стрелы", Angle, {4186, 4189, 4192}, {9999, 999, 9999}, {523, 526, 529}, false,
+     &CraneState::AngleVolts, &CraneState::BoomAngle, "Вы уверены в правильности угла стрелы ?", kLime, false,
+     false, 45.25, "  45.3° ", 70, "  70.0° "},
+    {"Юстировка азимута", Azimuth, {4375, 4378, 4381}, {9999, 9999, 9999}, {4384, 4387, 4390}, true,
+     &CraneState::AzimuthVolts, nullptr, "Вы уверены в правильности азимута ?", kAqua, true, true, 0, nullptr, 90,
+     "    90°"},
+};
+
+struct Flags {
+    bool modified, pending;
+    bool operator==(const Flags&) const = default;
+};
+Flags CurrentFlags() { return {Settings().SettingsModified, Settings().SettingsPending}; }
+void ClearFlags() { Settings().SettingsModified = Settings().SettingsPending = false; }
+
+void PutVoltages(const WindowCase& c, std::array<long double, 3> volts) {
+    for (int k = 0; k < 3; ++k) Settings().PutReal24(c.voltages[k], volts[k]);
+}
+
+QColor Background(const QWidget& edit) { return edit.palette().color(QPalette::Base); }
+
+TSpinExtEdit& VoltageEdit(Form& w, int k) {
+    TSpinExtEdit* edits[] = {w.X1, w.X2, w.X3};
+    return *edits[k];
+}
+QPushButton& RecordButton(Form& w, int k) {
+    QPushButton* buttons[] = {w.Button1, w.Button2, w.Button3};
+    return *buttons[k];
+}
+
+class ThreePointFormsTest : public ProgramFixture {
+protected:
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        ClearFlags();
+    }
+
+    static Bytes Image() { return Settings().Bytes(); }
+
+    // Shows the window as the engineer's click does, and makes it the active
+    // one, so that typing reaches it as on a desktop.
+    static void Open(QWidget& window) {
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    static void TypeAndEnter(QLineEdit& edit, const QString& text) {
+        edit.setFocus();
+        edit.selectAll();
+        for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, &edit, Qt::Key_unknown, QString(c), {});
+        QTest::keyClick(&edit, Qt::Key_Return);
+    }
+    // The image differs from `before` at most in the three bytes at `address`.
+    static void ExpectOnlyChanged(const Bytes& before, std::uint16_t address) {
+        const Bytes now = Image();
+        for (std::size_t a = 0; a < now.size(); ++a) {
+            if (a >= address && a < address + 3u) continue;
+            ASSERT_EQ(now[a], before[a]) << "touched " << a;
+        }
+    }
+};
+
+// --- the bindings --------------------------------------------------------------
+
+TEST_F(ThreePointFormsTest, EachWindowIsBoundToItsOwnFields) {
+    for (const WindowCase& c : kWindows) {
+        SCOPED_TRACE(c.caption);
+        Form& w = *c.window();
+        EXPECT_EQ(w.windowTitle(), QString::fromUtf8(c.caption));
+        ASSERT_EQ(w.VoltageBindings().size(), 3u);
+        ASSERT_EQ(w.EditedReferenceBindings().size(), c.referencesEdited ? 3u : 0u);
+        ASSERT_EQ(w.ShownReferenceBindings().size(), c.referencesEdited ? 0u : 3u);
+        for (int k = 0; k < 3; ++k) {
+            Settings().PutReal24(c.voltages[k], 1.5L + k);
+            Settings().PutReal24(c.references[k], 10.0L + k);
+        }
+        ClearFlags();
+        w.show();
+        EXPECT_EQ(CurrentFlags(), (Flags{false, false})) << "a show stores nothing";
+        for (int k = 0; k < 3; ++k) {
+            const EditBinding<Form>& b = w.VoltageBindings()[k];
+            TSpinExtEdit& edit = *(w.*b.control);
+            EXPECT_EQ(&edit, &VoltageEdit(w, k));
+            EXPECT_EQ(edit.text(), QStringLiteral(" %1.50 V").arg(k + 1));
+            EXPECT_EQ(edit.ValueStep(), 0.01L);
+            const Bytes before = Image();
+            edit.SetValue(1e9);
+            EXPECT_EQ(edit.Value(), c.voltageMax[k]) << "point " << k + 1;
+            EXPECT_EQ(Settings().GetReal24(c.voltages[k]), c.voltageMax[k]);
+            edit.SetValue(0);
+            EXPECT_EQ(edit.Value(), 0.000001L) << "a voltage is never 0";
+            ExpectOnlyChanged(before, c.voltages[k]);
+        }
+        for (std::size_t k = 0; k < w.EditedReferenceBindings().size(); ++k) {
+            TSpinExtEdit& edit = *(w.*w.EditedReferenceBindings()[k].control);
+            EXPECT_EQ(edit.Value(), 10.0L + k);
+            EXPECT_EQ(edit.ValueStep(), 1.0L);
+            const Bytes before = Image();
+            const QColor normal = Background(edit);
+            edit.SetValue(400);
+            EXPECT_EQ(edit.Value(), 360);
+            EXPECT_EQ(Settings().GetReal24(c.references[k]), 360);
+            edit.SetValue(-5);
+            EXPECT_EQ(edit.Value(), 0.000001L);
+            ExpectOnlyChanged(before, c.references[k]);
+            EXPECT_EQ(Background(edit), normal) << "a reference is not coloured";
+        }
+        for (std::size_t k = 0; k < w.ShownReferenceBindings().size(); ++k)
+            EXPECT_EQ((w.*w.ShownReferenceBindings()[k].control)->Value(), 10.0L + k);
+    }
+}
+
+TEST_F(ThreePointFormsTest, EveryControlCarriesItsNameAndAHumanOne) {
+    for (const WindowCase& c : kWindows) {
+        SCOPED_TRACE(c.caption);
+        Form& w = *c.window();
+        QStringList names = {"ExtText1", "Y", "X1", "X2", "X3", "Button1", "Button2", "Button3", "Button4",
+                             "Label1", "Label2", "Label3", "Label4"};
+        names << (c.referencesEdited ? QStringList{"y1", "y2", "y3"} : QStringList{"Y1", "Y2", "Y3"});
+        for (const QString& name : names) {
+            const QWidget* control = w.findChild<QWidget*>(name);
+            ASSERT_NE(control, nullptr) << name.toStdString();
+            EXPECT_EQ(control->accessibleDescription(), name);
+            EXPECT_FALSE(control->accessibleName().isEmpty()) << name.toStdString();
+        }
+        EXPECT_EQ(w.Label1->text(), "Текущее напряжение датчика:");
+        EXPECT_EQ(w.Label3->text(), "Точки юстировки:");
+        EXPECT_EQ(w.Label4->text(), "Записано Вольт:");
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(RecordButton(w, k).text(), "ЗАПИСАТЬ !");
+        EXPECT_EQ(w.Button4->text(), "ЗАКРЫТЬ");
+    }
+    EXPECT_EQ(Length()->Label2->text(), "Длина стрелы:");
+    EXPECT_EQ(Angle()->Label2->text(), "Угол стрелы:");
+    EXPECT_EQ(Azimuth()->Label2->text(), "Азимут:");
+    EXPECT_EQ(Length()->Image1, nullptr);
+    EXPECT_NE(Angle()->Image1, nullptr);
+    EXPECT_NE(Azimuth()->Image1, nullptr);
+}
+
+// --- showing -----------------------------------------------------------------
+
+TEST_F(ThreePointFormsTest, AShowQueriesTheLiveVoltageAndLoadsTheReferences) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    for (const WindowCase& c : kWindows) {
+        SCOPED_TRACE(c.caption);
+        Form& w = *c.window();
+        EXPECT_FALSE(w.ExtText1->isEnabled()) << "silent until first shown";
+        TheCraneState().*c.volts = 3.456L;
+        if (c.measured) TheCraneState().*c.measured = c.measuredValue;
+        PutVoltages(c, {1, 2, 3});
+        Settings().PutReal24(c.references[1], c.referenceValue);
+        w.move(5, 5);
+        w.show();
+        EXPECT_TRUE(w.ExtText1->isEnabled());
+        EXPECT_EQ(w.ExtText1->text(), "  3.46 V ");
+        EXPECT_EQ(w.ExtText1->QueryInterval(), 250);
+        EXPECT_TRUE(w.ExtText1->AutoQuery());
+        if (c.measured) {
+            EXPECT_EQ(w.Y->text(), c.measuredText);
+        }
+        QWidget* reference = c.referencesEdited ? static_cast<QWidget*>(w.y2) : w.Y2;
+        EXPECT_EQ(reference->property("text").toString(), c.referenceText);
+        EXPECT_EQ(w.focusWidget(), w.Button4);
+        const QSize frame = w.frameGeometry().size();
+        const QPoint centred((screen.width() - frame.width()) / 2, (screen.height() - frame.height() - 30) / 2);
+        EXPECT_EQ(w.pos(), c.placesItself ? centred : QPoint(5, 5));
+        EXPECT_LE(frame.width(), 1366);
+        EXPECT_LE(frame.height(), 768);
+        // The live display follows the crane state at its own pace.
+        TheCraneState().*c.volts = 1.25L;
+        EXPECT_TRUE(RunUntil([&] { return w.ExtText1->text() == "  1.25 V "; }));
+        w.close();
+        ASSERT_FALSE(w.isVisible());
+    }
+}
+
+// --- the acceptance check ------------------------------------------------------
+
+struct OrderCase {
+    std::array<long double, 3> volts;
+    bool closes;
+};
+const OrderCase kOrders[] = {
+    {{0.50, 2.10, 4.30}, true},   // rising
+    {{4.30, 2.10, 0.50}, true},   // falling
+    {{2.10, 2.10, 4.30}, false},  // X2 equal to X1
+    {{0.50, 4.30, 4.30}, false},  // X2 equal to X3
+    {{4.30, 0.50, 4.30}, false},  // X1 equal to X3
+    {{2.10, 2.10, 2.10}, false},
+    {{1.0, 3.0, 2.0}, false},
+    {{3.0, 1.0, 2.0}, false},
+};
+
+TEST_F(ThreePointFormsTest, AWindowClosesOnlyWhenItsVoltagesRiseOrFallStrictly) {
+    for (const WindowCase& c : kWindows) {
+        for (const OrderCase& o : kOrders) {
+            SCOPED_TRACE(testing::Message() << c.caption << ": " << static_cast<double>(o.volts[0]) << ", "
+                                            << static_cast<double>(o.volts[1]) << ", "
+                                            << static_cast<double>(o.volts[2]));
+            Form& w = *c.window();
+            TheCraneState().*c.volts = 2.75L;
+            PutVoltages(c, o.volts);
+            w.show();
+            ClearFlags();
+            const Bytes before = Image();
+            dialogs_->shown.clear();
+            dialogs_->beeps = 0;
+            w.Button4->click();
+            EXPECT_EQ(w.isVisible(), !o.closes);
+            EXPECT_EQ(dialogs_->beeps, o.closes ? 0 : 1);
+            EXPECT_EQ(dialogs_->shown, o.closes ? QStringList{} : QStringList{kRepeat});
+            EXPECT_EQ(Image(), before);
+            EXPECT_EQ(CurrentFlags(), (Flags{false, false}));
+            // A closed window no longer queries; a refused one goes on.
+            EXPECT_EQ(w.ExtText1->isEnabled(), !o.closes);
+            EXPECT_EQ(w.ExtText1->text(), o.closes ? "  0.00 V " : "  2.75 V ");
+            if (w.isVisible()) {
+                PutVoltages(c, {1, 2, 3});
+                TSpinExtEdit::InitAll(w);
+                w.close();
+            }
+            ASSERT_FALSE(w.isVisible());
+        }
+    }
+}
+
+TEST_F(ThreePointFormsTest, AClosedWindowKeepsItsLastMeasuredValue) {
+    Form& w = *Length();
+    TheCraneState().BoomLength = 21.5L;
+    PutVoltages(kWindows[0], {1, 2, 3});
+    w.show();
+    TheCraneState().BoomLength = 30;
+    w.close();
+    ASSERT_FALSE(w.isVisible());
+    EXPECT_EQ(w.Y->text(), "  21.50 m ");
+}
+
+// The registration check and a settings load close the windows from outside;
+// each window answers for itself.
+TEST_F(ThreePointFormsTest, ACloseFromAnotherWindowPassesThroughTheCheck) {
+    PutVoltages(kWindows[0], {0.5, 2.1, 4.3});
+    PutVoltages(kWindows[1], {1.0, 3.0, 2.0});
+    PutVoltages(kWindows[2], {4.3, 2.1, 0.5});
+    for (const WindowCase& c : kWindows) c.window()->show();
+    Main().CloseSetupWindows();
+    EXPECT_FALSE(Length()->isVisible());
+    EXPECT_TRUE(Angle()->isVisible());
+    EXPECT_FALSE(Azimuth()->isVisible());
+    EXPECT_EQ(dialogs_->shown, QStringList{kRepeat});
+    EXPECT_EQ(dialogs_->beeps, 1);
+}
+
+// --- recording -----------------------------------------------------------------
+
+struct RecordCase {
+    const char* what;
+    bool confirmed;
+    long double stored;  // the point's voltage before
+    long double live;
+    long double recorded;  // the edit's value after
+    bool written;
+};
+const RecordCase kRecords[] = {
+    {"a new voltage", true, 2.5L, 3.75L, 3.75L, true},
+    {"a voltage of 0 is kept at the lower limit", true, 2.5L, 0, 0.000001L, true},
+    // the value follows silently, but the shown text and the image stay
+    {"a voltage with the same text", true, 2.5L, 2.504L, 2.504L, false},
+    {"declined", false, 2.5L, 3.75L, 2.5L, false},
+};
+
+TEST_F(ThreePointFormsTest, RecordingStoresTheShownVoltageAfterTheConfirmation) {
+    for (const WindowCase& c : kWindows) {
+        for (const RecordCase& r : kRecords) {
+            for (int k = 0; k < 3; ++k) {
+                SCOPED_TRACE(testing::Message() << c.caption << ", " << r.what << ", point " << k + 1);
+                DestroyForms();
+                CreateForms();  // colours last as long as the program: each case starts a fresh one
+                Form& w = *c.window();
+                Settings().PutReal24(c.voltages[k], r.stored);
+                TheCraneState().*c.volts = r.live;
+                w.show();
+                // A new reading after the last query is not what the engineer saw.
+                TheCraneState().*c.volts = 9.99L;
+                TSpinExtEdit& edit = VoltageEdit(w, k);
+                const QColor normal = Background(edit);
+                ClearFlags();
+                const Bytes before = Image();
+                dialogs_->shown.clear();
+                dialogs_->asks = {r.confirmed};
+                RecordButton(w, k).click();
+                EXPECT_EQ(dialogs_->shown, QStringList{QString::fromUtf8(c.confirmation)});
+                EXPECT_EQ(edit.Value(), r.recorded);
+                ExpectOnlyChanged(before, c.voltages[k]);
+                EXPECT_EQ(Image() != before, r.written);
+                EXPECT_EQ(CurrentFlags(), (Flags{r.written, r.written}));
+                if (r.written) {
+                    EXPECT_NEAR(Settings().GetReal24(c.voltages[k]), r.recorded, r.recorded / 32768);
+                }
+                const bool coloured = r.confirmed && (r.written || c.aquaEvenUnwritten);
+                EXPECT_EQ(Background(edit), coloured ? c.recorded : normal);
+                for (int other = 0; other < 3; ++other)
+                    if (other != k) {
+                        EXPECT_EQ(Background(VoltageEdit(w, other)), normal);
+                    }
+            }
+        }
+    }
+}
+
+TEST_F(ThreePointFormsTest, TypingAVoltageWritesItAndTheColourLastsTheProgram) {
+    for (const WindowCase& c : kWindows) {
+        SCOPED_TRACE(c.caption);
+        Form& w = *c.window();
+        PutVoltages(c, {1, 2, 3});
+        Open(w);
+        ClearFlags();
+        const Bytes before = Image();
+        TypeAndEnter(*w.X1, QStringLiteral("0,75"));
+        EXPECT_EQ(w.X1->Value(), 0.75L);
+        EXPECT_EQ(Settings().GetReal24(c.voltages[0]), 0.75L);
+        ExpectOnlyChanged(before, c.voltages[0]);
+        EXPECT_EQ(CurrentFlags(), (Flags{true, true}));
+        EXPECT_EQ(Background(*w.X1), kLime);
+        w.close();
+        ASSERT_FALSE(w.isVisible());
+        w.show();
+        EXPECT_EQ(Background(*w.X1), kLime) << "the colour outlives the close";
+        EXPECT_NE(Background(*w.X2), kLime);
+        w.close();
+    }
+}
+
+// Closing by the title bar asks before the field loses the focus: what was
+// typed there counts, for the check and for the image.
+TEST_F(ThreePointFormsTest, AVoltageTypedAndNotAppliedCountsWhenTheWindowCloses) {
+    const WindowCase& c = kWindows[0];
+    Form& w = *c.window();
+    PutVoltages(c, {1, 2, 3});
+    Open(w);
+    w.X2->setFocus();
+    w.X2->selectAll();
+    for (const QChar ch : QStringLiteral("5")) QTest::sendKeyEvent(QTest::Click, w.X2, Qt::Key_unknown, QString(ch), {});
+    ASSERT_TRUE(w.X2->isModified());
+    w.close();
+    EXPECT_TRUE(w.isVisible()) << "1, 5, 3 is no order";
+    EXPECT_EQ(Settings().GetReal24(c.voltages[1]), 5);
+    EXPECT_EQ(dialogs_->shown, QStringList{kRepeat});
+    w.X2->SetValue(2.5L);
+    w.close();
+    EXPECT_FALSE(w.isVisible());
+}
+
+// --- the azimuth display -------------------------------------------------------
+
+TEST_F(ThreePointFormsTest, TheAzimuthFollowsTheWindowsOwnEditsAndStaysWithinTheCircle) {
+    const WindowCase& c = kWindows[2];
+    PutVoltages(c, {1, 2, 3});
+    for (int k = 0; k < 3; ++k) Settings().PutReal24(c.references[k], 30 + 150 * k);
+    Form& w = *Azimuth();
+    w.show();
+    // What the live measurement computed, and what is stored, play no part.
+    TheCraneState().Azimuth = 77;
+    Settings().PutReal24(c.references[1], 90);
+    // The curve through (1 V, 30°), (2 V, 180°), (3 V, 330°) is the line 150 x - 120.
+    const struct {
+        long double volts, azimuth;
+    } readings[] = {{-5, 0}, {0, 0}, {0.5, 0}, {1, 30}, {1.5, 105}, {2, 180}, {3, 330}, {3.5, 360}, {100, 360}};
+    for (const auto& r : readings) {
+        TheCraneState().AzimuthVolts = r.volts;
+        w.ExtText1->QueryTick();
+        EXPECT_NEAR(w.Y->Value(), r.azimuth, 1e-9) << static_cast<double>(r.volts) << " V";
+    }
+    // A new azimuth typed into the window counts at the next query.
+    w.y2->SetValue(90);
+    TheCraneState().AzimuthVolts = 2;
+    w.ExtText1->QueryTick();
+    EXPECT_NEAR(w.Y->Value(), 90, 1e-9);
+    EXPECT_EQ(w.Y->text(), "     90° ");
+}
+
+// --- the geometry window's points ----------------------------------------------
+
+TEST_F(ThreePointFormsTest, AChangedCalibrationPointShowsInTheOpenWindowsAtOnce) {
+    Settings().PutByte(S::BoomTelescopic, 255);
+    PutVoltages(kWindows[0], {1, 2, 3});
+    PutVoltages(kWindows[1], {1, 2, 3});
+    TGeometry_Form& geometry = *TheForms().Geometry_Form;
+    geometry.show();
+    Length()->show();
+    Angle()->show();
+    geometry.Dl_mid->SetValue(21.5);
+    EXPECT_EQ(Length()->Y2->text(), "  21.50 m ");
+    geometry.Ug_max->SetValue(75);
+    EXPECT_EQ(Angle()->Y3->text(), "  75.0° ");
+}
+
+}  // namespace
+}  // namespace kbln::test

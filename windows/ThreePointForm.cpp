@@ -1,0 +1,220 @@
+#include "windows/ThreePointForm.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPalette>
+#include <QShowEvent>
+
+#include "measure/Interpolation.h"
+#include "windows/Dialogs.h"
+
+namespace kbln {
+
+namespace {
+
+using Form = TThreePointForm;
+
+constexpr char kVolts[] = "#####0.00 V";
+constexpr long double kLeastVolts = 0.000001L, kVoltStep = 0.01L;
+// Edited references are azimuths.
+constexpr long double kLeastAzimuth = 0.000001L, kFullCircle = 360, kAzimuthStep = 1;
+constexpr int kQueryMs = 250;
+
+const QColor kLime(0, 255, 0);   // the voltage edit's change handler wrote a value
+const QColor kAqua(0, 255, 255);  // a recording in the azimuth window
+const QString kRepeat = QStringLiteral("Юстировка выполнена неправильно ! Повторите !");
+const QString kRecord = QStringLiteral("ЗАПИСАТЬ !");
+
+// The controls of the three points, point 1 first.
+struct PointControls {
+    TSpinExtEdit* Form::*voltage;
+    const char* voltageName;
+    const char* voltageLabel;
+    TExtText* Form::*shownReference;
+    TSpinExtEdit* Form::*editedReference;
+    const char* shownReferenceName;
+    const char* editedReferenceName;
+    const char* referenceLabel;
+    QPushButton* Form::*record;
+    const char* recordName;
+};
+constexpr PointControls kPoints[3] = {
+    {&Form::X1, "X1", "Записано Вольт: точка 1", &Form::Y1, &Form::y1, "Y1", "y1", "Точки юстировки: точка 1",
+     &Form::Button1, "Button1"},
+    {&Form::X2, "X2", "Записано Вольт: точка 2", &Form::Y2, &Form::y2, "Y2", "y2", "Точки юстировки: точка 2",
+     &Form::Button2, "Button2"},
+    {&Form::X3, "X3", "Записано Вольт: точка 3", &Form::Y3, &Form::y3, "Y3", "y3", "Точки юстировки: точка 3",
+     &Form::Button3, "Button3"},
+};
+
+constexpr QSize kValueSize(120, 25);
+
+// Point k's field: the first point's, k Real24 numbers on.
+Field NthPoint(const Field& first, int k) {
+    Field f = first;
+    f.offset = static_cast<std::uint16_t>(first.offset + 3 * k);
+    return f;
+}
+
+void Paint(QWidget& edit, const QColor& colour) {
+    QPalette palette = edit.palette();
+    palette.setColor(QPalette::Base, colour);
+    edit.setPalette(palette);
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QWidget* buddy) {
+    auto* label = new QLabel(text, parent);
+    NameControl(*label, name, text);
+    label->setBuddy(buddy);
+    return label;
+}
+
+}  // namespace
+
+TThreePointForm::TThreePointForm(const ThreePointDefinition& definition, QWidget* parent)
+    : TopWindow(QString::fromUtf8(definition.caption), parent), definition_(definition) {
+    MakeBindings();
+    MakeControls();
+    LayOut();
+}
+
+std::span<const DisplayBinding<TThreePointForm>> TThreePointForm::ShownReferenceBindings() const {
+    if (!ReferencesEdited()) return shownReferences_;
+    return {};
+}
+
+std::span<const EditBinding<TThreePointForm>> TThreePointForm::EditedReferenceBindings() const {
+    if (ReferencesEdited()) return editedReferences_;
+    return {};
+}
+
+// The display of the live voltage comes first: its query also sets Y, and
+// the walk of the displays on show follows the order they were made in.
+void TThreePointForm::MakeBindings() {
+    const ThreePointDefinition& d = definition_;
+    live_[0] = {.control = &Form::ExtText1, .name = "ExtText1", .label = "Текущее напряжение датчика:",
+                .format = kVolts, .queryInterval = kQueryMs, .query = &Form::QueryVoltage};
+    live_[1] = {.control = &Form::Y, .name = "Y", .label = d.measuredLabel, .format = d.format};
+    for (int k = 0; k < 3; ++k) {
+        const PointControls& p = kPoints[k];
+        voltages_[k] = {p.voltage, p.voltageName, p.voltageLabel, Real24At(d.voltageBase, 3 * k),
+                        {kVolts, kLeastVolts, d.voltageMax[k], kVoltStep}, &Form::VoltageWritten};
+        const Field reference = NthPoint(d.firstReference, k);
+        if (ReferencesEdited())
+            editedReferences_[k] = {p.editedReference, p.editedReferenceName, p.referenceLabel, reference,
+                                    {d.format, kLeastAzimuth, kFullCircle, kAzimuthStep}};
+        else
+            shownReferences_[k] = {.control = p.shownReference, .name = p.shownReferenceName,
+                                   .label = p.referenceLabel, .format = d.format, .stored = reference};
+    }
+}
+
+void TThreePointForm::MakeControls() {
+    BindDisplays(*this, this, live_);
+    // Silent until the window is first shown.
+    ExtText1->setEnabled(false);
+    if (!ReferencesEdited()) BindDisplays(*this, this, shownReferences_);
+    BindEdits(*this, this, voltages_);
+    if (ReferencesEdited()) BindEdits(*this, this, editedReferences_);
+    for (QWidget* value : findChildren<QWidget*>())
+        if (qobject_cast<TExtText*>(value) || qobject_cast<TSpinExtEdit*>(value)) value->setFixedSize(kValueSize);
+
+    Label1 = MakeLabel(this, "Label1", ExtText1->accessibleName(), nullptr);
+    Label2 = MakeLabel(this, "Label2", Y->accessibleName(), nullptr);
+    Label3 = MakeLabel(this, "Label3", QStringLiteral("Точки юстировки:"), ReferencesEdited() ? y1 : nullptr);
+    Label4 = MakeLabel(this, "Label4", QStringLiteral("Записано Вольт:"), X1);
+    for (int k = 0; k < 3; ++k) {
+        QPushButton* record = MakeButton(this, kPoints[k].recordName, kRecord);
+        record->setAccessibleName(kRecord + QStringLiteral(" точка %1").arg(k + 1));
+        connect(record, &QPushButton::clicked, this, [this, k] { Record(k); });
+        this->*kPoints[k].record = record;
+    }
+    Button4 = MakeButton(this, "Button4", QStringLiteral("ЗАКРЫТЬ"));
+    connect(Button4, &QPushButton::clicked, this, &QWidget::close);
+    if (definition_.picture) {
+        Image1 = new CalibrationPicture(*definition_.picture, this);
+        NameControl(*Image1, "Image1", QString::fromUtf8(definition_.picture->description));
+    }
+}
+
+// One column a point, point 1 at the left, under the live voltage and Y;
+// the picture, if any, at the right.
+void TThreePointForm::LayOut() {
+    auto* grid = new QGridLayout;
+    grid->addWidget(Label1, 0, 0);
+    grid->addWidget(ExtText1, 0, 1);
+    grid->addWidget(Label2, 0, 2, Qt::AlignRight);
+    grid->addWidget(Y, 0, 3);
+    grid->addWidget(Label3, 1, 0);
+    grid->addWidget(Label4, 2, 0);
+    for (int k = 0; k < 3; ++k) {
+        const PointControls& p = kPoints[k];
+        QWidget* reference = ReferencesEdited() ? static_cast<QWidget*>(this->*p.editedReference)
+                                                : static_cast<QWidget*>(this->*p.shownReference);
+        grid->addWidget(reference, 1, k + 1);
+        grid->addWidget(this->*p.voltage, 2, k + 1);
+        grid->addWidget(this->*p.record, 3, k + 1);
+    }
+    grid->setRowMinimumHeight(4, 12);
+    grid->addWidget(Button4, 5, 0, Qt::AlignLeft | Qt::AlignBottom);
+
+    auto* root = new QHBoxLayout(this);
+    root->addLayout(grid);
+    if (Image1) root->addWidget(Image1, 0, Qt::AlignTop);
+    root->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TThreePointForm::showEvent(QShowEvent* event) {
+    TopWindow::showEvent(event);
+    if (event->spontaneous()) return;  // back from the taskbar: nothing to load
+    if (definition_.placesItself) CentreOnScreen(*this);
+    Button4->setFocus();
+    TExtText::InitAll(*this);
+    TSpinExtEdit::InitAll(*this);
+}
+
+void TThreePointForm::closeEvent(QCloseEvent* event) {
+    // A number typed and not yet applied counts: a close by the title bar
+    // comes before the field loses the focus.
+    for (TSpinExtEdit* edit : findChildren<TSpinExtEdit*>())
+        if (edit->isModified()) edit->ApplyText();
+    if (!VoltagesInOrder()) {
+        TheDialogs().Beep();
+        TheDialogs().Inform(kRepeat);
+        event->ignore();
+        return;
+    }
+    ExtText1->PassOne();
+    TopWindow::closeEvent(event);
+}
+
+bool TThreePointForm::VoltagesInOrder() const {
+    const long double a = Larger(X1->Value(), X3->Value());
+    const long double b = Smaller(X1->Value(), X3->Value());
+    return b < X2->Value() && X2->Value() < a;
+}
+
+void TThreePointForm::Record(int point) {
+    if (!TheDialogs().Ask(QString::fromUtf8(definition_.confirmation))) return;
+    TSpinExtEdit& edit = *(this->*kPoints[point].voltage);
+    edit.SetValue(ExtText1->Value());
+    if (definition_.recordedColour == RecordedColour::AquaAlways) Paint(edit, kAqua);
+}
+
+void TThreePointForm::QueryVoltage(long double& value) {
+    value = TheCraneState().*definition_.volts;
+    Y->SetValue(definition_.measured ? TheCraneState().*definition_.measured : AzimuthOverTheEdits(value));
+}
+
+void TThreePointForm::VoltageWritten(TSpinExtEdit& edit) { Paint(edit, kLime); }
+
+// The curve through the window's own voltages and azimuths as the edits hold
+// them now, not through the stored ones that the live measurement uses.
+long double TThreePointForm::AzimuthOverTheEdits(long double volts) const {
+    const long double azimuth =
+        RationalFit3(X1->Value(), y1->Value(), X2->Value(), y2->Value(), X3->Value(), y3->Value(), volts);
+    return ClampBetween(0, azimuth, kFullCircle);
+}
+
+}  // namespace kbln

@@ -1,0 +1,366 @@
+#include "windows/Ves_.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <initializer_list>
+
+#include "measure/CraneState.h"
+#include "settings/AT24WP_Fun.h"
+#include "settings/Layout.h"
+#include "windows/Dialogs.h"
+
+namespace kbln {
+
+namespace {
+
+namespace S = SettingsAddr;
+using Form = TVes_Form;
+
+constexpr char kMetres[] = "#####0.00 m";
+constexpr EditLook kOffsetLook{"   ##0.00", -100, 100, 0.01};
+constexpr int kQueryMs = 250;
+constexpr QSize kValueSize(121, 25);
+
+// The boom is at a point while it is closer than these to it.
+constexpr long double kLengthTolerance = 0.05L;  // m
+constexpr long double kAngleTolerance = 2.0L;    // degrees
+// Only a boom type byte of exactly this value measures the length; any other
+// nonzero value lays out a telescopic boom but matches the first length point alone.
+constexpr std::uint8_t kLengthMeasured = 255;
+
+const QColor kRecorded(0, 255, 0);
+const QColor kSelectable(Qt::white);
+
+// The seventh letter of the first caption is a Latin a, as the recorder's own tool has it.
+const QString kOffsetsTitle = QString::fromUtf8("Матриц" "a" " смещений");
+const QString kConstantLengthTitle = QStringLiteral("Матрица давл.");
+const QString kSingleOffsetTitle = QStringLiteral("Смещение");
+const QString kUnloadedQuestion = QStringLiteral("Вы уверены, что кран не нагружен ?");
+
+// A cell at length point i, angle point j lies at LoadOffsets + 18 i + 3 j:
+// each 18-byte length row holds its three offsets, then its three sensitivities.
+const EditBinding<Form> kEdits[] = {
+    // control, name, human name, field, look, after a change
+    {&Form::S_min_min, "S_min_min", "Смещение: мин. длина, мин. угол", Real24At(S::LoadOffsetsBase, 0), kOffsetLook,
+     &Form::CellChanged},
+    {&Form::S_min_mid, "S_min_mid", "Смещение: мин. длина, сред. угол", Real24At(S::LoadOffsetsBase, 3), kOffsetLook,
+     &Form::CellChanged},
+    {&Form::S_min_max, "S_min_max", "Смещение: мин. длина, макс. угол", Real24At(S::LoadOffsetsBase, 6), kOffsetLook,
+     &Form::CellChanged},
+    {&Form::S_mid_min, "S_mid_min", "Смещение: сред. длина, мин. угол", Real24At(S::LoadOffsetsBase, 18), kOffsetLook,
+     &Form::CellChanged},
+    {&Form::S_mid_mid, "S_mid_mid", "Смещение: сред. длина, сред. угол", Real24At(S::LoadOffsetsBase, 21),
+     kOffsetLook, &Form::CellChanged},
+    {&Form::S_mid_max, "S_mid_max", "Смещение: сред. длина, макс. угол", Real24At(S::LoadOffsetsBase, 24),
+     kOffsetLook, &Form::CellChanged},
+    {&Form::S_max_min, "S_max_min", "Смещение: макс. длина, мин. угол", Real24At(S::LoadOffsetsBase, 36), kOffsetLook,
+     &Form::CellChanged},
+    {&Form::S_max_mid, "S_max_mid", "Смещение: макс. длина, сред. угол", Real24At(S::LoadOffsetsBase, 39),
+     kOffsetLook, &Form::CellChanged},
+    {&Form::S_max_max, "S_max_max", "Смещение: макс. длина, макс. угол", Real24At(S::LoadOffsetsBase, 42),
+     kOffsetLook, &Form::CellChanged},
+    {&Form::Ves_Norm, "Ves_Norm", "Нормировка веса", Real24At(S::LoadNorm), {"  #.000", -100, 100, 0.005}},
+    {&Form::SpinExtEdit1, "SpinExtEdit1", "Вес крюка", Real24At(S::HookWeight), {"  #0.00 T", 1e-7, 100, 0.01}},
+};
+
+// In the order the window initialises them: the points before the load,
+// whose query compares the boom with them.
+const DisplayBinding<Form> kDisplays[] = {
+    {.control = &Form::ExtText1, .name = "ExtText1", .label = "Длина стрелы:", .format = kMetres},
+    {.control = &Form::ExtText3, .name = "ExtText3", .label = "Угол стрелы:", .format = "#####0.0°"},
+    {.control = &Form::ExtText2,
+     .name = "ExtText2",
+     .label = "Текущее давление в гидроцилиндре: (условное):",
+     .format = "#####0.00 V",
+     .queryInterval = kQueryMs,
+     .query = &Form::QueryLoadSignal},
+    {.control = &Form::Dlmin, .name = "Dlmin", .label = "Мин., Длина стрелы", .format = kMetres,
+     .stored = Real24At(S::LengthPoints, 0)},
+    {.control = &Form::Dlmid, .name = "Dlmid", .label = "Сред., Длина стрелы", .format = kMetres,
+     .stored = Real24At(S::LengthPoints, 3)},
+    {.control = &Form::Dlmax, .name = "Dlmax", .label = "Макс., Длина стрелы", .format = kMetres,
+     .stored = Real24At(S::LengthPoints, 6)},
+    {.control = &Form::Ugmin, .name = "Ugmin", .label = "Мин., Угол", .format = "#0.0°",
+     .stored = Real24At(S::LengthPoints, 9)},
+    {.control = &Form::Ugmid, .name = "Ugmid", .label = "Сред., Угол", .format = "#0.0°",
+     .stored = Real24At(S::LengthPoints, 12)},
+    {.control = &Form::Ugmax, .name = "Ugmax", .label = "Макс., Угол", .format = "#0.0°",
+     .stored = Real24At(S::LengthPoints, 15)},
+    {.control = &Form::Y, .name = "Y", .label = "Вес груза", .format = "#####0.00 T", .queryInterval = kQueryMs,
+     .query = &Form::QueryLoad},
+};
+
+// The cells by length point i (the matrix's column) and angle point j (its row).
+TSpinExtEdit* Form::*const kCells[3][3] = {{&Form::S_min_min, &Form::S_min_mid, &Form::S_min_max},
+                                           {&Form::S_mid_min, &Form::S_mid_mid, &Form::S_mid_max},
+                                           {&Form::S_max_min, &Form::S_max_mid, &Form::S_max_max}};
+TExtText* Form::*const kLengthPoints[3] = {&Form::Dlmin, &Form::Dlmid, &Form::Dlmax};
+TExtText* Form::*const kAnglePoints[3] = {&Form::Ugmin, &Form::Ugmid, &Form::Ugmax};
+
+bool SettingOn(std::uint16_t address) { return Settings().GetByte(address) != 0; }
+
+QGroupBox* MakeGroup(QWidget* parent, const char* name, const QString& title) {
+    auto* group = new QGroupBox(title, parent);
+    NameControl(*group, name, title);
+    return group;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, QWidget* buddy) {
+    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    NameControl(*label, name, label->text());
+    label->setBuddy(buddy);
+    return label;
+}
+
+// The neutral colour of cells and point displays.
+QColor DialogFace(const QWidget& window) { return window.palette().color(QPalette::Window); }
+
+// A cell's background is its base; a display's, being a label, its window colour.
+void Fill(QWidget& widget, const QColor& colour) {
+    QPalette palette = widget.palette();
+    if (widget.autoFillBackground() && palette.color(widget.backgroundRole()) == colour) return;
+    palette.setColor(widget.backgroundRole(), colour);
+    widget.setPalette(palette);
+    widget.setAutoFillBackground(true);
+}
+
+}  // namespace
+
+std::span<const EditBinding<TVes_Form>> TVes_Form::Edits() { return kEdits; }
+std::span<const DisplayBinding<TVes_Form>> TVes_Form::Displays() { return kDisplays; }
+
+TVes_Form::TVes_Form(QWidget* parent) : TopWindow(QStringLiteral("Юстировка веса"), parent) { Build(); }
+
+TSpinExtEdit& TVes_Form::Cell(int i, int j) const { return *(this->*kCells[i][j]); }
+
+void TVes_Form::Build() {
+    BindDisplays(*this, this, kDisplays);
+    BindEdits(*this, this, kEdits);
+    // The value widgets keep their size: their font follows their height.
+    for (const auto& b : kDisplays) (this->*b.control)->setFixedSize(kValueSize);
+    for (const auto& b : kEdits) (this->*b.control)->setFixedSize(kValueSize);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) Paint(i, j, CellState::Neutral);
+
+    Button1 = MakeButton(this, "Button1", QStringLiteral("ЗАКРЫТЬ"));
+    connect(Button1, &QPushButton::clicked, this, &QWidget::close);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(BuildLoad());
+    bottom->addStretch();
+    bottom->addWidget(Button1, 0, Qt::AlignBottom);
+    auto* root = new QVBoxLayout(this);
+    root->addWidget(BuildLiveValues());
+    root->addWidget(BuildRecording(), 0, Qt::AlignLeft);
+    root->addLayout(bottom);
+    root->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+QWidget* TVes_Form::BuildLiveValues() {
+    GroupBox1 = MakeGroup(this, "GroupBox1", QStringLiteral("Текущие значения"));
+    auto* grid = new QGridLayout(GroupBox1);
+    grid->addWidget(MakeLabel(GroupBox1, "Label1", "Длина стрелы:", ExtText1), 0, 0);
+    grid->addWidget(ExtText1, 0, 1);
+    grid->addWidget(MakeLabel(GroupBox1, "Label2", "Угол стрелы:", ExtText3), 0, 2);
+    grid->addWidget(ExtText3, 0, 3);
+    grid->addWidget(MakeLabel(GroupBox1, "Label3", "Текущее давление в гидроцилиндре: (условное):", ExtText2), 1, 0,
+                    1, 3);
+    grid->addWidget(ExtText2, 1, 3);
+    grid->setColumnStretch(4, 1);
+    return GroupBox1;
+}
+
+// The angle points stand left of the matrix, one a row; the length points
+// above it, one a column; so each cell sits at its two points.
+QWidget* TVes_Form::BuildRecording() {
+    GroupBox2 = MakeGroup(this, "GroupBox2", QStringLiteral("Кран без нагрузки !"));
+    auto* grid = new QGridLayout(GroupBox2);
+
+    GroupBox3 = MakeGroup(GroupBox2, "GroupBox3", QStringLiteral("Длина стрелы"));
+    auto* lengths = new QGridLayout(GroupBox3);
+    Label4 = MakeLabel(GroupBox3, "Label4", "Мин.", Dlmin);
+    Label5 = MakeLabel(GroupBox3, "Label5", "Сред.", Dlmid);
+    Label6 = MakeLabel(GroupBox3, "Label6", "Макс.", Dlmax);
+    QLabel* lengthLabels[] = {Label4, Label5, Label6};
+    for (int i = 0; i < 3; ++i) {
+        lengths->addWidget(lengthLabels[i], 0, i, Qt::AlignHCenter);
+        lengths->addWidget(this->*kLengthPoints[i], 1, i);
+    }
+
+    GroupBox4 = MakeGroup(GroupBox2, "GroupBox4", QStringLiteral("Угол"));
+    auto* angles = new QGridLayout(GroupBox4);
+    const char* angleLabels[][2] = {{"Label7", "Мин."}, {"Label8", "Сред."}, {"Label9", "Макс."}};
+    for (int j = 0; j < 3; ++j) {
+        TExtText* point = this->*kAnglePoints[j];
+        angles->addWidget(MakeLabel(GroupBox4, angleLabels[j][0], angleLabels[j][1], point), j, 0);
+        angles->addWidget(point, j, 1);
+    }
+
+    GroupBox5 = MakeGroup(GroupBox2, "GroupBox5", kOffsetsTitle);
+    auto* matrix = new QGridLayout(GroupBox5);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) matrix->addWidget(&Cell(i, j), j, i);
+
+    Button2 = MakeButton(GroupBox2, "Button2", QStringLiteral("ЗАПИСАТЬ !"));
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+
+    grid->addWidget(GroupBox3, 0, 1, Qt::AlignLeft | Qt::AlignBottom);
+    grid->addWidget(GroupBox4, 1, 0, Qt::AlignRight | Qt::AlignTop);
+    grid->addWidget(GroupBox5, 1, 1, Qt::AlignLeft | Qt::AlignTop);
+    grid->addWidget(Button2, 2, 0, 1, 2);
+    return GroupBox2;
+}
+
+QWidget* TVes_Form::BuildLoad() {
+    auto* block = new QWidget(this);
+    auto* row = new QHBoxLayout(block);
+    row->setContentsMargins(0, 0, 0, 0);
+    GroupBox6 = MakeGroup(block, "GroupBox6", QStringLiteral("Вес груза"));
+    auto* load = new QGridLayout(GroupBox6);
+    load->addWidget(Y, 0, 0);
+    load->addWidget(MakeLabel(GroupBox6, "Label10", "Нормировка веса", Ves_Norm), 0, 1, Qt::AlignRight);
+    load->addWidget(Ves_Norm, 0, 2);
+    GroupBox7 = MakeGroup(block, "GroupBox7", QStringLiteral("Вес крюка"));
+    (new QHBoxLayout(GroupBox7))->addWidget(SpinExtEdit1);
+    row->addWidget(GroupBox6);
+    row->addWidget(GroupBox7);
+    return block;
+}
+
+void TVes_Form::showEvent(QShowEvent* event) {
+    TopWindow::showEvent(event);
+    if (event->spontaneous()) return;  // back from the taskbar: nothing to reload
+    ApplyBoomTypeLayout();
+    Button1->setFocus();
+    TExtText::InitAll(*this);
+    TSpinExtEdit::InitAll(*this);
+    ApplyMethodLayout();
+    // Placed last: the layouts above set the window's size.
+    layout()->activate();
+    CentreOnScreen(*this);
+}
+
+// The displays stop querying until the window is shown again.
+void TVes_Form::closeEvent(QCloseEvent* event) {
+    TExtText::PassAll(*this);
+    event->accept();
+}
+
+void TVes_Form::ApplyBoomTypeLayout() {
+    const bool telescopic = SettingOn(S::BoomTelescopic);
+    matrixColumns_ = telescopic ? 3 : 1;
+    for (QWidget* w : std::initializer_list<QWidget*>{Dlmid, Dlmax, Label4, Label5, Label6}) w->setVisible(telescopic);
+    GroupBox5->setTitle(telescopic ? kOffsetsTitle : kConstantLengthTitle);
+    ShowMatrix();
+}
+
+// The caption and the length group follow the method only here, when the window is shown.
+void TVes_Form::ApplyMethodLayout() {
+    const bool byPressure = SettingOn(S::LoadByPressure);
+    GroupBox5->setTitle(byPressure ? kOffsetsTitle : kSingleOffsetTitle);
+    GroupBox3->setVisible(byPressure);
+    GroupBox4->setVisible(byPressure);
+    matrixRows_ = byPressure ? 3 : 1;
+    if (!byPressure) matrixColumns_ = 1;
+    ShowMatrix();
+}
+
+void TVes_Form::ShowLoadMethod(bool byPressure) {
+    GroupBox4->setVisible(byPressure);
+    matrixRows_ = byPressure ? 3 : 1;
+    ShowMatrix();
+}
+
+void TVes_Form::ShowMatrix() {
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) Cell(i, j).setVisible(i < matrixColumns_ && j < matrixRows_);
+}
+
+// Only lime goes: a selectable cell stays white, and with the rope force,
+// where the cells keep their colours, no cell goes on looking recorded.
+void TVes_Form::ClearRecordedMarks() {
+    recorded_ = {};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (states_[i][j] == CellState::Recorded) Paint(i, j, CellState::Neutral);
+}
+
+void TVes_Form::QueryLoadSignal(long double& value) {
+    const CraneState& live = TheCraneState();
+    value = SettingOn(S::LoadByPressure) ? live.NetPressureVolts : live.PressureVolts;
+    ExtText1->SetValue(live.BoomLength);
+    ExtText3->SetValue(live.BoomAngle);
+}
+
+void TVes_Form::QueryLoad(long double& value) {
+    value = TheCraneState().Load;
+    UpdateCellStates();
+}
+
+// Set by recording and by the engineer's own edit alike.
+void TVes_Form::CellChanged(TSpinExtEdit& cell) {
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (&Cell(i, j) == &cell) recorded_[i][j] = true;
+}
+
+// A cell is selectable while the boom stands at its length point and its
+// angle point; the rope force's single cell can be recorded anywhere.
+void TVes_Form::UpdateCellStates() {
+    if (!SettingOn(S::LoadByPressure)) {
+        Button2->setEnabled(true);
+        return;
+    }
+    const CraneState& live = TheCraneState();
+    const bool lengthMeasured = Settings().GetByte(S::BoomTelescopic) == kLengthMeasured;
+    // Without a measured length the boom is always at its first length point.
+    const long double length = lengthMeasured ? live.BoomLength : Dlmin->Value();
+    const QColor neutral = DialogFace(*this);
+    bool atLength[3], atAngle[3];
+    for (int k = 0; k < 3; ++k) {
+        TExtText& lengthPoint = *(this->*kLengthPoints[k]);
+        TExtText& anglePoint = *(this->*kAnglePoints[k]);
+        atLength[k] = std::fabs(length - lengthPoint.Value()) < kLengthTolerance;
+        atAngle[k] = std::fabs(live.BoomAngle - anglePoint.Value()) < kAngleTolerance;
+        Fill(lengthPoint, atLength[k] ? kSelectable : neutral);
+        Fill(anglePoint, atAngle[k] ? kSelectable : neutral);
+    }
+    bool anySelectable = false;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const bool selectable = (i == 0 || lengthMeasured) && atLength[i] && atAngle[j];
+            anySelectable = anySelectable || selectable;
+            const CellState otherwise = recorded_[i][j] ? CellState::Recorded : CellState::Neutral;
+            Paint(i, j, selectable ? CellState::Selectable : otherwise);
+        }
+    Button2->setEnabled(anySelectable);
+}
+
+void TVes_Form::Paint(int i, int j, CellState state) {
+    states_[i][j] = state;
+    const QColor colour = state == CellState::Recorded     ? kRecorded
+                          : state == CellState::Selectable ? kSelectable
+                                                           : DialogFace(*this);
+    Fill(Cell(i, j), colour);
+}
+
+// The load signal of the last query goes into every selectable cell, through
+// its setter: limited to the cell's range, stored and marked when its text changes.
+void TVes_Form::Button2Click() {
+    if (!TheDialogs().Ask(kUnloadedQuestion)) return;
+    const long double signal = ExtText2->Value();
+    if (!SettingOn(S::LoadByPressure)) {
+        S_min_min->SetValue(signal);
+        return;
+    }
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (states_[i][j] == CellState::Selectable) Cell(i, j).SetValue(signal);
+}
+
+}  // namespace kbln
