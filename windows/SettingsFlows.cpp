@@ -20,6 +20,7 @@
 #include "windows/MaxVes_.h"
 #include "windows/Sensor_.h"
 #include "windows/Unit1.h"
+#include "windows/Ves_.h"
 
 namespace kbln {
 
@@ -69,6 +70,7 @@ void ReadSettingsFromRecorder() {
     Progress().ShowWith(QStringLiteral("Загрузка установок из регистратора."));
     const bool ok = LoadSettingsFromRecorder(image, Progress().Ui());
     Progress().CloseProgress();
+    TheForms().Ves_Form->ClearRecordedMarks();
     TheForms().Form1->FollowServiceInfoConfirmed();
     if (!ok) TheDialogs().Inform(QStringLiteral("Ошибка чтения установок !"));
 }
@@ -95,10 +97,12 @@ void LoadSettingsFile() {
     std::string error;
     const bool loaded = LoadSettingsFile(Local(path), Settings(), Progress().Ui(), error) == FileStatus::Ok;
     Progress().CloseProgress();
-    if (loaded)
-        TheDialogs().Beep();
-    else
+    if (!loaded) {
         TheDialogs().Inform(FromLocal(error));
+        return;
+    }
+    TheForms().Ves_Form->ClearRecordedMarks();
+    TheDialogs().Beep();
 }
 
 bool SaveSettingsFile() {

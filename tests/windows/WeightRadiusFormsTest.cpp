@@ -18,6 +18,7 @@
 #include "widgets/ExtEdit.h"
 #include "widgets/ExtText.h"
 #include "windows/Geometry_.h"
+#include "windows/SettingsFlows.h"
 #include "windows/Ves_.h"
 #include "windows/Vylet_.h"
 
@@ -367,6 +368,34 @@ TEST_F(WeightRadiusFormsTest, TheMarksOutliveTheWindowUntilTheyAreCleared) {
     ExpectCells({});
     Tick();
     ExpectCells({});
+}
+
+// Settings loaded afresh, from a file or from the recorder, were recorded by
+// nobody here.
+TEST_F(WeightRadiusFormsTest, BothSettingsLoadsClearTheMarks) {
+    const std::function<void()> loads[] = {
+        [] {
+            PresetFileName() = ProgramFolder() + "/_DEMO.krn";
+            LoadSettingsFile();
+        },
+        [] { ReadSettingsFromRecorder(); },
+    };
+    ports_->Attach(1, &recorder_);
+    ASSERT_TRUE(PortOpen(1, 38400, true, false));
+    Link().LinkOpen = true;
+    for (const auto& load : loads) {
+        Open(Ves());
+        Ves().S_max_min->SetValue(6);
+        Ves().close();
+        ClearFlags();
+        load();
+        Settings().PutByte(S::LoadByPressure, 255);
+        Settings().PutByte(S::BoomTelescopic, 255);
+        Boom(15, 25);
+        Open(Ves());
+        ExpectCells({});
+        Ves().close();
+    }
 }
 
 TEST_F(WeightRadiusFormsTest, ClearingTheMarksLeavesASelectableCellWhite) {
