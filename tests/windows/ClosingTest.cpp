@@ -7,7 +7,9 @@
 #include <cstring>
 
 #include "link/Commands.h"
+#include "settings/Layout.h"
 #include "windows/Info_.h"
+#include "windows/Just_Ugol_.h"
 #include "windows/Sensor_.h"
 #include "tests/support/TempFolder.h"
 #include "tests/windows/ProgramFixture.h"
@@ -162,6 +164,22 @@ TEST_F(ClosingTest, TheHiddenEraseNeedsShiftAltCtrlAndTheRightButton) {
     EXPECT_FALSE(Settings().SettingsModified);
     EXPECT_FALSE(Settings().SettingsPending);
     EXPECT_EQ(ports_->Written().size(), sent);
+}
+
+// The closing questions are the program's last word: a calibration window
+// whose voltages are out of order holds nothing that those questions did not
+// already offer to a file and to the recorder, so it does not keep the
+// program from ending, and it asks nothing more.
+TEST_F(ClosingTest, ACalibrationWindowThatRefusesToCloseDoesNotHoldTheProgram) {
+    for (int k = 0; k < 3; ++k) Settings().PutReal24(SettingsAddr::Point(SettingsAddr::AnglePointVolts, k), 1.0L + 2 * (k % 2));
+    Settings().SettingsModified = Settings().SettingsPending = false;
+    TJust_Ugol_Form& angle = *TheForms().Just_Ugol_Form;
+    angle.show();
+    angle.close();
+    ASSERT_TRUE(angle.isVisible()) << "1, 3, 1 is refused";
+    dialogs_->shown.clear();
+    EXPECT_TRUE(Main().close());
+    EXPECT_TRUE(dialogs_->shown.isEmpty());
 }
 
 }  // namespace
