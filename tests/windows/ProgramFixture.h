@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QTest>
 
 #include <functional>
@@ -65,6 +66,24 @@ protected:
         return RunUntil([this] { return !Main().isVisible() || Main().StaticText1->isVisible(); });
     }
     bool StartedUp() { return Main().isVisible() && Main().Panel1->width() == 230; }
+
+    // Shows the window as the engineer's click does and makes it the active
+    // one, so that typing and clicks reach it as on a desktop.
+    static void Open(QWidget& window) {
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    // Types over what the field holds, key by key (Cyrillic too).
+    static void Type(QLineEdit& edit, const QString& text) {
+        edit.setFocus();
+        edit.selectAll();
+        for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, &edit, Qt::Key_unknown, QString(c), {});
+    }
+    static void TypeAndEnter(QLineEdit& edit, const QString& text) {
+        Type(edit, text);
+        QTest::keyClick(&edit, Qt::Key_Return);
+    }
 
     // Request frames of one command code sent so far.
     std::vector<Request> SentWithCode(int code) const {

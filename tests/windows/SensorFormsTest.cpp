@@ -67,22 +67,6 @@ protected:
         return *found;
     }
 
-    // Shows the window as the engineer's click does, and makes it the active
-    // one, so that a click moves the keyboard focus as on a desktop.
-    static void Open(QWidget& window) {
-        window.show();
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    }
-    static void Type(QLineEdit& edit, const QString& text) {
-        edit.setFocus();
-        edit.selectAll();
-        for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, &edit, Qt::Key_unknown, QString(c), {});
-    }
-    static void TypeAndEnter(QLineEdit& edit, const QString& text) {
-        Type(edit, text);
-        QTest::keyClick(&edit, Qt::Key_Return);
-    }
     static Bytes Image() { return Settings().Bytes(); }
 };
 

@@ -98,19 +98,6 @@ protected:
 
     static Bytes Image() { return Settings().Bytes(); }
 
-    // Shows the window as the engineer's click does, and makes it the active
-    // one, so that typing reaches it as on a desktop.
-    static void Open(QWidget& window) {
-        window.show();
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    }
-    static void TypeAndEnter(QLineEdit& edit, const QString& text) {
-        edit.setFocus();
-        edit.selectAll();
-        for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, &edit, Qt::Key_unknown, QString(c), {});
-        QTest::keyClick(&edit, Qt::Key_Return);
-    }
     // The image differs from `before` at most in the three bytes at `address`.
     static void ExpectOnlyChanged(const Bytes& before, std::uint16_t address) {
         const Bytes now = Image();
@@ -398,9 +385,7 @@ TEST_F(ThreePointFormsTest, AVoltageTypedAndNotAppliedCountsWhenTheWindowCloses)
     Form& w = *c.window();
     PutVoltages(c, {1, 2, 3});
     Open(w);
-    w.X2->setFocus();
-    w.X2->selectAll();
-    for (const QChar ch : QStringLiteral("5")) QTest::sendKeyEvent(QTest::Click, w.X2, Qt::Key_unknown, QString(ch), {});
+    Type(*w.X2, QStringLiteral("5"));
     ASSERT_TRUE(w.X2->isModified());
     w.close();
     EXPECT_TRUE(w.isVisible()) << "1, 5, 3 is no order";

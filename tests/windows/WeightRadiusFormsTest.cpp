@@ -120,17 +120,6 @@ protected:
         Ves().ExtText2->QueryTick();
         Ves().Y->QueryTick();
     }
-    static void Open(QWidget& window) {
-        window.show();
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    }
-    static void TypeAndEnter(QLineEdit& edit, const QString& text) {
-        edit.setFocus();
-        edit.selectAll();
-        for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, &edit, Qt::Key_unknown, QString(c), {});
-        QTest::keyClick(&edit, Qt::Key_Return);
-    }
     void Record(bool confirmed) {
         dialogs_->asks.push_back(confirmed);
         Ves().Button2->click();
