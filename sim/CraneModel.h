@@ -41,6 +41,17 @@ double OilTemperatureRatio(double celsius);    // -40 C -> 0.1, 120 C -> 0.9
 constexpr double BatteryDivider = 4.0;
 constexpr double BatteryVolts = 27.6;  // a 24 V system with the engine running
 
+// --- Motion --------------------------------------------------------------
+// The crane's own speeds, in its work and under the operator's control alike.
+constexpr double TelescopeSpeed = 0.4;     // m/s
+constexpr double LuffSpeed = 2.5;          // degrees/s
+constexpr double SlewSpeed = 8.0;          // degrees/s
+constexpr double LoadRampSeconds = 3.0;    // taking up or setting down a whole load
+// The heaviest load the operator may hang: the top of the chart (25 t) with
+// room for an overload test. At a long, flat boom the load sensor runs out of
+// range well before that, as a real one would.
+constexpr double MaxHookLoad = 35.0;       // t
+
 // --- Geometry ------------------------------------------------------------
 // The boom pivot sits behind the slewing axis; the hook sheave sits below the
 // boom axis at the head. The boom is taken as rigid (no deflection).

@@ -11,11 +11,7 @@ namespace kbln::sim {
 
 namespace {
 
-// How the crane moves.
-constexpr double TelescopeSpeed = 0.4;  // m/s
-constexpr double LuffSpeed = 2.5;       // degrees/s
-constexpr double SlewSpeed = 8.0;       // degrees/s
-constexpr double LoadRampSeconds = 3.0;  // taking up or setting down the full load
+// Where the crane's own jobs take it.
 constexpr double MinWorkAngle = 15.0;
 constexpr double MaxJobAngle = 75.0;
 
@@ -52,13 +48,15 @@ bool Approach(double& value, double target, double step) {
     return false;
 }
 
-// Slews the shorter way round; the azimuth stays within 0..360.
+// Slews the shorter way round to `target` (0..360); the azimuth stays within 0..360.
 bool ApproachAzimuth(double& azimuth, double target, double step) {
-    double gap = std::remainder(target - azimuth, 360.0);
-    const bool there = std::fabs(gap) <= step;
-    if (!there) gap = std::copysign(step, gap);
-    azimuth = std::fmod(azimuth + gap + 360.0, 360.0);
-    return there;
+    const double gap = std::remainder(target - azimuth, 360.0);
+    if (std::fabs(gap) <= step) {
+        azimuth = target;
+        return true;
+    }
+    azimuth = std::fmod(azimuth + std::copysign(step, gap) + 360.0, 360.0);
+    return false;
 }
 
 }  // namespace
@@ -95,15 +93,52 @@ CraneReading LiveCrane::Reading() const {
 void LiveCrane::Step(double seconds) {
     clock_ += seconds;
     const double angleBefore = pose_.boomAngle;
-    StepPhase(seconds);
+    if (command_) {
+        StepCommand(seconds);
+    } else {
+        StepPhase(seconds);
+        StepInputs(seconds);
+    }
     StepHydraulics(seconds, pose_.boomAngle < angleBefore);
-    StepInputs(seconds);
 }
+
+void LiveCrane::StepCommand(double seconds) {
+    MoveTowards(seconds, command_->boomLength, command_->boomAngle, command_->azimuth);
+    Approach(pose_.load, command_->load, commandLoadRate_ * seconds);
+}
+
+void LiveCrane::Hold() {
+    command_ = CraneCommand{pose_.boomLength, pose_.boomAngle, pose_.azimuth, pose_.load};
+    commandLoadRate_ = 0;
+}
+
+void LiveCrane::MoveTo(double boomLength, double boomAngle, double azimuth) {
+    if (!command_) Hold();
+    command_->boomLength = boomLength;
+    command_->boomAngle = boomAngle;
+    command_->azimuth = std::fmod(azimuth, 360.0);
+}
+
+// Any change of the load takes as long as the crane's own take-up.
+void LiveCrane::HangLoad(double tonnes) {
+    if (!command_) Hold();
+    command_->load = tonnes;
+    commandLoadRate_ = std::fabs(tonnes - pose_.load) / crane::LoadRampSeconds;
+}
+
+void LiveCrane::Work() { command_.reset(); }
+
+bool LiveCrane::StandsAsCommanded() const {
+    return command_ && pose_.boomLength == command_->boomLength && pose_.boomAngle == command_->boomAngle &&
+           pose_.azimuth == command_->azimuth;
+}
+
+bool LiveCrane::HoldsCommandedLoad() const { return command_ && pose_.load == command_->load; }
 
 // A work cycle: position the boom over the load, hook it, take it up, hoist,
 // carry it (slewing and luffing), lower, set it down, release, pause.
 void LiveCrane::StepPhase(double seconds) {
-    const double ramp = job_.mass / LoadRampSeconds * seconds;
+    const double ramp = job_.mass / crane::LoadRampSeconds * seconds;
     switch (phase_) {
         case Phase::Position:
             if (MoveTowards(seconds, job_.boomLength, job_.pickAngle, job_.pickAzimuth))
@@ -172,9 +207,9 @@ double LiveCrane::PlanLoadFraction() {
 }
 
 bool LiveCrane::MoveTowards(double seconds, double boomLength, double boomAngle, double azimuth) {
-    const bool lengthThere = Approach(pose_.boomLength, boomLength, TelescopeSpeed * seconds);
-    const bool angleThere = Approach(pose_.boomAngle, boomAngle, LuffSpeed * seconds);
-    const bool azimuthThere = ApproachAzimuth(pose_.azimuth, azimuth, SlewSpeed * seconds);
+    const bool lengthThere = Approach(pose_.boomLength, boomLength, crane::TelescopeSpeed * seconds);
+    const bool angleThere = Approach(pose_.boomAngle, boomAngle, crane::LuffSpeed * seconds);
+    const bool azimuthThere = ApproachAzimuth(pose_.azimuth, azimuth, crane::SlewSpeed * seconds);
     return lengthThere && angleThere && azimuthThere;
 }
 
@@ -198,33 +233,37 @@ void LiveCrane::StepInputs(double seconds) {
     }
 }
 
-void LiveCrane::WriteWords(RecorderMemory& memory) {
+SensorVolts LiveCrane::Volts() const {
     const double supply =
         crane::NominalSupplyVolts +
         SupplyWander * std::sin(2.0 * std::numbers::pi * clock_ / SupplyWanderPeriod);
-    auto noise = [this](double amplitude) { return noiseRandom_.Uniform(-amplitude, amplitude); };
-    auto put = [&memory](std::uint16_t address, std::uint16_t word) {
-        PutLe(memory.ram, address, word, 2);
-    };
     const double pistonMpa = crane::PistonPressureMpa(pose_.boomLength, pose_.boomAngle, pose_.load,
                                                       pose_.rodPressure);
-    put(RamAddr::RefWord, crane::ConverterWord(supply, noise(SensorNoise)));
-    put(RamAddr::LoadSensorWord,
-        crane::ConverterWord(supply * crane::PressureSensorRatio(pistonMpa), noise(LoadSensorNoise)));
-    put(RamAddr::LengthWord,
-        crane::ConverterWord(supply * crane::LengthSensorRatio(pose_.boomLength), noise(SensorNoise)));
-    put(RamAddr::AngleWord,
-        crane::ConverterWord(supply * crane::AngleSensorRatio(pose_.boomAngle), noise(SensorNoise)));
-    put(RamAddr::AzimuthWord,
-        crane::ConverterWord(supply * crane::AzimuthSensorRatio(pose_.azimuth), noise(SensorNoise)));
-    put(RamAddr::RodPressureWord,
-        crane::ConverterWord(supply * crane::PressureSensorRatio(pose_.rodPressure),
-                             noise(SensorNoise)));
-    put(RamAddr::SpareWord1,
-        crane::ConverterWord(crane::BatteryVolts / crane::BatteryDivider, noise(SensorNoise)));
-    put(RamAddr::SpareWord2,
-        crane::ConverterWord(supply * crane::OilTemperatureRatio(pose_.oilCelsius),
-                             noise(SensorNoise)));
+    SensorVolts v;
+    v.ref = supply;
+    v.pressure = supply * crane::PressureSensorRatio(pistonMpa);
+    v.length = supply * crane::LengthSensorRatio(pose_.boomLength);
+    v.angle = supply * crane::AngleSensorRatio(pose_.boomAngle);
+    v.azimuth = supply * crane::AzimuthSensorRatio(pose_.azimuth);
+    v.rod = supply * crane::PressureSensorRatio(pose_.rodPressure);
+    v.battery = crane::BatteryVolts / crane::BatteryDivider;
+    v.oil = supply * crane::OilTemperatureRatio(pose_.oilCelsius);
+    return v;
+}
+
+void LiveCrane::WriteWords(RecorderMemory& memory) {
+    const SensorVolts v = Volts();
+    auto put = [&memory, this](std::uint16_t address, double volts, double noise) {
+        PutLe(memory.ram, address, crane::ConverterWord(volts, noiseRandom_.Uniform(-noise, noise)), 2);
+    };
+    put(RamAddr::RefWord, v.ref, SensorNoise);
+    put(RamAddr::LoadSensorWord, v.pressure, LoadSensorNoise);
+    put(RamAddr::LengthWord, v.length, SensorNoise);
+    put(RamAddr::AngleWord, v.angle, SensorNoise);
+    put(RamAddr::AzimuthWord, v.azimuth, SensorNoise);
+    put(RamAddr::RodPressureWord, v.rod, SensorNoise);
+    put(RamAddr::SpareWord1, v.battery, SensorNoise);
+    put(RamAddr::SpareWord2, v.oil, SensorNoise);
     memory.ram[RamAddr::Inputs] = pose_.inputs;
 }
 

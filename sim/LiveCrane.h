@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "link/ClockRecord.h"
 #include "sim/CycleRegistrar.h"
@@ -23,6 +24,26 @@ struct CranePose {
     std::uint8_t inputs = 0;   // the input byte: bit k = one-shot channel k
 };
 
+// What the sensors put out, in volts, before the converter adds its noise.
+struct SensorVolts {
+    double ref = 0;       // the sensor supply, on the reference channel
+    double pressure = 0;  // piston side of the luffing cylinder
+    double length = 0;
+    double angle = 0;
+    double azimuth = 0;
+    double rod = 0;       // rod side of the luffing cylinder
+    double battery = 0;   // the vehicle battery through its divider
+    double oil = 0;
+};
+
+// Where the operator has the crane stand and what it has it hold on the hook.
+struct CraneCommand {
+    double boomLength = 0;  // m
+    double boomAngle = 0;   // degrees
+    double azimuth = 0;     // degrees, 0..360
+    double load = 0;        // t
+};
+
 class LiveCrane {
 public:
     explicit LiveCrane(std::uint32_t seed = 1);
@@ -34,9 +55,25 @@ public:
     void Advance(RecorderMemory& memory, double seconds, const DateTime& recorderTime);
 
     const CranePose& Pose() const { return pose_; }
+    SensorVolts Volts() const;
     // The reading the recorder registers: radius and load percentage from the
     // crane's own geometry and load chart.
     CraneReading Reading() const;
+
+    // The operator's control. Hold() stops the crane's own work where it
+    // stands, one-shot inputs included; MoveTo() and HangLoad() hold it as
+    // well and then telescope, luff and slew, or take up and set down, at the
+    // crane's own speeds. Work() resumes the work where it was held, from
+    // wherever the crane stands then. MoveTo() takes a pose within the crane's
+    // range, HangLoad() 0..MaxHookLoad tonnes.
+    void Hold();
+    void MoveTo(double boomLength, double boomAngle, double azimuth);
+    void HangLoad(double tonnes);
+    void Work();
+    // What the operator holds the crane to; empty while it works by itself.
+    const std::optional<CraneCommand>& Command() const { return command_; }
+    bool StandsAsCommanded() const;
+    bool HoldsCommandedLoad() const;
 
     // Longest stretch of simulated time one call moves the crane by; a longer
     // pause (a suspended computer) moves it by this much only.
@@ -52,6 +89,7 @@ private:
 
     void Step(double seconds);
     void StepPhase(double seconds);
+    void StepCommand(double seconds);
     void Enter(Phase phase);
     void PlanJob();
     double PlanLoadFraction();
@@ -69,6 +107,8 @@ private:
     std::array<double, Channels> channelToggleIn_{};
     double clock_ = 0.0;  // simulated seconds since the start
     CycleRegistrar registrar_;
+    std::optional<CraneCommand> command_;
+    double commandLoadRate_ = 0;  // t/s towards the commanded load
 };
 
 }  // namespace kbln::sim

@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -25,9 +26,14 @@ constexpr auto kPartialFrameLimit = 50ms;  // a frame that stops half-way is dro
 constexpr auto kCraneStep = 100ms;
 constexpr auto kSaveEvery = 5s;
 constexpr auto kLateBy = 300ms;            // past the 222 ms the program waits at 38400 baud
+constexpr auto kWait = 20ms;              // the loop looks round at least this often
 constexpr auto kNoClientPause = 20ms;
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+int PollMilliseconds(std::chrono::steady_clock::duration d) {
+    return static_cast<int>(std::max<long long>(0, std::chrono::ceil<std::chrono::milliseconds>(d).count()));
+}
 
 // Sleeps to just before `t`, then spins the last stretch: a sleeping thread
 // wakes up tens of microseconds late, which the pacing of a frame would feel.
@@ -104,38 +110,55 @@ PtyServer::Clock::duration PtyServer::ByteTimes(int n) const {
 }
 
 void PtyServer::Run(const std::atomic<bool>& stop) {
-    auto lastStep = Clock::now(), lastSave = lastStep;
+    lastStep_ = Clock::now();
+    lastModelTime_ = model_.Now();
+    auto lastSave = lastStep_;
+    std::vector<pollfd> fds;
     while (!stop && !hungUp_) {
-        pollfd p{master_, POLLIN, 0};
-        const int ready = ::poll(&p, 1, 20);
+        // While no program has the line open, the master reports a hang-up at
+        // once: it sits out a pause, in which only the guest is waited on.
+        const auto before = Clock::now();
+        const bool lineIdle = before < lineIdleUntil_;
+        fds.clear();
+        if (!lineIdle) fds.push_back({master_, POLLIN, 0});
+        const std::size_t guestFrom = fds.size();
+        if (options_.guest) options_.guest->Watch(fds);
+        ::poll(fds.data(), fds.size(), PollMilliseconds(lineIdle ? lineIdleUntil_ - before : kWait));
         const auto now = Clock::now();
-        if (ready > 0 && (p.revents & POLLIN)) {
+        if (!lineIdle && (fds[0].revents & POLLIN)) {
             Receive(now);
-        } else if (ready > 0) {
-            // No program has the line open: the master reports a hang-up until one does.
-            std::this_thread::sleep_for(kNoClientPause);
+        } else if (!lineIdle && fds[0].revents) {
+            lineIdleUntil_ = now + kNoClientPause;
         }
         if (!partial_.empty() && Clock::now() - lastByte_ > kPartialFrameLimit) {
             Trace("! dropped", partial_.data(), partial_.size());
             partial_.clear();
         }
-        if (now - lastStep >= kCraneStep) {
-            model_.Advance(Seconds(now - lastStep));
-            lastStep = now;
-        }
+        StepCrane(now);
         if (options_.save && now - lastSave >= kSaveEvery) {
             options_.save();
             lastSave = now;
         }
+        if (options_.guest) options_.guest->Serve(std::span(fds).subspan(guestFrom));
     }
     if (options_.save) options_.save();
+}
+
+// Every crane step moves the crane on by the model's time that passed, which
+// runs faster than the line's when the simulator is asked to.
+void PtyServer::StepCrane(Clock::time_point now) {
+    if (now - lastStep_ < kCraneStep) return;
+    const double modelTime = model_.Now();
+    model_.Advance(modelTime - lastModelTime_);
+    lastModelTime_ = modelTime;
+    lastStep_ = now;
 }
 
 void PtyServer::Receive(Clock::time_point now) {
     std::uint8_t buffer[256];
     const ssize_t n = ::read(master_, buffer, sizeof buffer);
     if (n <= 0) {
-        std::this_thread::sleep_for(kNoClientPause);
+        lineIdleUntil_ = now + kNoClientPause;
         return;
     }
     lastByte_ = now;

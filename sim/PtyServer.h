@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/LoopGuest.h"
 #include "sim/RecorderModel.h"
 
 namespace kbln::sim {
@@ -18,6 +19,7 @@ struct PtyOptions {
     int paceBaud = 0;           // 0: answer at once
     std::string traceFile;      // empty: no trace
     std::function<void()> save;  // keeps the state; called now and then and at the end
+    LoopGuest* guest = nullptr;  // served from the same loop, between frames
 };
 
 class PtyServer {
@@ -38,6 +40,7 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
     void Receive(Clock::time_point now);
+    void StepCrane(Clock::time_point now);
     void Answer(const LinkFrame& request, Clock::time_point received);
     void Send(const std::vector<std::uint8_t>& bytes, const char* what);
     void Trace(const char* what, const std::uint8_t* bytes, std::size_t count);
@@ -52,6 +55,8 @@ private:
     Clock::time_point started_ = Clock::now();
     std::vector<std::uint8_t> partial_;
     Clock::time_point lastByte_{};
+    Clock::time_point lastStep_{}, lineIdleUntil_{};
+    double lastModelTime_ = 0;
     bool hungUp_ = false;
 };
 

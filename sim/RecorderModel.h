@@ -31,10 +31,15 @@ public:
 
     explicit RecorderModel(Seconds now = {});
 
+    // The model's own time: the recorder's clock runs on it, and the crane
+    // moves on by as much of it as passes.
+    double Now() const { return now_(); }
+
     RecorderMemory& Memory() { return memory_; }
     const RecorderMemory& Memory() const { return memory_; }
     FaultPlan& Faults() { return faults_; }
     LiveCrane& Crane() { return crane_; }
+    const LiveCrane& Crane() const { return crane_; }
     void SetVersion(std::uint16_t version) { version_ = version; }
 
     // An erased recorder: settings and storage all 0xFF, RAM zero, clock stopped.

@@ -1,13 +1,16 @@
 // kbln04-sim: a simulated КБ-ЛН-04 recorder on a pseudo-terminal.
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 
+#include "sim/ControlSocket.h"
 #include "sim/PtyServer.h"
 #include "link/Commands.h"
 #include "settings/FileIo.h"
@@ -20,6 +23,7 @@ using namespace kbln::sim;
 constexpr const char* kUsage =
     "usage: kbln04-sim [--com N] [--blank | --settings FILE.krn] [--state FILE]\n"
     "                  [--version HHLL] [--pace BAUD] [--silent] [--fault SPEC]... [--trace FILE]\n"
+    "                  [--control PATH] [--speed FACTOR]\n"
     "\n"
     "A simulated recorder on a pseudo-terminal, registered as COMN in the port folder\n"
     "($KBLN04_PORT_DIR, else $XDG_RUNTIME_DIR/kbln04/ports). It answers every frame of\n"
@@ -37,8 +41,14 @@ constexpr const char* kUsage =
     "                     short-echo, bad-echo, late, hangup; keys code, addr, after\n"
     "                     (only from request after+1 on), times (at most so often)\n"
     "  --trace FILE       write every frame to FILE\n"
+    "  --control PATH     take the operator's commands on a Unix socket at PATH, one a\n"
+    "                     line, each answered with a JSON line: pose LENGTH ANGLE\n"
+    "                     [AZIMUTH], load TONNES, hold, work, truth\n"
+    "  --speed FACTOR     run the crane and the recorder's clock FACTOR (1..1000) times\n"
+    "                     faster than real time\n"
     "\n"
-    "It ends on SIGINT or SIGTERM (or after a hangup fault) and removes its registration.\n";
+    "It ends on SIGINT or SIGTERM (or after a hangup fault) and removes its registration\n"
+    "and its control socket.\n";
 
 std::atomic<bool> gStop{false};
 void OnSignal(int) { gStop = true; }
@@ -50,10 +60,16 @@ struct Options {
     std::uint16_t version = RecorderModel::DefaultVersion;
     bool silent = false;
     std::vector<Fault> faults;
+    std::string controlPath;
+    double speed = 1.0;
 };
 
+constexpr double kMaxSpeed = 1000.0;
+
+void Say(const std::string& message) { std::fprintf(stderr, "kbln04-sim: %s\n", message.c_str()); }
+
 [[noreturn]] void Fail(const std::string& message, int code = 2) {
-    std::fprintf(stderr, "kbln04-sim: %s\n", message.c_str());
+    Say(message);
     std::exit(code);
 }
 
@@ -62,6 +78,15 @@ long Number(const char* text, int base, long low, long high, const char* what) {
     errno = 0;
     const long value = std::strtol(text, &end, base);
     if (errno || !*text || *end || value < low || value > high) Fail(std::string("bad ") + what + " '" + text + "'");
+    return value;
+}
+
+double Real(const char* text, double low, double high, const char* what) {
+    char* end = nullptr;
+    errno = 0;
+    const double value = std::strtod(text, &end);
+    if (errno || !*text || *end || !(value >= low && value <= high))
+        Fail(std::string("bad ") + what + " '" + text + "'");
     return value;
 }
 
@@ -99,6 +124,10 @@ Options Parse(int argc, char** argv) {
             o.faults.push_back(*fault);
         } else if (arg == "--trace") {
             o.pty.traceFile = value();
+        } else if (arg == "--control") {
+            o.controlPath = value();
+        } else if (arg == "--speed") {
+            o.speed = Real(value(), 1.0, kMaxSpeed, "speed");
         } else {
             Fail("unknown argument '" + arg + "'\n" + kUsage);
         }
@@ -123,26 +152,49 @@ void Prepare(RecorderModel& model, const Options& o) {
     for (const Fault& f : o.faults) model.Faults().Add(f);
 }
 
+// The model's time: the wall's, or faster when asked.
+RecorderModel::Seconds ModelClock(double speed) {
+    const auto start = std::chrono::steady_clock::now();
+    return [start, speed] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() * speed;
+    };
+}
+
+int Refuse(const std::string& message) {
+    Say(message);
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Options options = Parse(argc, argv);
-    RecorderModel model;
+    RecorderModel model(ModelClock(options.speed));
     Prepare(model, options);
     if (!options.stateFile.empty())
         options.pty.save = [&model, path = options.stateFile] {
             std::string error;
-            if (!SaveState(path, model, error)) std::fprintf(stderr, "kbln04-sim: %s\n", error.c_str());
+            if (!SaveState(path, model, error)) Say(error);
         };
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     std::signal(SIGHUP, OnSignal);
     std::signal(SIGPIPE, SIG_IGN);
-    PtyServer server(model, options.pty);
+    // From here on the way out is a return: the control socket and the port
+    // registration are removed on every way out.
     std::string error;
-    if (!server.Start(error)) Fail(error, 1);
+    std::unique_ptr<ControlSocket> control;
+    if (!options.controlPath.empty()) {
+        control = std::make_unique<ControlSocket>(
+            options.controlPath, [&model](std::string_view line) { return ExecuteControl(model, line); });
+        if (!control->Open(error)) return Refuse(error);
+        options.pty.guest = control.get();
+    }
+    PtyServer server(model, options.pty);
+    if (!server.Start(error)) return Refuse(error);
     std::fprintf(stderr, "kbln04-sim: recorder %s on COM%d (%s -> %s)\n", kbln::FormatVersion(options.version).c_str(),
                  options.pty.com, server.RegisteredPath().c_str(), server.DevicePath().c_str());
+    if (control) Say("control on " + options.controlPath);
     server.Run(gStop);
     return 0;
 }

@@ -1,0 +1,60 @@
+#pragma once
+// The operator's control on a Unix-domain stream socket: one command a line
+// in, one JSON object a line back, for several clients at once. It is served
+// from the simulator's own loop, between frames.
+
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sim/LoopGuest.h"
+#include "sim/OperatorControl.h"
+
+namespace kbln::sim {
+
+class ControlSocket final : public LoopGuest {
+public:
+    using Handler = std::function<ControlAnswer(std::string_view line)>;
+
+    ControlSocket(std::string path, Handler handler);
+    // Closes every connection and removes the socket file, if it is still its own.
+    ~ControlSocket() override;
+    ControlSocket(const ControlSocket&) = delete;
+    ControlSocket& operator=(const ControlSocket&) = delete;
+
+    // Listens at the path, which only the user may then connect to: whoever
+    // can connect drives the crane. A socket file that nobody listens at any
+    // more is replaced; anything else at the path is left alone and refused.
+    bool Open(std::string& error);
+
+    void Watch(std::vector<pollfd>& fds) override;
+    void Serve(std::span<const pollfd> ready) override;
+
+private:
+    struct Client {
+        int fd = -1;
+        std::string in, out;
+        LaterAnswer waiting;  // the command that waits for the crane; later lines wait behind it
+        bool ended = false;   // sent all it will: answered, then closed
+        bool gone = false;    // cannot be answered any more
+        bool Done() const { return gone || (ended && in.empty() && !waiting && out.empty()); }
+    };
+
+    void Accept();
+    void Read(Client& c);
+    void Answer(Client& c);
+    void Write(Client& c);
+
+    std::string path_;
+    Handler handler_;
+    int listener_ = -1;
+    bool bound_ = false;
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
+    std::vector<Client> clients_;
+};
+
+}  // namespace kbln::sim
