@@ -11,7 +11,7 @@
 #include "measure/FormatValue.h"
 #include "settings/FileIo.h"
 #include "settings/Layout.h"
-#include "settings/Real24.h"
+#include "settings/OperationLog.h"
 
 namespace kbln::ctl {
 
@@ -19,8 +19,6 @@ namespace {
 
 using namespace StorageAddr;
 using Dump = std::vector<std::uint8_t>;
-
-constexpr int kHistogramBars = 13;
 
 bool LoadDump(const std::string& path, Dump& dump) {
     std::string error;
@@ -53,36 +51,18 @@ std::string CountAt(const Dump& d, std::size_t at) {
     return IsErased(d, at, 4) ? NoDataText : std::to_string(Dword(d, at));
 }
 
-// The characteristic number counts in 1/256.
 std::string CharacteristicAt(const Dump& d, std::size_t at) {
-    return IsErased(d, at, 4) ? NoDataText : FormatValue("0.000", Dword(d, at) / 256.0L);
+    return IsErased(d, at, 4) ? NoDataText : FormatValue("0.000", CharacteristicNumberValue(Dword(d, at)));
 }
 
-// An erased value of a log record is an empty field, as an erased time stamp is.
-std::string Real24At(const Dump& d, std::size_t at) {
-    return IsErased(d, at, 3) ? "" : Real24Text(DecodeReal24(d[at], d[at + 1], d[at + 2]));
-}
-
-std::string StampAt(const Dump& d, std::size_t at) {
-    ClockRecord record;
-    std::copy_n(d.begin() + static_cast<std::ptrdiff_t>(at), record.size(), record.begin());
-    const auto time = DecodeClockRecord(record);
-    return time ? FormatDateTime(*time) : "";
-}
-
-// Digit k where channel k was active, "_" where not, as the registration check shows it.
-std::string Channels(std::uint8_t flags) {
-    std::string text;
-    for (int k = 1; k <= 7; ++k) text += (flags >> (k - 1) & 1) ? static_cast<char>('0' + k) : '_';
-    return text;
-}
+// A value the record lacks is an empty field.
+std::string ValueText(const std::optional<long double>& value) { return value ? Real24Text(*value) : ""; }
 
 void PrintLogRecord(const Dump& d, int n) {
-    const std::size_t at = LogRecord(n);
-    std::printf("%d,%s,%s,%s,%s,%s,%s,%s\n", n, StampAt(d, at + LogStamp).c_str(), Real24At(d, at + LogBoomLength).c_str(),
-                Real24At(d, at + LogRadius).c_str(), Real24At(d, at + LogLoad).c_str(),
-                Real24At(d, at + LogLoadPercent).c_str(), Real24At(d, at + LogAzimuth).c_str(),
-                Channels(d[at + LogFlags]).c_str());
+    const LogEntry e = DecodeLogRecord(d, n);
+    std::printf("%d,%s,%s,%s,%s,%s,%s,%s\n", n, e.stamp ? FormatDateTime(*e.stamp).c_str() : "",
+                ValueText(e.boomLength).c_str(), ValueText(e.radius).c_str(), ValueText(e.load).c_str(),
+                ValueText(e.loadPercent).c_str(), ValueText(e.azimuth).c_str(), ChannelText(e.flags).c_str());
 }
 
 }  // namespace
@@ -92,7 +72,7 @@ int LogCommand(const Args& args) {
     if (!LoadDump(args.files[0], dump)) return ExitFailed;
     std::printf("record,date_time,boom_length_m,radius_m,load_t,load_percent,azimuth_deg,channels\n");
     for (int n = 0; n < LogRecordCount; ++n)
-        if (!(dump[LogRecord(n) + LogFlags] & LogEmptyFlag)) PrintLogRecord(dump, n);
+        if (!IsEmptyLogRecord(dump[LogRecord(n) + LogFlags])) PrintLogRecord(dump, n);
     return ExitOk;
 }
 
@@ -100,9 +80,8 @@ int StatsCommand(const Args& args) {
     Dump dump;
     if (!LoadDump(args.files[0], dump)) return ExitFailed;
     std::printf("Гистограмма загрузки\n");
-    // Bar i - 1 is count i of block 0; count 0 is not shown.
-    for (int i = 1; i <= kHistogramBars; ++i)
-        std::printf("%4d%%  %s\n", 10 * i, CountAt(dump, HistogramCount(0, i)).c_str());
+    for (int bar = 0; bar < HistogramBars; ++bar)
+        std::printf("%4d%%  %s\n", 10 * (bar + 1), CountAt(dump, HistogramBarAddress(bar)).c_str());
     std::printf("Общее количество циклов  %s\n", CountAt(dump, TotalCycles).c_str());
     std::printf("Характеристическое число  %s\n", CharacteristicAt(dump, CharacteristicNumber).c_str());
     return ExitOk;

@@ -8,6 +8,7 @@
 #include "settings/Layout.h"
 #include "windows/Bindings.h"
 #include "windows/Forms.h"
+#include "windows/Gist_.h"
 #include "windows/MaxVesView_.h"
 #include "windows/Unit1.h"
 
@@ -98,7 +99,8 @@ void TTest_Form::showEvent(QShowEvent* event) {
 
 void TTest_Form::closeEvent(QCloseEvent* event) {
     TExtText::PassAll(*this);
-    TheForms().Form1->GroupBox3->setEnabled(true);
+    // The registration check keeps the calibration buttons off while it is open.
+    if (!TheForms().Gist_Form->isVisible()) TheForms().Form1->GroupBox3->setEnabled(true);
     TopWindow::closeEvent(event);
 }
 
