@@ -28,5 +28,5 @@ dbus-run-session -- bash -c '
   "$0/kbln04-sim" --com 3 --settings "$0/_DEMO.krn" >"$1/sim.log" 2>&1 &
   for _ in $(seq 50); do [ -e "$KBLN04_PORT_DIR/COM3" ] && break; sleep 0.1; done
   QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$0/kbln04" >"$1/kbln04.log" 2>&1 &
-  /usr/bin/python3 scripts/ui_tour.py "$2"
+  /usr/bin/python3 -B scripts/ui_tour.py "$2"
 ' "$bin" "$work" "$out"

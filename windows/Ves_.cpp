@@ -338,6 +338,10 @@ void TVes_Form::UpdateCellStates() {
             const CellState otherwise = recorded_[i][j] ? CellState::Recorded : CellState::Neutral;
             Paint(i, j, selectable ? CellState::Selectable : otherwise);
         }
+    // A button that loses its use while it has the focus would hand it to the
+    // first cell with its text selected, where the next key would replace an
+    // offset: the focus goes to "ЗАКРЫТЬ" instead.
+    if (!anySelectable && Button2->hasFocus()) Button1->setFocus();
     Button2->setEnabled(anySelectable);
 }
 

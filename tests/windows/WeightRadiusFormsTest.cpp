@@ -387,6 +387,20 @@ TEST_F(WeightRadiusFormsTest, BothSettingsLoadsClearTheMarks) {
     }
 }
 
+// After a recording the boom moves on and the button goes out of use: its
+// focus must not land in a cell, where a key would replace a recorded offset.
+TEST_F(WeightRadiusFormsTest, TheFocusLeavesTheRecordButtonForCloseNotForACell) {
+    Boom(20.03, 71.5);
+    Open(Ves());
+    Tick();
+    ASSERT_TRUE(Ves().Button2->isEnabled());
+    Ves().Button2->setFocus();
+    Boom(15, 25);
+    Tick();
+    EXPECT_FALSE(Ves().Button2->isEnabled());
+    EXPECT_TRUE(Ves().Button1->hasFocus());
+}
+
 TEST_F(WeightRadiusFormsTest, ClearingTheMarksLeavesASelectableCellWhite) {
     Boom(20.03, 71.5);
     Open(Ves());

@@ -1,0 +1,197 @@
+"""Drives a running kbln04 through the accessibility interface (AT-SPI) as an
+engineer would: finds its windows by caption and its controls by their
+definition names (the accessible description), presses and clicks them, types
+into fields, chooses menu items, answers message boxes, photographs the
+screen and checks that every control of a window carries its name and a
+human name. Used by the scripts that walk the program on a virtual screen."""
+
+import subprocess
+import time
+
+import pyatspi
+
+MAIN = "Юстировка регистратора параметров КБ-ЛН-04"
+
+# Roles of the controls an engineer works with; each must be named.
+CONTROL_ROLES = {
+    pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_RADIO_BUTTON, pyatspi.ROLE_CHECK_BOX,
+    pyatspi.ROLE_TEXT, pyatspi.ROLE_TABLE, pyatspi.ROLE_PROGRESS_BAR,
+}
+
+# Key codes of the virtual screen's keyboard (the left Alt and Ctrl) and the
+# keysyms of the keys pressed by name.
+ALT_KEYCODE, CTRL_KEYCODE = 64, 37
+XK_F4, XK_RETURN = 0xFFC1, 0xFF0D
+
+# Long enough for the live displays to have queried a few times (every 250 or
+# 300 ms) after the crane or a value has changed.
+SETTLE_SECONDS = 1.5
+
+
+def wait_for(what, find, seconds=20):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        found = find()
+        if found is not None:
+            return found
+        time.sleep(0.2)
+    raise SystemExit(f"not found within {seconds} s: {what}")
+
+
+def application():
+    desktop = pyatspi.Registry.getDesktop(0)
+    return next((a for a in desktop if a is not None and a.name == "kbln04"), None)
+
+
+def showing(acc):
+    return acc.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def window(title):
+    app = wait_for("kbln04", application)
+    return wait_for(title, lambda: next((w for w in app if w.name == title and showing(w)), None))
+
+
+def wait_hidden(title, seconds=20):
+    """Waits until no window of this caption is on the screen."""
+    app = wait_for("kbln04", application)
+    wait_for(f"{title} closed", lambda: None if any(w.name == title and showing(w) for w in app if w) else True,
+             seconds)
+
+
+def descendants(acc):
+    for child in acc:
+        if child is None:
+            continue
+        yield child
+        yield from descendants(child)
+
+
+def find(win, what, key):
+    return wait_for(f"{win.name}: {what}", lambda: next((c for c in descendants(win) if key(c)), None))
+
+
+def control(win, name):
+    return find(win, name, lambda c: c.description == name)
+
+
+def enabled_control(win, name):
+    target = control(win, name)
+    return wait_for(f"{name} enabled",
+                    lambda: target if target.getState().contains(pyatspi.STATE_ENABLED) else None)
+
+
+def press(win, name):
+    """Presses the named control through its action; for a button that
+    opens a question, which a press would wait for, click it instead."""
+    enabled_control(win, name).queryAction().doAction(0)
+
+
+def click(acc):
+    """A mouse click on the control's middle: it returns at once, also when
+    the click opens a modal dialog."""
+    box = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, "b1c")
+
+
+def focused(acc):
+    return acc.getState().contains(pyatspi.STATE_FOCUSED)
+
+
+def type_into(field, text):
+    """Clicks into the field, replaces its text by typing and presses Enter,
+    which applies a number field's text."""
+    for _ in range(5):
+        click(field)  # a click on a window that is not the active one may only activate it
+        deadline = time.monotonic() + 1.5
+        while not focused(field) and time.monotonic() < deadline:
+            time.sleep(0.1)
+        if focused(field):
+            break
+    type_text(text, select_all=True)
+    pyatspi.Registry.generateKeyboardEvent(XK_RETURN, None, pyatspi.KEY_SYM)
+
+
+def type_text(text, select_all=False):
+    """Types Latin-1 text into the focused control, after Ctrl+A if asked."""
+    if select_all:
+        pyatspi.Registry.generateKeyboardEvent(CTRL_KEYCODE, None, pyatspi.KEY_PRESS)
+        pyatspi.Registry.generateKeyboardEvent(ord("a"), None, pyatspi.KEY_SYM)
+        pyatspi.Registry.generateKeyboardEvent(CTRL_KEYCODE, None, pyatspi.KEY_RELEASE)
+    for character in text:
+        pyatspi.Registry.generateKeyboardEvent(ord(character), None, pyatspi.KEY_SYM)
+        time.sleep(0.02)
+
+
+def text_of(acc):
+    """What a field or a value display shows."""
+    return acc.queryText().getText(0, -1)
+
+
+def open_menu(menu, item):
+    """Opens the main window's menu and returns its entry, not yet chosen."""
+    win = window(MAIN)
+    heading = find(win, menu, lambda c: c.getRole() == pyatspi.ROLE_MENU_ITEM and c.name == menu)
+    entry = find(win, item, lambda c: c.getRole() == pyatspi.ROLE_MENU_ITEM and c.name == item)
+    for _ in range(5):
+        click(heading)
+        deadline = time.monotonic() + 1.5
+        while not showing(entry) and time.monotonic() < deadline:
+            time.sleep(0.1)
+        if showing(entry):
+            break
+    return entry
+
+
+def choose_menu_item(menu, item):
+    click(open_menu(menu, item))
+
+
+def ask_to_close_main():
+    window(MAIN)
+    pyatspi.Registry.generateKeyboardEvent(ALT_KEYCODE, None, pyatspi.KEY_PRESS)
+    pyatspi.Registry.generateKeyboardEvent(XK_F4, None, pyatspi.KEY_SYM)
+    pyatspi.Registry.generateKeyboardEvent(ALT_KEYCODE, None, pyatspi.KEY_RELEASE)
+
+
+def message(text):
+    """The message or question box that shows this text."""
+    return wait_for(text, lambda: next((w for w in application() if showing(w) and any(
+        c.name == text for c in descendants(w))), None))
+
+
+def answer(box, button):
+    click(find(box, button, lambda c: c.getRole() == pyatspi.ROLE_PUSH_BUTTON and c.name == button))
+
+
+def tree(win):
+    """The window as a screen reader sees it, and the controls that lack a name."""
+    lines, unnamed = [], []
+
+    def walk(acc, depth, inside_control):
+        lines.append(f"{'  ' * depth}{acc.getRoleName()} '{acc.name}' [{acc.description}]")
+        is_control = acc.getRole() in CONTROL_ROLES
+        # The parts Qt makes inside a control (a table's cells, a field's
+        # scroll bars) belong to that control.
+        if is_control and not inside_control and showing(acc) and not (acc.name and acc.description):
+            unnamed.append(lines[-1].strip())
+        for child in acc:
+            if child is not None:
+                walk(child, depth + 1, inside_control or is_control)
+
+    walk(win, 0, False)
+    return lines, unnamed
+
+
+def report_unnamed(win):
+    """Prints each control of the window that lacks its name or a human
+    name; returns the tree and how many lack one."""
+    lines, unnamed = tree(win)
+    for line in unnamed:
+        print(f"{win.name}: unnamed control: {line}")
+    return lines, len(unnamed)
+
+
+def photograph(path):
+    """The whole virtual screen into a PNG file."""
+    subprocess.run(["import", "-window", "root", str(path)], check=True)
