@@ -43,7 +43,7 @@ Args ParseArgs(const std::vector<std::string>& words, const ArgSpec& spec) {
         }
         auto [name, value] = Split(word);
         if (!spec.options.count(name)) throw UsageError("unknown option '" + word + "'");
-        const bool takesValue = name == "--port" || name == "--count";
+        const bool takesValue = name == "--port" || name == "--count" || name == "--dump" || name == "-o";
         if (!takesValue && value) throw UsageError(name + " takes no value");
         if (takesValue && !value) {
             if (i + 1 >= words.size()) throw UsageError(name + " needs a value");
@@ -53,6 +53,8 @@ Args ParseArgs(const std::vector<std::string>& words, const ArgSpec& spec) {
         else if (name == "--count") args.count = Whole(name, *value, 1, 1000000000);
         else if (name == "--verify") args.verify = true;
         else if (name == "--force") args.force = true;
+        else if (name == "--dump") args.dump = *value;
+        else if (name == "-o") args.output = *value;
         else args.json = true;
     }
     if (args.files.size() != spec.files)

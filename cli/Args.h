@@ -21,10 +21,12 @@ struct Args {
     bool verify = false;       // --verify
     bool force = false;        // --force
     bool json = false;         // --json
+    std::optional<std::string> dump;    // --dump FILE.nkp
+    std::optional<std::string> output;  // -o FILE
 };
 
 // What a command takes: `files` positional arguments exactly, and these of
-// "--port", "--count", "--verify", "--force", "--json".
+// "--port", "--count", "--verify", "--force", "--json", "--dump", "-o".
 struct ArgSpec {
     std::size_t files = 0;
     std::set<std::string> options;

@@ -34,17 +34,28 @@ constexpr const char* kUsage =
     "                                 1 different, 2 a file could not be compared\n"
     "  log FILE.nkp                   the operational log of a dump as CSV\n"
     "  stats FILE.nkp                 the load histogram, total cycles and characteristic number\n"
+    "  check FILE.krn [--json]        judge a settings file before it goes into a crane: the\n"
+    "                                 rules of the windows and of the live computation; exit\n"
+    "                                 code 0 sound, 1 faulty, 2 a file that cannot be read;\n"
+    "                                 'kbln04ctl check --help' lists the rules and their origins\n"
+    "  report FILE.krn [--dump FILE.nkp] [-o REPORT.html]\n"
+    "                                 the calibration report to hand over: one HTML page in\n"
+    "                                 Russian (to stdout without -o), with the registration of\n"
+    "                                 a storage dump when --dump names one\n"
     "\n"
     "Options:\n"
     "  --port N     use COM N at once instead of searching\n"
+    "  -o FILE      where report writes its page\n"
     "  --help       this text\n"
     "\n"
     "\".krn\" or \".nkp\" is appended to a file name that does not hold it (letter case\n"
     "counts) for read-settings, write-settings and dump. A file that exists is replaced\n"
     "only once the new one is complete, and keeps its mode; one that may not be written\n"
-    "is refused, as cp does, before the transfer begins.\n"
+    "is refused, as cp does, before the transfer begins. On a terminal these three show\n"
+    "their progress on stderr, with the percentage and the time left.\n"
     "\n"
-    "Exit codes: 0 done, 1 the recorder or a file failed, 2 bad usage (and diff's trouble).\n"
+    "Exit codes: 0 done, 1 the recorder or a file failed, 2 bad usage (and the trouble\n"
+    "of diff and check).\n"
     "On Linux COM N is the entry COMN of $KBLN04_PORT_DIR when that is set.\n";
 
 // diff answers as diff and cmp do: trouble is 2, since 1 says "different".
@@ -59,6 +70,8 @@ const std::vector<Command>& Commands() {
         {"diff", {2, {}}, DiffCommand, false, ExitTrouble},
         {"log", {1, {}}, LogCommand, false, ExitFailed},
         {"stats", {1, {}}, StatsCommand, false, ExitFailed},
+        {"check", {1, {"--json"}}, CheckCommand, false, ExitTrouble, PrintCheckHelp},
+        {"report", {1, {"--dump", "-o"}}, ReportCommand, false, ExitFailed},
     };
     return commands;
 }
@@ -95,7 +108,9 @@ int RunCommand(const Command& command, const std::vector<std::string>& words) {
 int RunCommandLine(const std::vector<std::string>& words) {
     for (const std::string& word : words)
         if (word == "--help" || word == "-h") {
-            std::fputs(kUsage, stdout);
+            const Command* command = words.empty() ? nullptr : FindCommandNamed(words[0]);
+            if (command && command->printHelp) command->printHelp();
+            else std::fputs(kUsage, stdout);
             return ExitOk;
         }
     if (words.empty()) return UsageFailure("no command given");

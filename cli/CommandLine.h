@@ -15,6 +15,7 @@ struct Command {
     int (*run)(const Args&);
     bool talksToRecorder;
     int failureCode;  // the exit code of a failure that escapes the command
+    void (*printHelp)() = nullptr;  // the command's own --help, beyond the program's
 };
 
 const Command* FindCommandNamed(const std::string& name);

@@ -1,5 +1,6 @@
 #include "cli/Console.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +16,15 @@ volatile std::sig_atomic_t gInterrupted = 0;
 
 void OnInterrupt(int) { gInterrupted = 1; }
 
+// The bar takes what the terminal's width leaves beside the label, the
+// percentage and the time left, so that the line never wraps.
+int BarWidth(std::size_t labelLength) {
+    constexpr int kBesideBar = 22;  // " [", "] ", "100%", "  1:23:45 left"
+    winsize size{};
+    if (::ioctl(2, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return kBarWidth;
+    return std::clamp(static_cast<int>(size.ws_col) - static_cast<int>(labelLength) - kBesideBar, 0, kBarWidth);
+}
+
 }  // namespace
 
 void PrintError(const std::string& message) { std::fprintf(stderr, "kbln04ctl: %s\n", message.c_str()); }
@@ -29,6 +39,17 @@ void CatchInterrupts() {
 
 bool InterruptRequested() { return gInterrupted != 0; }
 
+std::string RemainingText(std::chrono::milliseconds elapsed, int percent) {
+    if (percent < 1) return {};
+    const long long total = elapsed.count() * (100 - std::min(percent, 100)) / percent / 1000;
+    char text[32];
+    if (total >= 3600)
+        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld left", total / 3600, total / 60 % 60, total % 60);
+    else
+        std::snprintf(text, sizeof text, "%lld:%02lld left", total / 60, total % 60);
+    return text;
+}
+
 TransferProgress::TransferProgress(std::string label) : label_(std::move(label)), terminal_(::isatty(2) == 1) {
     ui_.SetPosition = [this](int percent) { Draw(percent); };
     ui_.StopRequested = [] { return InterruptRequested(); };
@@ -40,11 +61,16 @@ TransferProgress::~TransferProgress() {
 
 void TransferProgress::Draw(int percent) {
     // The transfer's closing position 0 is not drawn: the bar is wiped at the end.
-    if (!terminal_ || percent <= shown_) return;
+    if (!terminal_ || percent < shown_) return;
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_);
+    const std::string remaining = RemainingText(elapsed, percent);
+    if (percent == shown_ && remaining == shownRemaining_) return;
     shown_ = percent;
-    const int filled = std::clamp(percent, 0, 100) * kBarWidth / 100;
-    std::fprintf(stderr, "\r%s [%s%s] %3d%%", label_.c_str(), std::string(filled, '#').c_str(),
-                 std::string(kBarWidth - filled, ' ').c_str(), percent);
+    shownRemaining_ = remaining;
+    const int width = BarWidth(label_.size());
+    const int filled = std::clamp(percent, 0, 100) * width / 100;
+    std::fprintf(stderr, "\r%s [%s%s] %3d%%  %s\033[K", label_.c_str(), std::string(filled, '#').c_str(),
+                 std::string(width - filled, ' ').c_str(), percent, remaining.c_str());
     std::fflush(stderr);
     drawn_ = true;
 }

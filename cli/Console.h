@@ -2,6 +2,7 @@
 // What every command shares on the terminal: error lines on stderr, the
 // progress bar of a long transfer, and Ctrl+C.
 
+#include <chrono>
 #include <string>
 
 #include "settings/TransferUi.h"
@@ -14,6 +15,8 @@ constexpr int ExitUsage = 2;
 // diff, as diff and cmp: 0 the same, 1 different, 2 a file could not be compared.
 constexpr int ExitDifferent = 1;
 constexpr int ExitTrouble = 2;
+// check: 0 sound, 1 faulty, 2 a file that could not be judged (ExitTrouble).
+constexpr int ExitFaulty = 1;
 
 // "kbln04ctl: <message>" on stderr.
 void PrintError(const std::string& message);
@@ -22,8 +25,13 @@ void PrintError(const std::string& message);
 void CatchInterrupts();
 bool InterruptRequested();
 
-// A transfer's progress as a bar on stderr, drawn only when stderr is a
-// terminal; after Ctrl+C the transfer stops between two requests.
+// "0:07 left", from the time a transfer took for its first `percent` per
+// cent; empty before the first per cent, when nothing can be told yet.
+std::string RemainingText(std::chrono::milliseconds elapsed, int percent);
+
+// A transfer's progress as a bar on stderr with the percentage and the time
+// left, drawn only when stderr is a terminal and fitted to its width; after
+// Ctrl+C the transfer stops between two requests.
 class TransferProgress {
 public:
     explicit TransferProgress(std::string label);
@@ -40,6 +48,8 @@ private:
     bool terminal_;
     bool drawn_ = false;
     int shown_ = -1;
+    std::string shownRemaining_;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     TransferUi ui_;
 };
 

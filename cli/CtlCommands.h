@@ -18,4 +18,8 @@ int StatsCommand(const Args& args);
 
 int LiveCommand(const Args& args);
 
+int CheckCommand(const Args& args);
+void PrintCheckHelp();
+int ReportCommand(const Args& args);
+
 }  // namespace kbln::ctl

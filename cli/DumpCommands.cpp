@@ -1,15 +1,14 @@
 // The commands on storage dumps: the operational log as CSV and the
 // registration statistics.
 
-#include <algorithm>
 #include <cstdio>
 
 #include "cli/Console.h"
 #include "cli/CtlCommands.h"
+#include "cli/DumpFile.h"
 #include "cli/NumberText.h"
 #include "link/ClockRecord.h"
 #include "measure/FormatValue.h"
-#include "settings/FileIo.h"
 #include "settings/Layout.h"
 #include "settings/OperationLog.h"
 
@@ -18,34 +17,9 @@ namespace kbln::ctl {
 namespace {
 
 using namespace StorageAddr;
-using Dump = std::vector<std::uint8_t>;
 
-bool LoadDump(const std::string& path, Dump& dump) {
-    std::string error;
-    // One byte more than a dump holds tells a longer file from a complete one.
-    const FileStatus status = ReadFilePrefix(path, StorageSize + 1, dump, error);
-    if (status == FileStatus::Missing) PrintError("Такого файла нет ! " + path);
-    if (status == FileStatus::Failed) PrintError(error);
-    if (status != FileStatus::Ok) return false;
-    if (dump.size() == StorageSize) return true;
-    const std::string length = dump.size() > StorageSize ? "more" : std::to_string(dump.size());
-    PrintError(path + " is not a storage dump: a dump has exactly " + std::to_string(StorageSize) +
-               " bytes, this file has " + length);
-    return false;
-}
-
-// Storage the recorder has never written reads all ones: a new recorder's
-// counters hold no count yet, and its numbers no value.
+// What a counter that a new recorder has never written shows.
 const char* const NoDataText = "no data (erased)";
-
-bool IsErased(const Dump& d, std::size_t at, std::size_t size) {
-    const auto from = d.begin() + static_cast<std::ptrdiff_t>(at);
-    return std::all_of(from, from + static_cast<std::ptrdiff_t>(size), [](std::uint8_t b) { return b == 0xFF; });
-}
-
-std::uint32_t Dword(const Dump& d, std::size_t at) {
-    return d[at] | d[at + 1] << 8 | d[at + 2] << 16 | static_cast<std::uint32_t>(d[at + 3]) << 24;
-}
 
 std::string CountAt(const Dump& d, std::size_t at) {
     return IsErased(d, at, 4) ? NoDataText : std::to_string(Dword(d, at));

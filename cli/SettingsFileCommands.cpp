@@ -14,24 +14,6 @@ namespace kbln::ctl {
 
 namespace {
 
-// Loads a settings file as the program does: as far as it goes. A file of
-// another length than a saved one is shown all the same, with a word of warning.
-bool LoadSettings(const std::string& path, SettingsImage& image) {
-    std::vector<std::uint8_t> bytes;
-    if (!ReadSettingsBytes(path, bytes)) return false;
-    const std::string warning = "warning: " + path + " has " + LengthText(bytes.size()) + ", a settings file " +
-                                std::to_string(SettingsAddr::FileBytes) + "; ";
-    if (IsLongerThanImage(bytes.size())) {
-        PrintError(warning + "only its first " + std::to_string(SettingsImage::Size) +
-                   " bytes are read, the rest is ignored");
-        bytes.resize(SettingsImage::Size);
-    } else if (bytes.size() != SettingsAddr::FileBytes) {
-        PrintError(warning + "the bytes it lacks read as 0");
-    }
-    std::copy(bytes.begin(), bytes.end(), image.Bytes().begin());
-    return true;
-}
-
 std::vector<Leaf> AllLeaves(const SettingsImage& image) {
     std::vector<Leaf> leaves;
     for (const SettingsField& field : SettingsFields()) {

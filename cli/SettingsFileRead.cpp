@@ -1,5 +1,7 @@
 #include "cli/SettingsFileRead.h"
 
+#include <algorithm>
+
 #include "cli/Console.h"
 #include "settings/AT24WP_Fun.h"
 #include "settings/FileIo.h"
@@ -26,6 +28,26 @@ bool IsLongerThanImage(std::size_t length) { return length > SettingsImage::Size
 std::string LengthText(std::size_t length) {
     if (IsLongerThanImage(length)) return "more than " + std::to_string(SettingsImage::Size) + " bytes";
     return std::to_string(length) + (length == 1 ? " byte" : " bytes");
+}
+
+SettingsImage ImageOf(const std::vector<std::uint8_t>& bytes) {
+    SettingsImage image;
+    std::copy_n(bytes.begin(), std::min(bytes.size(), SettingsImage::Size), image.Bytes().begin());
+    return image;
+}
+
+bool LoadSettings(const std::string& path, SettingsImage& image) {
+    std::vector<std::uint8_t> bytes;
+    if (!ReadSettingsBytes(path, bytes)) return false;
+    const std::string warning = "warning: " + path + " has " + LengthText(bytes.size()) + ", a settings file " +
+                                std::to_string(SettingsAddr::FileBytes) + "; ";
+    if (IsLongerThanImage(bytes.size()))
+        PrintError(warning + "only its first " + std::to_string(SettingsImage::Size) +
+                   " bytes are read, the rest is ignored");
+    else if (bytes.size() != SettingsAddr::FileBytes)
+        PrintError(warning + "the bytes it lacks read as 0");
+    image = ImageOf(bytes);
+    return true;
 }
 
 }  // namespace kbln::ctl

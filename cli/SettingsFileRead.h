@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "settings/AT24WP_Fun.h"
+
 namespace kbln::ctl {
 
 // Reads one byte more than the image holds, so that a longer file is told
@@ -19,5 +21,14 @@ bool IsLongerThanImage(std::size_t length);
 
 // "100 bytes", or "more than 4946 bytes" for a longer file.
 std::string LengthText(std::size_t length);
+
+// The image that the program makes of a file's bytes: its own bytes as far
+// as they go, at most the whole image, and 0 after them.
+SettingsImage ImageOf(const std::vector<std::uint8_t>& bytes);
+
+// Loads a settings file as the program does: as far as it goes. A file of
+// another length than a saved one is taken all the same, with a word of
+// warning on stderr.
+bool LoadSettings(const std::string& path, SettingsImage& image);
 
 }  // namespace kbln::ctl

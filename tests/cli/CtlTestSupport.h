@@ -72,6 +72,8 @@ protected:
     }
 
     std::string Path(const std::string& name) const { return folder_ / name; }
+    // The demo crane, which the build puts beside the programs.
+    std::string DemoPath() const { return (std::filesystem::path(ctl_).parent_path() / "_DEMO.krn").string(); }
 
     std::unique_ptr<sim::SimProcess> StartSim(int com, const std::vector<std::string>& args) {
         auto simulator = std::make_unique<sim::SimProcess>(sim_, ports_);

@@ -1,0 +1,89 @@
+// check: a settings file judged by the rules of the windows and of the live
+// computation before it goes into a crane.
+
+#include <cstdio>
+#include <string>
+
+#include "cli/Console.h"
+#include "cli/CtlCommands.h"
+#include "cli/Json.h"
+#include "cli/SettingsFileRead.h"
+#include "cli/SettingsRules.h"
+#include "cli/TextWrap.h"
+
+namespace kbln::ctl {
+
+namespace {
+
+constexpr const char* kCheckUsage =
+    "usage: kbln04ctl check [--json] FILE.krn\n"
+    "\n"
+    "Judges a settings file before it goes into a crane's recorder: every rule\n"
+    "below, one line per finding with its field, address and value, what is wrong\n"
+    "and the rule, then the verdict. Exit codes: 0 nothing wrong, 1 something\n"
+    "wrong, 2 bad usage or a file that cannot be read.\n"
+    "  --json    one JSON object: file, verdict (\"sound\" or \"faulty\"), rules\n"
+    "            (how many were applied) and findings (rule, field, address,\n"
+    "            value, problem)\n"
+    "\n"
+    "The rules, and where each comes from:\n";
+
+constexpr std::size_t kWidth = 79;
+
+void PrintFinding(const Finding& f) {
+    const std::string at = f.address ? " at " + std::to_string(*f.address) : "";
+    std::printf("%s%s = %s: %s (%s)\n", f.field.c_str(), at.c_str(), f.value.c_str(), f.problem.c_str(),
+                f.rule.c_str());
+}
+
+void PrintVerdict(std::size_t findings) {
+    const std::size_t rules = SettingsRules().size();
+    if (findings == 0)
+        std::printf("verdict: sound, all %zu rules kept\n", rules);
+    else
+        std::printf("verdict: faulty, %zu finding%s: not fit to go into a crane\n", findings, findings == 1 ? "" : "s");
+}
+
+void PrintJson(const std::string& path, const std::vector<Finding>& findings) {
+    JsonWriter json;
+    json.BeginObject().Key("file").String(path);
+    json.Key("verdict").String(findings.empty() ? "sound" : "faulty");
+    json.Key("rules").Number(std::to_string(SettingsRules().size()));
+    json.Key("findings").BeginArray();
+    for (const Finding& f : findings) {
+        json.BeginObject().Key("rule").String(f.rule).Key("field").String(f.field).Key("address");
+        if (f.address) json.Number(std::to_string(*f.address));
+        else json.Null();
+        json.Key("value").String(f.value).Key("problem").String(f.problem).EndObject();
+    }
+    json.EndArray().EndObject();
+    std::printf("%s\n", json.Text().c_str());
+}
+
+}  // namespace
+
+void PrintCheckHelp() {
+    std::fputs(kCheckUsage, stdout);
+    for (const SettingsRule& rule : SettingsRules()) {
+        std::printf("\n  %s\n", rule.name);
+        std::fputs(Wrapped(rule.demand, 4, kWidth).c_str(), stdout);
+        std::fputs(Wrapped(std::string("from: ") + rule.origin, 4, kWidth).c_str(), stdout);
+    }
+}
+
+int CheckCommand(const Args& args) {
+    const std::string& path = args.files[0];
+    std::vector<std::uint8_t> bytes;
+    // A file that cannot be read is not judged: 1 says "faulty".
+    if (!ReadSettingsBytes(path, bytes)) return ExitTrouble;
+    const std::vector<Finding> findings = CheckSettings(ImageOf(bytes), bytes.size());
+    if (args.json) {
+        PrintJson(path, findings);
+    } else {
+        for (const Finding& f : findings) PrintFinding(f);
+        PrintVerdict(findings.size());
+    }
+    return findings.empty() ? ExitOk : ExitFaulty;
+}
+
+}  // namespace kbln::ctl

@@ -1,0 +1,20 @@
+#pragma once
+// The calibration curves as the live computation draws them: each point is
+// what ComputeCraneState makes of a sensor voltage, so the report shows the
+// very curve, clamping and all, that the windows show live.
+
+#include <vector>
+
+#include "cli/Svg.h"
+#include "settings/AT24WP_Fun.h"
+
+namespace kbln::ctl {
+
+enum class Sensor { Length, Angle, Azimuth };
+
+// `count` points over `volts` (from at least 0): (the voltage the computation
+// saw, the length, angle or azimuth it gave). Empty for a range that ends at
+// or below 0.
+std::vector<PlotPoint> SensorCurve(const SettingsImage& settings, Sensor sensor, Range volts, int count);
+
+}  // namespace kbln::ctl

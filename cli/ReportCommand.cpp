@@ -1,0 +1,44 @@
+// report: the calibration report of a settings file, and of a storage dump
+// when one is given, as one HTML page.
+
+#include <cstdio>
+
+#include "cli/Console.h"
+#include "cli/CtlCommands.h"
+#include "cli/ReportPage.h"
+#include "cli/SettingsFileRead.h"
+#include "settings/FileIo.h"
+
+namespace kbln::ctl {
+
+namespace {
+
+bool WritePage(const std::optional<std::string>& output, const std::string& page) {
+    if (!output) {
+        std::fwrite(page.data(), 1, page.size(), stdout);
+        return std::fflush(stdout) == 0;
+    }
+    std::string error;
+    if (WriteFileAtomically(*output, {page.begin(), page.end()}, error, Replacing::AsCpDoes)) return true;
+    PrintError(error);
+    return false;
+}
+
+}  // namespace
+
+int ReportCommand(const Args& args) {
+    ReportInput input;
+    input.settingsName = args.files[0];
+    std::vector<std::uint8_t> bytes;
+    if (!ReadSettingsBytes(input.settingsName, bytes)) return ExitFailed;
+    input.settings = ImageOf(bytes);
+    input.settingsLength = bytes.size();
+    if (args.dump) {
+        input.dumpName = *args.dump;
+        if (!LoadDump(*args.dump, input.dump)) return ExitFailed;
+    }
+    input.made = PcNow();
+    return WritePage(args.output, ReportPage(input)) ? ExitOk : ExitFailed;
+}
+
+}  // namespace kbln::ctl

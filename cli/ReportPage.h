@@ -1,0 +1,25 @@
+#pragma once
+// The calibration report: one self-contained HTML page in Russian of what a
+// settings file sets and, with a storage dump, what the recorder registered.
+
+#include <optional>
+#include <string>
+
+#include "cli/DumpFile.h"
+#include "link/ClockRecord.h"
+#include "settings/AT24WP_Fun.h"
+
+namespace kbln::ctl {
+
+struct ReportInput {
+    std::string settingsName;  // the file's name as the engineer gave it
+    SettingsImage settings;
+    std::size_t settingsLength = 0;
+    std::optional<std::string> dumpName;
+    Dump dump;  // the whole storage, or empty without a dump
+    DateTime made;
+};
+
+std::string ReportPage(const ReportInput& input);
+
+}  // namespace kbln::ctl

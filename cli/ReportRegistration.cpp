@@ -1,0 +1,157 @@
+// The report's sections from a storage dump: the service information, the
+// load histogram with the counters, and the last records of the log.
+
+#include <algorithm>
+#include <optional>
+
+#include "cli/Html.h"
+#include "cli/ReportSections.h"
+#include "cli/Svg.h"
+#include "link/ClockRecord.h"
+#include "measure/FormatValue.h"
+#include "settings/Cp1251.h"
+#include "settings/Layout.h"
+#include "settings/OperationLog.h"
+
+namespace kbln::ctl {
+
+namespace {
+
+namespace S = StorageAddr;
+
+constexpr int kLastRecordsShown = 20;
+const char* const kNoData = "нет данных";
+
+// A string record of the storage as the service information window reads it:
+// empty for a length of 0 or above the limit.
+std::string StoredString(const Dump& d, std::uint16_t address, int limit) {
+    const int length = d[address];
+    if (length == 0 || length > limit) return {};
+    return Cp1251ToUtf8(std::string(d.begin() + address + 1, d.begin() + address + 1 + length));
+}
+
+std::optional<DateTime> StoredClock(const Dump& d, std::uint16_t address) {
+    ClockRecord record;
+    std::copy_n(d.begin() + address, record.size(), record.begin());
+    return DecodeClockRecord(record);
+}
+
+struct ServiceField {
+    const char* label;
+    std::uint16_t address;
+    int readLimit;
+};
+
+// The service information window's fields, in its order, with its labels.
+constexpr ServiceField kServiceFields[] = {
+    {"Кран: марка", S::ServiceCraneMake, 31},
+    {"Кран: зав. №", S::ServiceCraneSerial, 31},
+    {"Кран: рег. №", S::ServiceCraneRegNumber, 31},
+    {"Ограничитель грузоподъемности: тип", S::ServiceLimiterType, 31},
+    {"Ограничитель грузоподъемности: зав. №", S::ServiceLimiterSerial, 31},
+    {"Владелец крана", S::ServiceCraneOwner, 63},
+    {"Обслуживающая организация: наименование", S::ServiceCompanyName, 63},
+    {"Обслуживающая организация: № разрешения", S::ServicePermitNumber, 63},
+    {"Ф.И.О. лица, проводившего установку", S::ServiceInstallerName, 63},
+};
+
+std::string ConfirmedText(std::uint8_t b) {
+    if (b == 0) return "подтверждена";
+    if (b == 255) return "не подтверждена";
+    return "не подтверждена (байт " + std::to_string(b) + ")";
+}
+
+std::string CountText(const Dump& d, std::uint16_t address) {
+    return IsErased(d, address, 4) ? kNoData : std::to_string(Dword(d, address));
+}
+
+std::vector<Bar> HistogramOf(const Dump& d) {
+    std::vector<Bar> bars;
+    for (int bar = 0; bar < HistogramBars; ++bar) {
+        const std::uint16_t at = HistogramBarAddress(bar);
+        const bool erased = IsErased(d, at, 4);
+        bars.push_back({std::to_string(10 * (bar + 1)) + "%", erased ? 0.0L : static_cast<long double>(Dword(d, at)),
+                        bar < 10 ? "#2e9d3a" : "#d0312d", erased ? "—" : std::to_string(Dword(d, at))});
+    }
+    return bars;
+}
+
+std::string CountersTable(const Dump& d) {
+    HtmlTable t("class=\"pairs\" id=\"counters\"");
+    t.Row({"Общее количество циклов", CountText(d, S::TotalCycles)});
+    t.Row({"Характеристическое число",
+           IsErased(d, S::CharacteristicNumber, 4)
+               ? kNoData
+               : FormatValue("0.000", CharacteristicNumberValue(Dword(d, S::CharacteristicNumber)))});
+    std::string counters;
+    for (int k = 0; k < RamAddr::RamCounterCount; ++k) counters += (k ? " / " : "") + CountText(d, S::RamCounterCopy(k));
+    t.Row({"Счётчики регистратора 1–5 при считывании", counters});
+    return t.Text();
+}
+
+// The names of the channels a record marks, from the copies the readout made.
+std::string ChannelsText(const Dump& d, const SettingsImage& s, std::uint8_t flags) {
+    std::string out;
+    for (int k = 0; k < SettingsAddr::ChannelCount; ++k) {
+        if (!(flags >> k & 1)) continue;
+        std::string name = StoredString(d, S::ChannelNameCopy(k), SettingsAddr::ChannelNameMax);
+        if (name.empty()) name = Cp1251ToUtf8(s.GetString(SettingsAddr::ChannelName(k), SettingsAddr::ChannelNameMax));
+        out += (out.empty() ? "" : ", ") + std::to_string(k + 1) + (name.empty() ? "" : " " + name);
+    }
+    return out.empty() ? "—" : out;
+}
+
+std::string Value(const std::optional<long double>& v, const char* format) {
+    return v ? FormatValue(format, *v) : "";
+}
+
+// The newest records first, walking back round the ring from the record written last.
+std::vector<int> LastRecords(const Dump& d) {
+    const std::uint16_t index = d[S::LogIndexCopy] | d[S::LogIndexCopy + 1] << 8;
+    std::vector<int> records;
+    for (int step = 0, n = LastLogRecord(index); step < S::LogRecordCount && records.size() < kLastRecordsShown;
+         ++step, n = n == 0 ? S::LogRecordCount - 1 : n - 1)
+        if (!IsEmptyLogRecord(d[S::LogRecord(n) + S::LogFlags])) records.push_back(n);
+    return records;
+}
+
+int RecordCount(const Dump& d) {
+    int count = 0;
+    for (int n = 0; n < S::LogRecordCount; ++n) count += !IsEmptyLogRecord(d[S::LogRecord(n) + S::LogFlags]);
+    return count;
+}
+
+}  // namespace
+
+std::string ServiceSection(const Dump& d) {
+    HtmlTable t("class=\"pairs\" id=\"service\"");
+    for (const ServiceField& f : kServiceFields) t.Row({f.label, StoredString(d, f.address, f.readLimit)});
+    const auto installed = StoredClock(d, S::ServiceInstallDate);
+    t.Row({"Дата установки", installed ? FormatDateTime(*installed) : ""});
+    t.Row({"Служебная информация", ConfirmedText(d[S::ServiceInfoConfirmed])});
+    return t.Text();
+}
+
+std::string RegistrationSection(const Dump& d) {
+    const std::string chart = BarChart(HistogramOf(d), "Количество циклов", {560, 240});
+    return Heading("Регистрация параметров") +
+           Figure(chart, "Гистограмма загрузки: циклы по загрузке от 10 % до 130 %.") + CountersTable(d);
+}
+
+std::string LogSection(const Dump& d, const SettingsImage& s) {
+    const bool azimuth = s.GetByte(SettingsAddr::AzimuthFitted) != 0;
+    HtmlTable t("class=\"num log\" id=\"log\"");
+    t.Head({"№", "Дата - время", "Длина, м", "Вылет, м", "Вес, т", "Загр., %", "Азимут, °", "Разовые команды"});
+    for (const int n : LastRecords(d)) {
+        const LogEntry e = DecodeLogRecord(d, n);
+        t.Row({std::to_string(n), e.stamp ? FormatDateTime(*e.stamp) : "", Value(e.boomLength, "#0.00"),
+               Value(e.radius, "#0.00"), Value(e.load, "#0.00"), Value(e.loadPercent, "##0.0"),
+               azimuth ? Value(e.azimuth, "##0.") : "------", ChannelsText(d, s, e.flags)});
+    }
+    const std::string count = "Записей в журнале: " + std::to_string(RecordCount(d)) + "; последние " +
+                              std::to_string(LastRecords(d).size()) + ", новые сверху.";
+    return "<div class=\"keep\">" + Heading("Оперативная информация") + "<p>" + Html(count) + "</p>\n" + t.Text() +
+           "</div>\n";
+}
+
+}  // namespace kbln::ctl

@@ -1,0 +1,387 @@
+#include "cli/SettingsRules.h"
+
+#include <array>
+
+#include "cli/CraneConfig.h"
+#include "cli/NumberText.h"
+#include "cli/SettingsCheck.h"
+#include "cli/SettingsFileRead.h"
+#include "measure/BoomGeometry.h"
+#include "measure/FormatValue.h"
+#include "settings/Layout.h"
+
+namespace kbln::ctl {
+
+namespace {
+
+namespace A = SettingsAddr;
+using Triple = std::array<long double, 3>;
+
+// The file and what its configuration makes the live computation read.
+struct Crane : CraneConfig {
+    Crane(const SettingsImage& s, std::size_t length) : CraneConfig(s), image(s), fileLength(length) {}
+    const SettingsImage& image;
+    std::size_t fileLength;
+
+    long double Real(std::uint16_t address) const { return image.GetReal24(address); }
+    Triple Three(std::uint16_t base) const { return {Real(base), Real(base + 3), Real(base + 6)}; }
+};
+
+// The findings of the rule being applied.
+class Report {
+public:
+    Report(const char* rule, std::vector<Finding>& findings) : rule_(rule), findings_(findings) {}
+    void Add(std::string field, std::optional<std::uint16_t> address, std::string value, std::string problem) {
+        findings_.push_back({rule_, std::move(field), address, std::move(value), std::move(problem)});
+    }
+
+private:
+    const char* rule_;
+    std::vector<Finding>& findings_;
+};
+
+std::string Text(const Triple& t) { return Real24Text(t[0]) + "  " + Real24Text(t[1]) + "  " + Real24Text(t[2]); }
+
+bool StrictlyRising(const Triple& t) { return t[0] < t[1] && t[1] < t[2]; }
+bool StrictlyFalling(const Triple& t) { return t[0] > t[1] && t[1] > t[2]; }
+// The calibration windows' acceptance check: min(x1, x3) < x2 < max(x1, x3).
+bool StrictlyMonotonic(const Triple& t) { return StrictlyRising(t) || StrictlyFalling(t); }
+
+void NeedMonotonic(const Crane& c, Report& r, const char* field, std::uint16_t base, const char* problem) {
+    const Triple t = c.Three(base);
+    if (!StrictlyMonotonic(t)) r.Add(field, base, Text(t), problem);
+}
+
+void NeedRising(const Crane& c, Report& r, const char* field, std::uint16_t base) {
+    const Triple t = c.Three(base);
+    if (!StrictlyRising(t)) r.Add(field, base, Text(t), "min, mid and max do not rise strictly");
+}
+
+// --- The numbers the live computation reads --------------------------------
+
+struct Number {
+    std::string name;
+    std::uint16_t address;
+};
+
+std::string Indexed(const char* field, int k) { return std::string(field) + "[" + std::to_string(k) + "]"; }
+
+void AddPoints(std::vector<Number>& out, const char* field, std::uint16_t base, int from, int to) {
+    for (int k = from; k < to; ++k) out.push_back({Indexed(field, k), A::Point(base, k)});
+}
+
+void AddMatrix(std::vector<Number>& out, const char* field, std::uint16_t (*at)(int, int), int rows, int columns) {
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < columns; ++j) out.push_back({Indexed(field, i) + "[" + std::to_string(j) + "]", at(i, j)});
+}
+
+void AddCapacityRows(std::vector<Number>& out, const Crane& c) {
+    for (int r = 0; r < c.rows; ++r) {
+        const std::uint16_t row = A::CapacityRow(r);
+        const std::string name = Indexed("CapacityTable", r);
+        if (c.rowsByLength) out.push_back({name + ".Length", static_cast<std::uint16_t>(row + A::CapacityRowLength)});
+        for (int k = 0; k < 3; ++k) {
+            out.push_back({Indexed((name + ".Radii").c_str(), k), A::Point(row + A::CapacityRowRadii, k)});
+            out.push_back({Indexed((name + ".Capacities").c_str(), k), A::Point(row + A::CapacityRowLoads, k)});
+        }
+    }
+}
+
+// Every number of the settings that the live computation reads for this
+// crane's configuration, in the order it reads them.
+std::vector<Number> LiveNumbers(const Crane& c) {
+    std::vector<Number> out{{"SupplyVolts", A::SupplyVolts}};
+    if (c.rodCompensated) out.push_back({"RodRatio", A::RodRatio});
+    if (c.telescopic) AddPoints(out, "LengthPointVolts", A::LengthPointVolts, 0, 3);
+    AddPoints(out, "LengthPoints", A::LengthPoints, 0, c.telescopic ? 3 : 1);
+    AddPoints(out, "AnglePointVolts", A::AnglePointVolts, 0, 3);
+    AddPoints(out, "AnglePoints", A::AnglePoints, 0, 3);
+    const int rows = c.byPressure ? c.lengthRows : 1, columns = c.byPressure ? 3 : 1;
+    AddMatrix(out, "LoadOffsets", A::LoadOffsets, rows, columns);
+    AddMatrix(out, "LoadSensitivities", A::LoadSensitivities, rows, columns);
+    out.push_back({"LoadNorm", A::LoadNorm});
+    AddPoints(out, "DeflectionAngles", A::DeflectionAngles, 0, c.lengthRows);
+    AddPoints(out, "RadiusNorms", A::RadiusNorms, 0, c.telescopic ? 2 : 1);
+    out.push_back({"RadiusOffset", A::RadiusOffset});
+    AddCapacityRows(out, c);
+    if (c.azimuth) {
+        AddPoints(out, "AzimuthPointVolts", A::AzimuthPointVolts, 0, 3);
+        AddPoints(out, "AzimuthPoints", A::AzimuthPoints, 0, 3);
+    }
+    return out;
+}
+
+bool IsErasedNumber(const SettingsImage& image, std::uint16_t address) {
+    const auto& b = image.Bytes();
+    return b[address] == 0xFF && b[address + 1] == 0xFF && b[address + 2] == 0xFF;
+}
+
+// --- The rules ---------------------------------------------------------------
+
+void CheckFileLength(const Crane& c, Report& r) {
+    if (!IsSettingsFileLength(c.fileLength))
+        r.Add("file", std::nullopt, LengthText(c.fileLength),
+              "a settings file has " + std::to_string(A::FileBytes) + " bytes (up to " +
+                  std::to_string(SettingsImage::Size) + ")");
+}
+
+void CheckLengthVolts(const Crane& c, Report& r) {
+    if (c.telescopic) NeedMonotonic(c, r, "LengthPointVolts", A::LengthPointVolts, "the voltages neither rise nor fall strictly");
+}
+
+void CheckAngleVolts(const Crane& c, Report& r) {
+    NeedMonotonic(c, r, "AnglePointVolts", A::AnglePointVolts, "the voltages neither rise nor fall strictly");
+}
+
+void CheckAzimuthVolts(const Crane& c, Report& r) {
+    if (c.azimuth) NeedMonotonic(c, r, "AzimuthPointVolts", A::AzimuthPointVolts, "the voltages neither rise nor fall strictly");
+}
+
+void CheckLengthPoints(const Crane& c, Report& r) {
+    if (c.telescopic) NeedRising(c, r, "LengthPoints", A::LengthPoints);
+}
+
+void CheckAnglePoints(const Crane& c, Report& r) { NeedRising(c, r, "AnglePoints", A::AnglePoints); }
+
+void CheckAzimuthPoints(const Crane& c, Report& r) {
+    if (c.azimuth) NeedMonotonic(c, r, "AzimuthPoints", A::AzimuthPoints, "the azimuths neither rise nor fall strictly");
+}
+
+void CheckErased(const Crane& c, Report& r) {
+    for (const Number& n : LiveNumbers(c))
+        if (IsErasedNumber(c.image, n.address))
+            r.Add(n.name, n.address, Real24Text(c.Real(n.address)), "erased (FF FF FF), yet the live computation reads it");
+}
+
+void CheckNormalised(const Crane& c, Report& r) {
+    const std::uint16_t node = A::LoadSensitivities(0, 2);
+    if (c.byPressure && FormatValue("0.000", c.Real(node)) != "1.000")
+        r.Add("LoadSensitivities[0][2]", node, Real24Text(c.Real(node)), "not 1.000 at min length and max angle");
+}
+
+void CheckSensitivityRange(const Crane& c, Report& r) {
+    std::vector<Number> cells;
+    AddMatrix(cells, "LoadSensitivities", A::LoadSensitivities, c.byPressure ? c.lengthRows : 1, c.byPressure ? 3 : 1);
+    for (const Number& n : cells)
+        if (const long double k = c.Real(n.address); !(k >= -10 && k <= 10))
+            r.Add(n.name, n.address, Real24Text(k), "outside -10...10");
+}
+
+struct Channel {
+    A::ToleranceChannel channel;
+    const char* name;
+};
+constexpr Channel kChannels[] = {
+    {A::ToleranceChannel::Load, "load"},       {A::ToleranceChannel::Length, "length"},
+    {A::ToleranceChannel::Angle, "angle"},     {A::ToleranceChannel::Azimuth, "azimuth"},
+    {A::ToleranceChannel::RodPressure, "rod pressure"},
+};
+
+void CheckTolerances(const Crane& c, Report& r) {
+    for (const Channel& ch : kChannels) {
+        if (!c.InUse(ch.channel)) continue;
+        const std::uint16_t at = A::ToleranceMin(ch.channel);
+        const long double min = c.Real(at), max = c.Real(A::ToleranceMax(ch.channel));
+        const int k = (at - A::SensorTolerances) / 3;
+        if (!(min < max))
+            r.Add("SensorTolerances[" + std::to_string(k) + ".." + std::to_string(k + 1) + "]", at,
+                  Real24Text(min) + "  " + Real24Text(max),
+                  std::string("the ") + ch.name + " channel's minimum is not below its maximum");
+    }
+}
+
+void CheckSupply(const Crane& c, Report& r) {
+    const long double v = c.Real(A::SupplyVolts);
+    if (!(v > 0 && v <= 24)) r.Add("SupplyVolts", A::SupplyVolts, Real24Text(v), "not above 0 V and at most 24 V");
+}
+
+void CheckRowCount(const Crane& c, Report& r) {
+    const int count = c.image.GetByte(A::CapacityRowCount);
+    if (count < 1 || count > A::CapacityRowsMax)
+        r.Add("CapacityRowCount", A::CapacityRowCount, std::to_string(count), "not 1 to 100 rows");
+}
+
+std::uint16_t RowField(int row, std::uint16_t offset) { return static_cast<std::uint16_t>(A::CapacityRow(row) + offset); }
+
+void CheckRowLengths(const Crane& c, Report& r) {
+    if (!c.rowsByLength) return;
+    for (int row = 1; row < c.rows; ++row) {
+        // A crane of several modes lists each mode's rows one after the other.
+        if (c.image.GetByte(A::CapacityRow(row)) != c.image.GetByte(A::CapacityRow(row - 1))) continue;
+        const long double length = c.Real(RowField(row, A::CapacityRowLength));
+        const long double before = c.Real(RowField(row - 1, A::CapacityRowLength));
+        if (!(length > before))
+            r.Add(Indexed("CapacityTable", row) + ".Length", RowField(row, A::CapacityRowLength), Real24Text(length),
+                  "not above the " + Real24Text(before) + " of row " + std::to_string(row - 1) + " of the same mode");
+    }
+}
+
+void CheckRowRadii(const Crane& c, Report& r) {
+    for (int row = 0; row < c.rows; ++row) {
+        const Triple radii = c.Three(RowField(row, A::CapacityRowRadii));
+        if (!StrictlyRising(radii))
+            r.Add(Indexed("CapacityTable", row) + ".Radii", RowField(row, A::CapacityRowRadii), Text(radii),
+                  "the radii do not rise strictly");
+    }
+}
+
+void CheckRowCapacities(const Crane& c, Report& r) {
+    for (int row = 0; row < c.rows; ++row) {
+        const Triple loads = c.Three(RowField(row, A::CapacityRowLoads));
+        if (!StrictlyFalling(loads))
+            r.Add(Indexed("CapacityTable", row) + ".Capacities", RowField(row, A::CapacityRowLoads), Text(loads),
+                  "the capacities do not fall strictly as the radius grows");
+    }
+}
+
+struct TextField {
+    std::string name;
+    std::uint16_t address;
+    std::uint16_t room;  // characters
+    bool lines;          // CR, LF and tab belong to the text
+};
+
+std::vector<TextField> TextFields() {
+    std::vector<TextField> fields{{"CapacityText", A::CapacityText, A::CapacityTextMax, true}};
+    for (int k = 0; k < A::ChannelCount; ++k)
+        fields.push_back({Indexed("OneShotChannelNames", k), A::ChannelName(k), A::ChannelNameMax, false});
+    return fields;
+}
+
+void CheckTextLengths(const Crane& c, Report& r) {
+    for (const TextField& f : TextFields())
+        if (const int length = c.image.GetByte(f.address); length > f.room)
+            r.Add(f.name, f.address, "length byte " + std::to_string(length),
+                  "longer than the field's " + std::to_string(f.room) + " characters: the text reads empty");
+}
+
+// Windows-1251 has no character for 0x98; control characters are no text,
+// but for the line breaks and tabs of the capacity table window's memo.
+bool IsTextByte(std::uint8_t b, bool lines) {
+    if (b == 0x98) return false;
+    if (b >= 0x20 && b != 0x7F) return true;
+    return lines && (b == '\r' || b == '\n' || b == '\t');
+}
+
+void CheckTextBytes(const Crane& c, Report& r) {
+    for (const TextField& f : TextFields()) {
+        const int length = c.image.GetByte(f.address);
+        if (length > f.room) continue;
+        for (int k = 1; k <= length; ++k) {
+            const std::uint16_t at = static_cast<std::uint16_t>(f.address + k);
+            if (!IsTextByte(c.image.GetByte(at), f.lines))
+                r.Add(f.name, at, HexByte(c.image.GetByte(at)),
+                      "character " + std::to_string(k) + " is no Windows-1251 text character");
+        }
+    }
+}
+
+void CheckTriangle(const Crane& c, Report& r) {
+    const long double a = c.Real(A::BoomMountA), b = c.Real(A::BaseMountB), cylinder = c.Real(A::CylinderLengthC);
+    if (c.byPressure && !IsPossibleTriangle(a, b, cylinder))
+        r.Add("BoomMountA, BaseMountB, CylinderLengthC", A::BoomMountA, Text({a, b, cylinder}),
+              "no triangle: one side is not shorter than the other two together");
+}
+
+struct RuleCheck {
+    SettingsRule rule;
+    void (*check)(const Crane&, Report&);
+};
+
+const RuleCheck kRules[] = {
+    {{"file-length", "a settings file of 4938 bytes (up to the 4946 of the image)",
+      "the settings file: the program saves 4938 bytes and loads any file as far as it goes, the rest as it was; "
+      "write-settings refuses another length"},
+     CheckFileLength},
+    {{"length-volts-monotonic", "LengthPointVolts rise or fall strictly (telescopic boom)",
+      "the length calibration window \"Юстировка длины стрелы\", which closes only then; the live boom length is "
+      "the curve through these voltages"},
+     CheckLengthVolts},
+    {{"angle-volts-monotonic", "AnglePointVolts rise or fall strictly",
+      "the angle calibration window \"Юстировка угла стрелы\", which closes only then; the live boom angle is the "
+      "curve through these voltages"},
+     CheckAngleVolts},
+    {{"azimuth-volts-monotonic", "AzimuthPointVolts rise or fall strictly (azimuth measured)",
+      "the azimuth calibration window \"Юстировка азимута\", which closes only then; the live azimuth is the curve "
+      "through these voltages"},
+     CheckAzimuthVolts},
+    {{"length-points-rising", "LengthPoints min < mid < max (telescopic boom)",
+      "the boom geometry window's grid (\"Мин.\", \"Сред.\", \"Макс.\"); the live length, deflection and load "
+      "surfaces are curves over these points, and the weight calibration window finds its nodes by them"},
+     CheckLengthPoints},
+    {{"angle-points-rising", "AnglePoints min < mid < max",
+      "the boom geometry window's grid; the live angle and load surfaces are curves over these points, and the "
+      "weight calibration window finds its nodes by them"},
+     CheckAnglePoints},
+    {{"azimuth-points-monotonic", "AzimuthPoints rise or fall strictly (azimuth measured)",
+      "the live azimuth: the curve through three voltages that rise or fall gives one azimuth for each voltage only "
+      "through azimuths that do so too"},
+     CheckAzimuthPoints},
+    {{"erased-number", "no number that the live computation reads is erased (FF FF FF, -1.7e38)",
+      "the live computation: voltages, length, angle, load, radius, capacity and azimuth, with the numbers the "
+      "crane's boom type, load method, rod compensation and azimuth make it read"},
+     CheckErased},
+    {{"sensitivity-normalised", "LoadSensitivities[0][2] is 1.000 (load by pressure)",
+      "the boom geometry window, which normalises the matrix at min length and max angle; LoadNorm, set in the "
+      "weight calibration window, carries the scale. The matrix is judged as stored, not derived anew"},
+     CheckNormalised},
+    {{"sensitivity-range", "the LoadSensitivities in use within -10...10",
+      "the boom geometry window's cells, which hold -10 to 10; the live load multiplies by them"},
+     CheckSensitivityRange},
+    {{"tolerances-ordered", "each SensorTolerances minimum below its maximum, for the channels in use",
+      "the sensors window (\"Мин. допуск\", \"Макс. допуск\"): the recorder's own check of each sensor's signal"},
+     CheckTolerances},
+    {{"supply-volts", "SupplyVolts above 0 V and at most 24 V",
+      "the sensors window (0.00001 to 24 V); the live computation scales every voltage by it, so 0 makes every "
+      "voltage 0"},
+     CheckSupply},
+    {{"capacity-row-count", "CapacityRowCount from 1 to 100",
+      "the capacity table window, which reads a count above 100 as no rows; the live capacity needs a row"},
+     CheckRowCount},
+    {{"capacity-lengths-rising", "each row's boom length above the one before it of the same mode (rows by length)",
+      "the live computation, which takes the first row whose length exceeds the boom length while ChartSelectByte is "
+      "below 100 on a telescopic boom"},
+     CheckRowLengths},
+    {{"capacity-radii-rising", "each row's radii R1 < R2 < R3",
+      "the live capacity, the curve over the row's three radii; equal radii give it no curve at all"},
+     CheckRowRadii},
+    {{"capacity-falling", "each row's capacities C1 > C2 > C3",
+      "the live capacity and the load chart view: a rated capacity falls as the radius grows, and through equal "
+      "capacities the three-point curve gives 0 or a pole"},
+     CheckRowCapacities},
+    {{"text-length", "CapacityText at most 254 characters, each OneShotChannelNames at most 4",
+      "the capacity table window and the one-shot command sensors window; a longer length byte reads as an empty "
+      "text"},
+     CheckTextLengths},
+    {{"text-encoding", "texts of Windows-1251 characters (CR, LF and tab in CapacityText too)",
+      "the recorder's character set, Windows-1251, which has no character for 0x98; the capacity table window's "
+      "text is lines, the channel names are not"},
+     CheckTextBytes},
+    {{"boom-triangle", "BoomMountA, BaseMountB and CylinderLengthC make a triangle (load by pressure)",
+      "the boom geometry window: \"Такой треугольник невозможен !\"; the sensitivity matrix cannot be derived "
+      "from such a cylinder"},
+     CheckTriangle},
+};
+
+}  // namespace
+
+std::span<const SettingsRule> SettingsRules() {
+    static const std::vector<SettingsRule> rules = [] {
+        std::vector<SettingsRule> out;
+        for (const RuleCheck& r : kRules) out.push_back(r.rule);
+        return out;
+    }();
+    return rules;
+}
+
+std::vector<Finding> CheckSettings(const SettingsImage& image, std::size_t fileLength) {
+    const Crane crane(image, fileLength);
+    std::vector<Finding> findings;
+    for (const RuleCheck& r : kRules) {
+        Report report(r.rule.name, findings);
+        r.check(crane, report);
+    }
+    return findings;
+}
+
+}  // namespace kbln::ctl

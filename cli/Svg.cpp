@@ -1,0 +1,252 @@
+#include "cli/Svg.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+#include "cli/Html.h"
+
+namespace kbln::ctl {
+
+namespace {
+
+constexpr long double kFarBeyondAnyCrane = 1e7L;
+constexpr int kTargetTicks = 5;
+
+// The plot area inside the picture: room for the tick labels and the axis names.
+struct Frame {
+    Size size;
+    int left = 52, right = 14, top = 12, bottom = 38;
+    int Width() const { return size.width - left - right; }
+    int Height() const { return size.height - top - bottom; }
+};
+
+std::string Num(long double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1Lf", v);
+    return text;
+}
+
+// 1, 2 or 5 times a power of ten, about a fifth of the span.
+long double TickStep(Range r) {
+    const long double raw = (r.to - r.from) / kTargetTicks;
+    const long double magnitude = std::pow(10.0L, std::floor(std::log10(raw)));
+    const long double n = raw / magnitude;
+    return (n < 1.5L ? 1 : n < 3 ? 2 : n < 7 ? 5 : 10) * magnitude;
+}
+
+// The whole steps inside the range.
+std::vector<long double> Ticks(Range r) {
+    const long double step = TickStep(r);
+    std::vector<long double> ticks;
+    for (long double k = std::ceil(r.from / step - 1e-9L); k * step <= r.to + step * 1e-9L; ++k) ticks.push_back(k * step);
+    return ticks;
+}
+
+// A span of at least some width, rounded out to whole steps: to the steps
+// that the rounded span itself is drawn with, so that its ends are ticks.
+Range Rounded(Range r) {
+    if (!(r.to - r.from > 1e-9L)) r = {r.from - 1, r.to + 1};
+    Range out = r;
+    // A larger step only widens the span, so this settles within a few rounds.
+    for (long double step = TickStep(r), used = 0; step != used; used = step, step = TickStep(out))
+        out = {std::floor(r.from / step + 1e-9L) * step, std::ceil(r.to / step - 1e-9L) * step};
+    return out;
+}
+
+Range Span(const std::vector<Series>& series, long double PlotPoint::*axis) {
+    Range r{INFINITY, -INFINITY};
+    for (const Series& s : series)
+        for (const auto* points : {&s.curve, &s.marks})
+            for (const PlotPoint& p : *points) r = {std::min(r.from, p.*axis), std::max(r.to, p.*axis)};
+    return r;
+}
+
+struct Scale {
+    Range range;
+    long double from, to;  // pixels
+    long double operator()(long double v) const {
+        return from + (v - range.from) / (range.to - range.from) * (to - from);
+    }
+};
+
+std::string Svg(Size size, const std::string& body) {
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(size.width) + "\" height=\"" +
+           std::to_string(size.height) + "\" viewBox=\"0 0 " + std::to_string(size.width) + " " +
+           std::to_string(size.height) + "\" font-size=\"11\">\n" + body + "</svg>\n";
+}
+
+std::string Label(long double x, long double y, const std::string& text, const char* anchor, const char* more = "") {
+    return "<text x=\"" + Num(x) + "\" y=\"" + Num(y) + "\" text-anchor=\"" + anchor + "\"" + more + ">" + Html(text) +
+           "</text>\n";
+}
+
+std::string LineOf(long double x1, long double y1, long double x2, long double y2, const char* style) {
+    return "<line x1=\"" + Num(x1) + "\" y1=\"" + Num(y1) + "\" x2=\"" + Num(x2) + "\" y2=\"" + Num(y2) + "\" " +
+           style + "/>\n";
+}
+
+// The frame, the grid lines at the ticks, their numbers and the axis names;
+// a bar chart's own labels stand under it instead of x ticks.
+std::string AxesOf(const Frame& f, const Axes& axes, const Scale& sx, const Scale& sy, bool xTicks = true) {
+    std::string out = "<rect x=\"" + std::to_string(f.left) + "\" y=\"" + std::to_string(f.top) + "\" width=\"" +
+                      std::to_string(f.Width()) + "\" height=\"" + std::to_string(f.Height()) +
+                      "\" fill=\"none\" stroke=\"#555\"/>\n";
+    if (xTicks)
+        for (const long double v : Ticks(sx.range)) {
+            out += LineOf(sx(v), f.top, sx(v), f.top + f.Height(), "stroke=\"#ddd\"");
+            out += Label(sx(v), f.top + f.Height() + 13, TickText(v, TickStep(sx.range)), "middle");
+        }
+    for (const long double v : Ticks(sy.range)) {
+        out += LineOf(f.left, sy(v), f.left + f.Width(), sy(v), "stroke=\"#ddd\"");
+        out += Label(f.left - 4, sy(v) + 4, TickText(v, TickStep(sy.range)), "end");
+    }
+    out += Label(f.left + f.Width() / 2.0L, f.top + f.Height() + 28, axes.xLabel, "middle");
+    const long double middle = f.top + f.Height() / 2.0L;
+    out += Label(12, middle, axes.yLabel, "middle", (" transform=\"rotate(-90 12 " + Num(middle) + ")\"").c_str());
+    return out;
+}
+
+bool AllPlottable(const std::vector<Series>& series) {
+    for (const Series& s : series)
+        for (const auto* points : {&s.curve, &s.marks})
+            for (const PlotPoint& p : *points)
+                if (!Plottable(p.x) || !Plottable(p.y)) return false;
+    return true;
+}
+
+std::string Polyline(const std::vector<PlotPoint>& points, const Scale& sx, const Scale& sy, const std::string& colour) {
+    std::string out = "<polyline fill=\"none\" stroke-width=\"1.8\" stroke=\"" + colour + "\" points=\"";
+    for (const PlotPoint& p : points) out += Num(sx(p.x)) + "," + Num(sy(p.y)) + " ";
+    return out + "\"/>\n";
+}
+
+std::string Dots(const std::vector<PlotPoint>& points, const Scale& sx, const Scale& sy, const std::string& colour) {
+    std::string out;
+    for (const PlotPoint& p : points)
+        out += "<circle cx=\"" + Num(sx(p.x)) + "\" cy=\"" + Num(sy(p.y)) + "\" r=\"3.2\" fill=\"" + colour +
+               "\" stroke=\"#000\" stroke-width=\"0.8\"/>\n";
+    return out;
+}
+
+// Dark blue through green to yellow, readable in grey as well.
+std::string HeatColour(long double t) {
+    static constexpr std::array<std::array<int, 3>, 5> stops{
+        {{68, 1, 84}, {59, 82, 139}, {33, 145, 140}, {94, 201, 98}, {253, 231, 37}}};
+    t = std::clamp(t, 0.0L, 1.0L) * (stops.size() - 1);
+    const std::size_t k = std::min<std::size_t>(static_cast<std::size_t>(t), stops.size() - 2);
+    const long double f = t - k;
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", static_cast<int>(std::lround(stops[k][0] + f * (stops[k + 1][0] - stops[k][0]))),
+                  static_cast<int>(std::lround(stops[k][1] + f * (stops[k + 1][1] - stops[k][1]))),
+                  static_cast<int>(std::lround(stops[k][2] + f * (stops[k + 1][2] - stops[k][2]))));
+    return text;
+}
+
+std::string Rect(long double x, long double y, long double w, long double h, const std::string& fill) {
+    return "<rect x=\"" + Num(x) + "\" y=\"" + Num(y) + "\" width=\"" + Num(w) + "\" height=\"" + Num(h) +
+           "\" fill=\"" + fill + "\"/>\n";
+}
+
+Range ValueSpan(const HeatGrid& g) {
+    Range r{INFINITY, -INFINITY};
+    for (const auto& row : g.cells)
+        for (const long double v : row) r = {std::min(r.from, v), std::max(r.to, v)};
+    return r;
+}
+
+// Ten colour steps from the lowest to the highest value, under the plot.
+std::string ColourKey(const Frame& f, Range values) {
+    std::string out;
+    const long double width = f.Width() / 2.0L / 10, y = f.size.height - 12.0L;
+    const long double left = f.left + f.Width() / 4.0L;
+    for (int k = 0; k < 10; ++k) out += Rect(left + k * width, y, width + 0.5L, 8, HeatColour((k + 0.5L) / 10));
+    const long double step = TickStep(values) / 10;
+    out += Label(left - 3, y + 8, TickText(values.from, step), "end");
+    out += Label(left + 10 * width + 3, y + 8, TickText(values.to, step), "start");
+    return out;
+}
+
+}  // namespace
+
+bool Plottable(long double value) { return std::isfinite(value) && std::fabs(value) < kFarBeyondAnyCrane; }
+
+std::string TickText(long double value, long double step) {
+    const int decimals = std::max(0, static_cast<int>(-std::floor(std::log10(step) + 1e-9L)));
+    if (std::fabs(value) < step / 1000) value = 0;  // no "-0"
+    char text[48];
+    std::snprintf(text, sizeof text, "%.*Lf", decimals, value);
+    return text;
+}
+
+std::string LinePlot(const Axes& axes, const std::vector<Series>& series, Size size) {
+    if (!AllPlottable(series) || !std::isfinite(Span(series, &PlotPoint::x).from)) return {};
+    const Frame f{size};
+    const Scale sx{axes.x.value_or(Rounded(Span(series, &PlotPoint::x))), static_cast<long double>(f.left),
+                   static_cast<long double>(f.left + f.Width())};
+    const Scale sy{axes.y.value_or(Rounded(Span(series, &PlotPoint::y))), static_cast<long double>(f.top + f.Height()),
+                   static_cast<long double>(f.top)};
+    std::string body = AxesOf(f, axes, sx, sy);
+    // A nested viewport of the plot area's own clips a curve that leaves it.
+    const std::string area = std::to_string(f.left) + " " + std::to_string(f.top) + " " + std::to_string(f.Width()) +
+                             " " + std::to_string(f.Height());
+    body += "<svg x=\"" + std::to_string(f.left) + "\" y=\"" + std::to_string(f.top) + "\" width=\"" +
+            std::to_string(f.Width()) + "\" height=\"" + std::to_string(f.Height()) + "\" viewBox=\"" + area + "\">\n";
+    for (const Series& s : series) body += Polyline(s.curve, sx, sy, s.colour);
+    body += "</svg>\n";
+    for (const Series& s : series) body += Dots(s.marks, sx, sy, s.colour);
+    return Svg(size, body);
+}
+
+std::string HeatMap(const HeatGrid& g, Size size) {
+    const Range values = ValueSpan(g);
+    if (g.cells.empty() || g.cells[0].empty() || !Plottable(values.from) || !Plottable(values.to)) return {};
+    for (const long double v : g.nodeValues)
+        if (!Plottable(v)) return {};
+    Frame f{size};
+    f.bottom = 56;
+    const Scale sx{*g.axes.x, static_cast<long double>(f.left), static_cast<long double>(f.left + f.Width())};
+    const Scale sy{*g.axes.y, static_cast<long double>(f.top + f.Height()), static_cast<long double>(f.top)};
+    const long double span = values.to - values.from > 0 ? values.to - values.from : 1;
+    const std::size_t rows = g.cells.size(), columns = g.cells[0].size();
+    const long double w = f.Width() / static_cast<long double>(columns), h = f.Height() / static_cast<long double>(rows);
+    std::string body;
+    for (std::size_t r = 0; r < rows; ++r)
+        for (std::size_t c = 0; c < columns; ++c)
+            body += Rect(f.left + c * w, f.top + f.Height() - (r + 1) * h, w + 0.4L, h + 0.4L,
+                         HeatColour((g.cells[r][c] - values.from) / span));
+    body += AxesOf(f, g.axes, sx, sy);
+    for (std::size_t k = 0; k < g.nodes.size(); ++k) {
+        const long double x = sx(g.nodes[k].x), y = sy(g.nodes[k].y);
+        body += "<circle cx=\"" + Num(x) + "\" cy=\"" + Num(y) + "\" r=\"2.5\" fill=\"#fff\" stroke=\"#000\"/>\n";
+        // Inside the frame, beside the node; a dark rim keeps the white figures readable on every colour.
+        const bool leftEdge = x < f.left + 20, rightEdge = x > f.left + f.Width() - 20;
+        const long double tx = leftEdge ? x + 4 : rightEdge ? x - 4 : x;
+        const long double ty = y < f.top + 14 ? y + 14 : y - 5;
+        body += Label(tx, ty, TickText(g.nodeValues[k], 0.001L), leftEdge ? "start" : rightEdge ? "end" : "middle",
+                      " fill=\"#fff\" stroke=\"#000\" stroke-opacity=\"0.75\" stroke-width=\"2.6\" paint-order=\"stroke\"");
+    }
+    return Svg(size, body + ColourKey(f, values));
+}
+
+std::string BarChart(const std::vector<Bar>& bars, const std::string& yLabel, Size size) {
+    if (bars.empty()) return {};
+    const Frame f{size};
+    long double top = 0;
+    for (const Bar& b : bars) top = std::max(top, b.value);
+    const Range yRange = Rounded({0, top > 0 ? top * 1.1L : 1});
+    const Scale sy{yRange, static_cast<long double>(f.top + f.Height()), static_cast<long double>(f.top)};
+    const Scale sx{{0, static_cast<long double>(bars.size())}, static_cast<long double>(f.left),
+                   static_cast<long double>(f.left + f.Width())};
+    std::string body = AxesOf(f, Axes{"", yLabel, {}, {}}, sx, sy, false);
+    for (std::size_t k = 0; k < bars.size(); ++k) {
+        const long double x = sx(k) + 2, w = sx(k + 1) - sx(k) - 4, y = sy(bars[k].value);
+        body += Rect(x, y, w, sy(0) - y, bars[k].colour);
+        body += Label(x + w / 2, y - 3, bars[k].mark, "middle", " font-size=\"9\"");
+        body += Label(x + w / 2, f.top + f.Height() + 13, bars[k].label, "middle", " font-size=\"9.5\"");
+    }
+    return Svg(size, body);
+}
+
+}  // namespace kbln::ctl

@@ -1,0 +1,63 @@
+#pragma once
+// The report's pictures as inline SVG: line plots, heat maps and a bar chart,
+// with axes, ticks and labels. Labels are plain texts; they are escaped here.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kbln::ctl {
+
+struct PlotPoint {
+    long double x, y;
+};
+
+struct Range {
+    long double from = 0, to = 1;
+};
+
+struct Series {
+    std::vector<PlotPoint> curve;  // one line through the points, in their order
+    std::vector<PlotPoint> marks;  // dots
+    std::string colour;            // "#1f77b4"
+};
+
+struct Axes {
+    std::string xLabel, yLabel;  // with their units
+    std::optional<Range> x, y;   // fixed; otherwise the data's, rounded out to ticks
+};
+
+struct Size {
+    int width, height;  // CSS pixels
+};
+
+// Numbers far beyond any crane's (an erased -1.7e38, say) or not finite have
+// no picture: the plot is then empty.
+bool Plottable(long double value);
+
+// Every point and mark must be plottable; nothing to draw gives empty.
+std::string LinePlot(const Axes& axes, const std::vector<Series>& series, Size size);
+
+// A surface over x and y as coloured cells: cells[r][c] is the value at row r
+// (rising y, the first at y.from) and column c (rising x); the nodes are
+// marked with their values. Empty when a value is not plottable.
+struct HeatGrid {
+    Axes axes;  // both ranges given
+    std::vector<std::vector<long double>> cells;
+    std::vector<PlotPoint> nodes;
+    std::vector<long double> nodeValues;
+};
+std::string HeatMap(const HeatGrid& grid, Size size);
+
+struct Bar {
+    std::string label;
+    long double value;
+    std::string colour;
+    std::string mark;  // the text above the bar
+};
+std::string BarChart(const std::vector<Bar>& bars, const std::string& yLabel, Size size);
+
+// A number as the axes write it: as many decimals as `step` needs.
+std::string TickText(long double value, long double step);
+
+}  // namespace kbln::ctl

@@ -1,0 +1,139 @@
+// The pieces of check, report and the progress bar that need no program run:
+// HTML escaping, the calibration curves through the live computation, the
+// help's folding, the axes' numbers and the time left of a transfer.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "cli/Console.h"
+#include "cli/Html.h"
+#include "cli/LiveCurves.h"
+#include "cli/Svg.h"
+#include "cli/TextWrap.h"
+#include "settings/Layout.h"
+
+namespace kbln::ctl {
+namespace {
+
+namespace A = SettingsAddr;
+using namespace std::chrono_literals;
+
+TEST(CliHtmlTest, TextsCannotBecomeMarkup) {
+    const struct {
+        std::string text, html;
+    } cases[] = {
+        {"<script>alert('x')</script>", "&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;"},
+        {"a \"b\" & c", "a &quot;b&quot; &amp; c"},
+        {"&lt;", "&amp;lt;"},
+        {"Кран №1 — 25 т", "Кран №1 — 25 т"},
+        {std::string("a\0b", 3), "a\xEF\xBF\xBD" "b"},              // NUL
+        {"\x1B[31m", "\xEF\xBF\xBD[31m"},                              // escape
+        {"\xC2\x98", "\xEF\xBF\xBD"},                                  // U+0098, Windows-1251's 0x98
+        {"\xFF\xFEx", "\xEF\xBF\xBD\xEF\xBF\xBDx"},                    // no UTF-8
+        {"\xC0\xBC", "\xEF\xBF\xBD\xEF\xBF\xBD"},                      // an overlong "<"
+        {"\xE2\x82", "\xEF\xBF\xBD"},                                  // cut short
+        {"tab\there", "tab\there"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Html(c.text), c.html) << c.text;
+}
+
+TEST(CliHtmlTest, LineBreaksOfEveryKindBecomeBreaks) {
+    EXPECT_EQ(HtmlLines("a\r\nb\nc\rd<"), "a<br>b<br>c<br>d&lt;");
+    EXPECT_EQ(HtmlLines("line\r\n"), "line<br>");
+    EXPECT_EQ(HtmlLines(""), "");
+}
+
+TEST(CliHtmlTest, TableCellsAreEscaped) {
+    const std::string table = HtmlTable("id=\"t\"").Head({"<h>"}).Row({"a&b", "<i>"}).Text();
+    EXPECT_EQ(table, "<table id=\"t\">\n<thead><tr><th>&lt;h&gt;</th></tr>\n</thead><tbody><tr><td>a&amp;b</td><td>"
+                     "&lt;i&gt;</td></tr>\n</tbody></table>\n");
+}
+
+// A crane whose curves the test knows: length 10, 20, 30 m at 1, 5, 9 V;
+// angle 10, 45, 78 degrees at 2, 5, 8 V; azimuth 0, 180, 270 at 0.5, 5, 7.25 V.
+SettingsImage Calibrated() {
+    SettingsImage s;
+    s.PutByte(A::BoomTelescopic, 255);
+    s.PutByte(A::AzimuthFitted, 255);
+    s.PutReal24(A::SupplyVolts, 10);
+    const long double points[][2][3] = {{{1, 5, 9}, {10, 20, 30}}, {{2, 5, 8}, {10, 45, 78}}, {{0.5, 5, 7.25}, {0, 180, 270}}};
+    const std::uint16_t bases[][2] = {{A::LengthPointVolts, A::LengthPoints},
+                                      {A::AnglePointVolts, A::AnglePoints},
+                                      {A::AzimuthPointVolts, A::AzimuthPoints}};
+    for (int c = 0; c < 3; ++c)
+        for (int k = 0; k < 3; ++k) {
+            s.PutReal24(A::Point(bases[c][0], k), points[c][0][k]);
+            s.PutReal24(A::Point(bases[c][1], k), points[c][1][k]);
+        }
+    return s;
+}
+
+long double ValueAt(const std::vector<PlotPoint>& curve, long double volts) {
+    const auto nearest = std::min_element(curve.begin(), curve.end(), [&](const PlotPoint& a, const PlotPoint& b) {
+        return std::fabs(a.x - volts) < std::fabs(b.x - volts);
+    });
+    EXPECT_NEAR(static_cast<double>(nearest->x), static_cast<double>(volts), 1e-3);
+    return nearest->y;
+}
+
+// The curve passes its three points; beyond them length and angle hold the
+// end point's value, the azimuth goes on along the curve.
+TEST(CliLiveCurvesTest, TheCurvesAreTheLiveComputations) {
+    const SettingsImage s = Calibrated();
+    const struct {
+        Sensor sensor;
+        Range volts;
+        long double at[3], value[3];
+        bool heldBeyond;
+    } cases[] = {
+        {Sensor::Length, {0, 10}, {1, 5, 9}, {10, 20, 30}, true},
+        {Sensor::Angle, {0, 10}, {2, 5, 8}, {10, 45, 78}, true},
+        {Sensor::Azimuth, {0, 10}, {0.5, 5, 7.25}, {0, 180, 270}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.sensor));
+        const auto curve = SensorCurve(s, c.sensor, c.volts, 10001);
+        ASSERT_EQ(curve.size(), 10001u);
+        EXPECT_NEAR(static_cast<double>(curve.front().x), 0, 1e-9);
+        EXPECT_NEAR(static_cast<double>(curve.back().x), 10, 1e-3);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(static_cast<double>(ValueAt(curve, c.at[k])), static_cast<double>(c.value[k]), 0.05);
+        const long double last = curve.back().y;
+        if (c.heldBeyond) EXPECT_NEAR(static_cast<double>(last), static_cast<double>(c.value[2]), 1e-6);
+        else EXPECT_GT(last, c.value[2] + 10);
+    }
+    EXPECT_TRUE(SensorCurve(s, Sensor::Length, {-1, 0}, 10).empty());
+}
+
+TEST(CliTextWrapTest, LinesAreFoldedByCharactersNotBytes) {
+    EXPECT_EQ(Wrapped("один два три четыре", 2, 11), "  один два\n  три\n  четыре\n");
+    EXPECT_EQ(Wrapped("один два три четыре", 2, 12), "  один два\n  три четыре\n");
+    EXPECT_EQ(Wrapped("averyveryverylongword x", 4, 10), "    averyveryverylongword\n    x\n");
+    EXPECT_EQ(Wrapped("", 2, 10), "");
+}
+
+TEST(CliSvgTest, AxisNumbersHaveTheDecimalsOfTheirStep) {
+    EXPECT_EQ(TickText(25, 5), "25");
+    EXPECT_EQ(TickText(2.5L, 0.5L), "2.5");
+    EXPECT_EQ(TickText(-1e-12L, 0.2L), "0.0");
+    EXPECT_EQ(TickText(0.15L, 0.05L), "0.15");
+    EXPECT_FALSE(Plottable(-1.7e38L));
+    EXPECT_FALSE(Plottable(NAN));
+    EXPECT_EQ(LinePlot({"x", "y", {}, {}}, {{{{0, 0}, {1, -1.7e38L}}, {}, "#000"}}, {300, 200}), "");
+}
+
+// The time left goes by the time the first per cents took.
+TEST(CliProgressTest, TheTimeLeftFollowsThePaceSoFar) {
+    const struct {
+        std::chrono::milliseconds elapsed;
+        int percent;
+        const char* text;
+    } cases[] = {
+        {0ms, 0, ""},         {900ms, 0, ""},           {1000ms, 1, "1:39 left"}, {10s, 50, "0:10 left"},
+        {30s, 99, "0:00 left"}, {40s, 1, "1:06:00 left"}, {5s, 100, "0:00 left"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RemainingText(c.elapsed, c.percent), c.text) << c.percent;
+}
+
+}  // namespace
+}  // namespace kbln::ctl
