@@ -94,6 +94,11 @@ def click(acc):
     pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, "b1c")
 
 
+def double_click(acc):
+    box = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, "b1d")
+
+
 def focused(acc):
     return acc.getState().contains(pyatspi.STATE_FOCUSED)
 

@@ -25,7 +25,7 @@ dbus-run-session -- bash -c '
   /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
   openbox >/dev/null 2>&1 &  # title bars show the captions
   sleep 1
-  "$0/kbln04-sim" --com 3 --settings "$0/_DEMO.krn" >"$1/sim.log" 2>&1 &
+  "$0/kbln04-sim" --com 3 --settings "$0/_DEMO.krn" --speed 60 >"$1/sim.log" 2>&1 &
   for _ in $(seq 50); do [ -e "$KBLN04_PORT_DIR/COM3" ] && break; sleep 0.1; done
   QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$0/kbln04" >"$1/kbln04.log" 2>&1 &
   /usr/bin/python3 -B scripts/ui_tour.py "$2"

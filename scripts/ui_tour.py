@@ -7,8 +7,19 @@ import sys
 import time
 from pathlib import Path
 
+import pyatspi
+
 from kbln04_drive import (MAIN, SETTLE_SECONDS, answer, ask_to_close_main, choose_menu_item, click, control,
-                          message, photograph, press, report_unnamed, window)
+                          double_click, find, message, photograph, press, report_unnamed, type_into, window)
+
+REGISTRATION = "проверка регистрации параметров"
+# The eight fields the registration check needs, and the registration number.
+SERVICE_INFORMATION = [
+    ("Edit1", "KS-45717"), ("Edit2", "1234"), ("Edit9", "A123"), ("Edit3", "OGP-1"), ("Edit4", "0042"),
+    ("Edit8", "Stroymontazh"), ("Edit5", "Kranservis"), ("Edit6", "77-01"), ("Edit7", "Ivanov I.I."),
+]
+# The simulated crane works a minute a second: this gives it about twenty minutes.
+WORK_SECONDS = 20
 
 
 class Tour:
@@ -59,6 +70,25 @@ def main(out):
     # Closing it tells that the information is incomplete (the simulator's storage holds none).
     click(control(window("Служебная информация"), "Button4"))
     answer(message("Служебная информация неполная!"), "OK")
+
+    # Filled in and confirmed, the service information opens the registration check.
+    press(window(MAIN), "Button10")
+    info = window("Служебная информация")
+    for name, text in SERVICE_INFORMATION:
+        type_into(control(info, name), text)
+    click(control(info, "Button4"))
+    answer(message("Вы уверены в правильности служебной информации?"), "Да")
+    press(window(MAIN), "Button11")
+    registration = window(REGISTRATION)
+    # A new recorder's counters are erased: cleared once, they count the crane's work from here.
+    double_click(control(registration, "Chart1"))
+    answer(message("Вся статистическая информация будет удалена ! Вы уверены ?"), "Да")
+    time.sleep(WORK_SECONDS)
+    tour.shoot("registration-statistics", REGISTRATION)
+    click(find(registration, "Оперативная информация",
+               lambda c: c.getRole() == pyatspi.ROLE_PAGE_TAB and c.name == "Оперативная информация"))
+    tour.shoot("registration-log", REGISTRATION)
+    tour.close(REGISTRATION, "Button2")
 
     # Qt's own dialogs, in Russian: the save dialog, left with Cancel, and the
     # closing question once the settings read from the recorder are unsaved.

@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QScrollBar>
 #include <QShowEvent>
+#include <QStyle>
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -65,6 +66,12 @@ const ValueColumn kValueColumns[] = {
     {4, &LogEntry::loadPercent, "##0.0", 5, "%"},
     {kAzimuthColumn, &LogEntry::azimuth, "##0", 5, "°"},
 };
+// Wide enough for the longest date and time of the system's formats.
+int DateColumnWidth(const QWidget& grid) {
+    const QString longest = ShortDateLongTime({2026, 12, 28, 23, 58, 58});
+    return grid.fontMetrics().horizontalAdvance(longest) + 2 * grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8;
+}
+
 // A recorder without an azimuth sensor logs no azimuth worth showing.
 const QString kNoAzimuth = QStringLiteral(" ------");
 const QString kChannelIndent = QStringLiteral("      ");
@@ -175,8 +182,10 @@ void TGist_Form::BuildLogPage() {
     int gridWidth = 0;
     for (int c = 0; c < kColumnCount; ++c) {
         headers << QString::fromUtf8(kLogColumns[c].header);
-        StringGrid1->setColumnWidth(c, kLogColumns[c].width);
-        gridWidth += kLogColumns[c].width;
+        // The system's date and time can be longer than the column's own width.
+        const int width = c == 0 ? std::max(kLogColumns[c].width, DateColumnWidth(*StringGrid1)) : kLogColumns[c].width;
+        StringGrid1->setColumnWidth(c, width);
+        gridWidth += width;
     }
     StringGrid1->setHorizontalHeaderLabels(headers);
     QHeaderView* header = StringGrid1->horizontalHeader();
