@@ -15,6 +15,7 @@ constexpr std::array kBaudTable{110,   300,   600,   1200,  2400,   4800,   9600
 struct PortLayer {
     std::unique_ptr<SerialPort> port = MakeSystemSerialPort();
     std::function<void(int)> delay;
+    bool writeRefused = false;  // since the port was opened
 };
 
 PortLayer& Layer() {
@@ -38,6 +39,7 @@ void InstallSerialPort(std::unique_ptr<SerialPort> port) {
     auto& layer = Layer();
     layer.port->Close();
     layer.port = port ? std::move(port) : MakeSystemSerialPort();
+    layer.writeRefused = false;
 }
 
 SerialPort& CurrentSerialPort() { return *Layer().port; }
@@ -54,17 +56,31 @@ void DelayMs(int ms) {
 }
 
 bool PortOpen(int number, int baud, bool dtr, bool rts) {
-    SerialPort& port = CurrentSerialPort();
-    if (port.IsOpen() || number < 1 || number > 255 || !IsSupportedBaud(baud)) return false;
-    if (!port.Open(number, baud, TimeoutsForBaud(baud))) return false;
-    port.Purge();
-    DelayMs(100);
-    port.SetModemLines(dtr, rts);
-    DelayMs(100);
+    if (!PortOpenUnsettled(number, baud)) return false;
+    DelayMs(PortSettleMs);
+    PortSetModemLines(dtr, rts);
+    DelayMs(PortSettleMs);
     return true;
 }
 
-void PortClose() { CurrentSerialPort().Close(); }
+bool PortOpenUnsettled(int number, int baud) {
+    SerialPort& port = CurrentSerialPort();
+    if (port.IsOpen() || number < 1 || number > 255 || !IsSupportedBaud(baud)) return false;
+    if (!port.Open(number, baud, TimeoutsForBaud(baud))) return false;
+    Layer().writeRefused = false;
+    port.Purge();
+    return true;
+}
+
+void PortSetModemLines(bool dtr, bool rts) {
+    SerialPort& port = CurrentSerialPort();
+    if (port.IsOpen()) port.SetModemLines(dtr, rts);
+}
+
+void PortClose() {
+    CurrentSerialPort().Close();
+    Layer().writeRefused = false;
+}
 
 void PortPurge() {
     SerialPort& port = CurrentSerialPort();
@@ -80,7 +96,15 @@ bool PortRead(std::uint8_t* buffer, std::size_t count) {
 bool PortWrite(const std::uint8_t* buffer, std::size_t count) {
     if (count == 0) return true;
     SerialPort& port = CurrentSerialPort();
-    return port.IsOpen() && port.Write(buffer, count);
+    if (!port.IsOpen()) return false;
+    if (port.Write(buffer, count)) return true;
+    Layer().writeRefused = true;
+    return false;
+}
+
+bool PortHungUp() {
+    const SerialPort& port = CurrentSerialPort();
+    return port.IsOpen() && (port.HungUp() || Layer().writeRefused);
 }
 
 }  // namespace kbln

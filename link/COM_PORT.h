@@ -38,6 +38,11 @@ public:
     virtual bool Read(std::uint8_t* buffer, std::size_t count) = 0;
     // Writes and waits until the driver has sent everything.
     virtual bool Write(const std::uint8_t* buffer, std::size_t count) = 0;
+    // The device behind the open port has gone away (the far end hung up, the
+    // adapter was pulled): POLLHUP or EIO on POSIX, ERROR_ACCESS_DENIED or
+    // ERROR_BAD_COMMAND from the Windows calls. It stays so until the port is
+    // closed; a back end that cannot tell answers false.
+    virtual bool HungUp() const { return false; }
     // Why the last Open failed, in words for the engineer, when it was not
     // simply a missing port.
     virtual std::string OpenFailureHint() const { return {}; }
@@ -57,11 +62,23 @@ SerialPort& CurrentSerialPort();
 // Replaces the pause used by the port layer; tests that open many ports skip it.
 void InstallDelay(std::function<void(int ms)> delay);
 
+// The pause PortOpen makes after the purge and again after the modem lines.
+constexpr int PortSettleMs = 100;
+
 bool PortOpen(int number, int baud, bool dtr, bool rts);
+// PortOpen in its parts, for a caller that must not be frozen by its pauses:
+// PortOpenUnsettled opens, configures and purges; the caller waits
+// PortSettleMs, calls PortSetModemLines, and waits PortSettleMs again.
+bool PortOpenUnsettled(int number, int baud);
+void PortSetModemLines(bool dtr, bool rts);
 void PortClose();
 void PortPurge();
 bool PortRead(std::uint8_t* buffer, std::size_t count);
 bool PortWrite(const std::uint8_t* buffer, std::size_t count);
+// The open port's device has gone away, or the port refused a write: the
+// recorder's line has no flow control, so a port that cannot take a frame has
+// lost its device, whether or not its back end can tell a hang-up.
+bool PortHungUp();
 // Waits without dispatching anything: the caller is frozen meanwhile.
 void DelayMs(int ms);
 

@@ -1,34 +1,50 @@
 #include "link/Discovery.h"
 
 #include "link/COM_PORT.h"
+#include "link/Commands.h"
 #include "link/Pribor_Fun.h"
 
 namespace kbln {
 
 namespace {
 
+constexpr int kSearchBaud = 38400;
+constexpr bool kDtr = true, kRts = false;
+
 void Say(const SearchUi& ui, const std::string& line) {
     if (ui.AddSearchLine) ui.AddSearchLine(line);
 }
 
-// One port: open it, probe it with a read of eight RAM bytes, log each step.
+// The probe, a read of eight RAM bytes, with the link open for it; the link
+// stays open only when it answered.
+bool Probe() {
+    Link().LinkOpen = true;
+    if (Transact(Cmd::ReadRam, 0, 0)) return true;
+    Link().LinkOpen = false;
+    return false;
+}
+
+// One port: open it, probe it, log each step.
 bool ProbePort(int n, const SearchUi& ui) {
     const std::string com = "COM" + std::to_string(n);
     PortClose();
     Say(ui, "Проверка наличия " + com);
-    if (!PortOpen(n, 38400, true, false)) {
+    if (!PortOpen(n, kSearchBaud, kDtr, kRts)) {
         Say(ui, " " + com + " недоступен");
         // Say why when the system knows, such as a missing dialout membership.
         if (const std::string hint = CurrentSerialPort().OpenFailureHint(); !hint.empty()) Say(ui, hint);
         return false;
     }
     Say(ui, " " + com + " открыт");
-    Link().LinkOpen = true;
     Say(ui, "  Поиск прибора на " + com);
-    if (Transact(0, 0, 0)) return true;
+    if (Probe()) return true;
     Say(ui, "   Прибор на " + com + " не обнаружен");
-    Link().LinkOpen = false;
     return false;
+}
+
+bool AnswersWithTheExpectedVersion() {
+    std::uint16_t version = 0;
+    return Probe() && ReadVersion(version) && version == ExpectedVersion;
 }
 
 }  // namespace
@@ -49,6 +65,38 @@ bool FindRecorder(const SearchUi& ui, int& port) {
     DelayMs(500);
     port = found;
     return true;
+}
+
+bool RecorderSearch::Step() {
+    switch (stage_) {
+        case Stage::Open:
+            PortClose();
+            if (PortOpenUnsettled(port_, kSearchBaud))
+                stage_ = Stage::ModemLines;
+            else
+                NextPort();
+            return false;
+        case Stage::ModemLines:
+            PortSetModemLines(kDtr, kRts);
+            stage_ = Stage::Probe;
+            return false;
+        case Stage::Probe:
+            if (AnswersWithTheExpectedVersion()) {
+                Link().LinkLost = false;
+                stage_ = Stage::Open;
+                return true;
+            }
+            Link().LinkOpen = false;
+            PortClose();
+            NextPort();
+            return false;
+    }
+    return false;
+}
+
+void RecorderSearch::NextPort() {
+    stage_ = Stage::Open;
+    port_ = port_ % HighestSearchedPort + 1;
 }
 
 }  // namespace kbln

@@ -1,5 +1,6 @@
 #pragma once
-// The search for the recorder on COM1..COM16, logged line by line.
+// The search for the recorder on COM1..COM16, logged line by line, and the
+// same search taken a step at a time, for a recorder that went away.
 
 #include <functional>
 #include <string>
@@ -20,5 +21,28 @@ constexpr int HighestSearchedPort = 16;
 // holds its number. On failure the link stays closed; the port last opened
 // may stay open.
 bool FindRecorder(const SearchUi& ui, int& port);
+
+// Looks for a lost recorder again without freezing the program: the ports of
+// FindRecorder in its order, each opened with the recorder's line, probed
+// with the same read and asked for its version, which must be ExpectedVersion.
+// Each Step does one short part of that; the caller waits PortSettleMs
+// between two steps, in place of the pauses PortOpen would wait out itself.
+// A port that fails is closed again at once; the search goes round and
+// round until a recorder answers.
+class RecorderSearch {
+public:
+    // True when the recorder answered: its port is open, the link is open and
+    // no longer lost.
+    bool Step();
+    // The port the search is at, or the one found.
+    int Port() const { return port_; }
+
+private:
+    enum class Stage { Open, ModemLines, Probe };
+    void NextPort();
+
+    Stage stage_ = Stage::Open;
+    int port_ = 1;
+};
 
 }  // namespace kbln

@@ -103,6 +103,7 @@ void PosixSerialPort::Close() {
     // open by anyone but root.
     if (exclusive_) ::ioctl(fd_, TIOCNXCL);
     exclusive_ = false;
+    hungUp_ = false;
     ::close(fd_);
     fd_ = -1;
 }
@@ -122,6 +123,7 @@ void PosixSerialPort::SetModemLines(bool dtr, bool rts) {
 
 // Waits until the descriptor is ready for `events`; false on time-out and on a
 // hung-up line (the far end closed, the adapter pulled), so no caller spins.
+// Data that arrived before a hang-up is still read; the read then meets the end.
 bool PosixSerialPort::WaitFor(short events, Clock::time_point deadline) {
     for (;;) {
         pollfd p{fd_, events, 0};
@@ -129,8 +131,20 @@ bool PosixSerialPort::WaitFor(short events, Clock::time_point deadline) {
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0) return false;
         if (p.revents & events) return true;
-        return false;  // POLLHUP, POLLERR or POLLNVAL without data
+        hungUp_ = true;  // POLLHUP, POLLERR or POLLNVAL without data
+        return false;
     }
+}
+
+bool PosixSerialPort::ReportsHangUp() const {
+    pollfd p{fd_, 0, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
+}
+
+// A vanished USB adapter answers EIO, ENXIO or ENODEV; a closed far end of a
+// pseudo-terminal EIO.
+void PosixSerialPort::FollowError(int error) {
+    if (error == EIO || error == ENXIO || error == ENODEV || error == EBADF) hungUp_ = true;
 }
 
 bool PosixSerialPort::Read(std::uint8_t* buffer, std::size_t count) {
@@ -148,8 +162,13 @@ bool PosixSerialPort::Read(std::uint8_t* buffer, std::size_t count) {
         if (n > 0) {
             got += static_cast<std::size_t>(n);
             lastByte = Clock::now();
-        } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-            return false;  // end of file or EIO: the line is gone
+        } else if (n == 0) {
+            // Nothing although poll said there was: the end of the line, if it hung up.
+            hungUp_ = hungUp_ || ReportsHangUp();
+            return false;
+        } else if (errno != EINTR && errno != EAGAIN) {
+            FollowError(errno);
+            return false;
         }
     }
     return true;
@@ -166,6 +185,7 @@ bool PosixSerialPort::Write(const std::uint8_t* buffer, std::size_t count) {
         } else if (n < 0 && errno == EAGAIN) {
             if (!WaitFor(POLLOUT, deadline)) break;
         } else if (n < 0 && errno != EINTR) {
+            FollowError(errno);
             break;
         }
     }

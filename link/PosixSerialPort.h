@@ -17,6 +17,7 @@ public:
     void SetModemLines(bool dtr, bool rts) override;
     bool Read(std::uint8_t* buffer, std::size_t count) override;
     bool Write(const std::uint8_t* buffer, std::size_t count) override;
+    bool HungUp() const override { return hungUp_; }
     std::string OpenFailureHint() const override;
     std::string OpenFailureReason() const override;
 
@@ -27,9 +28,13 @@ private:
     bool SetExclusive();
     bool Configure(int baud);
     bool WaitFor(short events, std::chrono::steady_clock::time_point deadline);
+    // Notes an error of read or write that means the device is gone.
+    void FollowError(int error);
+    bool ReportsHangUp() const;
 
     int fd_ = -1;
     bool exclusive_ = false;  // this port set TIOCEXCL and clears it at Close
+    bool hungUp_ = false;     // the device went away; cleared at Close
     int lastOpenError_ = 0;
     std::string lastPath_;
     ReadTimeouts timeouts_;

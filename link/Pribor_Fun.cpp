@@ -1,14 +1,29 @@
 #include "link/Pribor_Fun.h"
 
+#include <utility>
+
 #include "link/COM_PORT.h"
 
 namespace kbln {
 
 namespace {
+
 LinkState& Instance() {
     static LinkState state;
     return state;
 }
+
+// A transaction that failed. When the port's device has gone, the link is
+// lost: the port is closed at once, so that nothing waits on a dead line and
+// its device is free for the adapter's return. A search judges its own probes.
+bool Failed(LinkState& link) {
+    if (link.SearchActive || !PortHungUp()) return false;
+    PortClose();
+    link.LinkOpen = false;
+    if (!std::exchange(link.LinkLost, true) && link.LineLost) link.LineLost();
+    return false;
+}
+
 }  // namespace
 
 LinkState& Link() { return Instance(); }
@@ -20,11 +35,11 @@ bool Transact(std::uint8_t command, std::uint16_t address, std::uint64_t argumen
     PortPurge();
     if (link.SearchActive && link.ShowSearchAttempt) link.ShowSearchAttempt(1);
     const LinkFrame request = BuildRequest(command, address, argument);
-    if (!PortWrite(request.data(), request.size())) return false;
+    if (!PortWrite(request.data(), request.size())) return Failed(link);
     // The recorder echoes the request first; the echo is not compared.
     LinkFrame echo{};
-    if (!PortRead(echo.data(), echo.size())) return false;
-    if (!PortRead(link.LastReply.data(), link.LastReply.size())) return false;
+    if (!PortRead(echo.data(), echo.size())) return Failed(link);
+    if (!PortRead(link.LastReply.data(), link.LastReply.size())) return Failed(link);
     return IsSealed(link.LastReply, ReplyMarker);
 }
 

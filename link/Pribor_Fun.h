@@ -10,9 +10,16 @@ namespace kbln {
 struct LinkState {
     bool LinkOpen = false;      // a port is open for the recorder; set by the search
     bool SearchActive = false;  // a search runs: each attempt is reported
+    // The port of an established link hung up (the adapter was pulled, the far
+    // end went away): the port has been given up and LinkOpen cleared, until a
+    // search takes a recorder up again.
+    bool LinkLost = false;
     LinkFrame LastReply{};      // the reply of the last transaction
     // The search window's attempt indicator.
     std::function<void(int attempt)> ShowSearchAttempt;
+    // Told once, when the link is lost; it may be called from inside any
+    // transaction, so it only takes note.
+    std::function<void()> LineLost;
 };
 
 LinkState& Link();
@@ -21,7 +28,8 @@ void ResetLink();
 
 // Sends one request and takes its echo and its reply; one attempt, no retry.
 // True when a reply with the right marker and checksum arrived: it is then in
-// Link().LastReply.
+// Link().LastReply. A port that hung up meanwhile loses the link at once, so
+// that every later request fails without touching the dead port.
 bool Transact(std::uint8_t command, std::uint16_t address, std::uint64_t argument);
 
 }  // namespace kbln

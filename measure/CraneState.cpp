@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "link/Commands.h"
+#include "link/Pribor_Fun.h"
 #include "measure/Interpolation.h"
 #include "settings/Layout.h"
 
@@ -145,6 +146,7 @@ void MeasureCraneState(CraneState& state, const SettingsImage& settings) {
     RawReadings raw = state.Readings();
     ReadRawReadings(raw);
     ComputeCraneState(raw, settings, state);
+    state.Stale = Link().LinkLost;
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "widgets/ExtText.h"
 
+#include <QEvent>
+
 #include <utility>
 
 #include "widgets/ValueText.h"
@@ -9,6 +11,9 @@ namespace {
 constexpr int kDefaultWidth = 70;
 constexpr int kDefaultHeight = 25;
 }  // namespace
+
+// Short enough for the narrowest display at its font; the same as "нет данных".
+const QString TExtText::NoDataText = QStringLiteral("н/д");
 
 TExtText::TExtText(QWidget* parent) : QLabel(parent), queryTimer_(new QTimer(this)) {
     // Captions and units are shown as written, never read as markup.
@@ -27,14 +32,30 @@ QString TExtText::ShownText(long double v) const {
     return ' ' + valueCaption_ + ' ' + FormatValueText(valueFormat_, v) + ' ';
 }
 
-void TExtText::ShowValue() { setText(ShownText(value_)); }
+void TExtText::ShowValue() {
+    setText(LiveValueMissing() ? ' ' + valueCaption_ + ' ' + NoDataText + ' ' : ShownText(value_));
+}
+
+std::function<bool()>& TExtText::LiveValuesCurrent() {
+    static std::function<bool()> current;
+    return current;
+}
+
+void TExtText::SetLiveValuesCurrent(std::function<bool()> current) { LiveValuesCurrent() = std::move(current); }
+
+bool TExtText::LiveValueMissing() const {
+    const auto& current = LiveValuesCurrent();
+    return (autoQuery_ || filledByLiveQuery_) && isEnabled() && current && !current();
+}
 
 // Any number is shown as it is: a display neither limits nor rounds it away.
+// A change is told when the number as shown changes, whatever the look.
 void TExtText::SetValue(long double v) {
+    if (liveQuery_ && liveQuery_ != this) filledByLiveQuery_ = true;
     const QString oldText = ShownText(value_);
     const long double old = std::exchange(value_, v);
     ShowValue();
-    if (!isVisible() || !isEnabled() || oldText == text() || !onChangeValue) return;
+    if (!isVisible() || !isEnabled() || oldText == ShownText(v) || !onChangeValue) return;
     const auto handler = onChangeValue;  // the handler may replace itself
     handler(this, old, v);
 }
@@ -71,13 +92,19 @@ void TExtText::FollowAutoQuery() {
     }
 }
 
+// Whatever another display is given while a live one queries is live too.
+void TExtText::RunQuery(long double& v) {
+    const auto handler = onQuery;  // the handler may replace itself
+    TExtText* const outer = liveQuery_;
+    if (autoQuery_) liveQuery_ = this;
+    handler(this, queryCod_, valueAdr_, v);
+    liveQuery_ = outer;
+}
+
 void TExtText::InitOne() {
     setEnabled(true);
     long double v = value_;
-    if (onQuery) {
-        const auto handler = onQuery;
-        handler(this, queryCod_, valueAdr_, v);
-    }
+    if (onQuery) RunQuery(v);
     SetValue(v);
 }
 
@@ -93,8 +120,7 @@ void TExtText::QueryTick() {
     if (!isEnabled() || !onQuery || !isVisible()) return;
     long double v = value_;
     queryTimer_->stop();
-    const auto handler = onQuery;
-    handler(this, queryCod_, valueAdr_, v);
+    RunQuery(v);
     FollowAutoQuery();
     SetValue(v);
 }
@@ -113,6 +139,13 @@ void TExtText::resizeEvent(QResizeEvent* event) {
     QLabel::resizeEvent(event);
     FitFontToHeight(*this);
     update();
+}
+
+// Only an enabled display says it has no data: a disabled one shows its
+// number as it stands.
+void TExtText::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange) ShowValue();
 }
 
 }  // namespace kbln

@@ -4,11 +4,16 @@
 // caption. The window supplies the number through onQuery, once when it
 // initialises its widgets and, with AutoQuery, every QueryInterval ms from
 // the widget's own timer.
+//
+// A display of a live value (one that queries periodically, or one that such
+// a query fills) shows "н/д" (no data) in place of its number while the live
+// values are not current, so a stale number never passes for a live one.
 
 #include <QLabel>
 #include <QTimer>
 
 #include <cstdint>
+#include <functional>
 
 #include "widgets/OwnedWidgets.h"
 #include "widgets/ValueEvents.h"
@@ -55,12 +60,25 @@ public:
     static void InitAll(QWidget& window);
     static void PassAll(QWidget& window);
 
+    // Asked at every showing of an enabled live display: false while the
+    // live values are not current (the link to the recorder is lost). The
+    // number is kept meanwhile and shown again once they are. Unset, live
+    // values are always current.
+    static void SetLiveValuesCurrent(std::function<bool()> current);
+    static const QString NoDataText;  // "н/д"
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     QString ShownText(long double v) const;
+    bool LiveValueMissing() const;
+    void RunQuery(long double& v);
     void FollowAutoQuery();
+
+    static std::function<bool()>& LiveValuesCurrent();
+    static inline TExtText* liveQuery_ = nullptr;  // the live display whose query runs now
 
     long double value_ = 0.0L;
     long double valueMin_ = -1.0L;
@@ -71,6 +89,7 @@ private:
     std::int32_t valueAdr_ = 0;
     bool autoQuery_ = false;
     std::int32_t queryInterval_ = 1000;
+    bool filledByLiveQuery_ = false;
     QTimer* queryTimer_;
 };
 

@@ -22,6 +22,7 @@
 #include "windows/Just_Azimut_.h"
 #include "windows/Just_Dlina_.h"
 #include "windows/Just_Ugol_.h"
+#include "windows/LinkWatch.h"
 #include "windows/MaxVesView_.h"
 #include "windows/MaxVes_.h"
 #include "windows/Sensor_.h"
@@ -78,6 +79,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     BuildMenu();
     ConnectButtons();
     setFixedSize(PanelWidth + 250, 500);
+    BuildLinkNotice();
     Timer1 = MakeTimer(this, 200, [this] { StartupTick(); });
     Timer2 = MakeTimer(this, 1000, [this] { ClockTick(); });
     Timer2->start();  // the clock display runs from the start
@@ -128,6 +130,20 @@ void TForm1::BuildPanel() {
     AddButton(Panel1, column, {&Button10, "Button10", "Служебная информация"});
     AddButton(Panel1, column, {&Button11, "Button11", "Проверка регистрации параметров"});
     for (QPushButton* b : {Button10, Button11, Button12}) b->setEnabled(false);
+}
+
+// Over the crane picture, beside the buttons: red, so that it is seen from
+// the crane as well.
+void TForm1::BuildLinkNotice() {
+    LinkNotice = new QLabel(centralWidget());
+    NameControl(*LinkNotice, "LinkNotice", QStringLiteral("Нет связи с регистратором"));
+    LinkNotice->setText(LinkWatch::LostNotice);
+    LinkNotice->setWordWrap(true);
+    LinkNotice->setAlignment(Qt::AlignCenter);
+    LinkNotice->setMargin(8);
+    LinkNotice->setStyleSheet(QStringLiteral("background: #c00000; color: white; font-weight: bold;"));
+    LinkNotice->setGeometry(PanelWidth + 10, 10, width() - PanelWidth - 20, 170);
+    LinkWatch1 = new LinkWatch(*LinkNotice, this);
 }
 
 void TForm1::BuildMenu() {

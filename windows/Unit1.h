@@ -14,6 +14,8 @@
 
 namespace kbln {
 
+class LinkWatch;
+
 class TForm1 : public QMainWindow {
 public:
     explicit TForm1(QWidget* parent = nullptr);
@@ -57,6 +59,8 @@ public:
     QTimer* Timer2;          // recorder clock, 1000 ms
     QTimer* Timer3;          // live crane state, 300 ms
     QTimer* Timer4;          // panel slide-in, 20 ms
+    QLabel* LinkNotice;      // "НЕТ СВЯЗИ С РЕГИСТРАТОРОМ ...", while the link is lost
+    LinkWatch* LinkWatch1;   // tells of a lost link and looks for the recorder again
 
     void Button10Click();
     void Button11Click();
@@ -70,6 +74,7 @@ protected:
 private:
     void BuildPanel();
     void BuildMenu();
+    void BuildLinkNotice();
     void ConnectButtons();
     void StartUp();
     void StartupTick();

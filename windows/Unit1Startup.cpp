@@ -13,6 +13,7 @@
 #include "windows/DateText.h"
 #include "windows/Dialogs.h"
 #include "windows/Forms.h"
+#include "windows/LinkWatch.h"
 #include "windows/Sensor_.h"
 #include "windows/SettingsFlows.h"
 #include "windows/Unit1.h"
@@ -98,6 +99,7 @@ void TForm1::StartupTick() {
     Timer2->start();
     Timer3->start();
     Timer4->start();
+    LinkWatch1->Watch();
     if (read == StartupRead::Blank) {
         // A new recorder gets the demo crane.
         PresetFileName() = ProgramFolder() + "/_DEMO.krn";

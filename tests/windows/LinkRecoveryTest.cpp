@@ -1,0 +1,348 @@
+// A recorder whose adapter drops out and comes back: the link is known as lost
+// at once, the engineer is told without a box, the recorder is looked for in
+// the background and taken up again, and nothing of the work is lost.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QGuiApplication>
+#include <QTest>
+
+#include <atomic>
+#include <list>
+#include <thread>
+
+#include "link/Commands.h"
+#include "link/Discovery.h"
+#include "settings/Layout.h"
+#include "sim/PtyServer.h"
+#include "tests/support/TempFolder.h"
+#include "tests/windows/ProgramFixture.h"
+#include "windows/Just_Ugol_.h"
+#include "windows/LinkWatch.h"
+#include "windows/Progress_.h"
+#include "windows/Sensor_.h"
+
+namespace kbln::test {
+namespace {
+
+using sim::Fault;
+using sim::FaultKind;
+
+// The adapter pulled from request number `from` (counted from 1) on: the line
+// hangs up at once and at every try, until it is plugged in again.
+Fault PulledFrom(std::uint64_t from) {
+    Fault f = Fault::Always(FaultKind::HangUp);
+    f.after = from - 1;
+    return f;
+}
+
+// ---- the core: the link state and the search, on the real and the in-process ports
+
+class RealPortLoss : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("KBLN04_PORT_DIR", folder_.Path().c_str(), 1);
+        InstallSerialPort(nullptr);
+        InstallDelay([](int) {});
+        ResetLink();
+        Link().LineLost = [this] { ++told_; };
+    }
+    void TearDown() override {
+        PortClose();
+        for (auto& r : recorders_) r.Stop();
+        InstallDelay(nullptr);
+        ResetLink();
+        ::unsetenv("KBLN04_PORT_DIR");
+    }
+
+    // A simulated recorder answering on its own pseudo-terminal, registered as COM n.
+    struct Recorder {
+        std::unique_ptr<sim::PtyServer> server;
+        std::atomic<bool> stop{false};
+        std::thread thread;
+        void Stop() {
+            stop = true;
+            if (thread.joinable()) thread.join();
+            server.reset();
+        }
+    };
+    void Serve(int com) {
+        sim::PtyOptions options;
+        options.com = com;
+        auto& r = recorders_.emplace_back();
+        r.server = std::make_unique<sim::PtyServer>(model_, options);
+        std::string error;
+        ASSERT_TRUE(r.server->Start(error)) << error;
+        r.thread = std::thread([&r] { r.server->Run(r.stop); });
+    }
+
+    TempFolder folder_;
+    sim::RecorderModel model_;
+    std::list<Recorder> recorders_;
+    int told_ = 0;
+};
+
+TEST_F(RealPortLoss, AHungUpPortLosesTheLinkAtOnceAndTheSearchFindsTheRecorderOnAnotherPort) {
+    model_.Faults().Add(Fault::OnRequest(FaultKind::HangUp, 2));
+    Serve(4);
+    ASSERT_TRUE(PortOpen(4, 38400, true, false));
+    Link().LinkOpen = true;
+    ASSERT_TRUE(Transact(Cmd::ReadRam, RamAddr::Probe, 0));
+
+    EXPECT_FALSE(Transact(Cmd::ReadRam, RamAddr::Probe, 0));  // the far end closes the line
+    EXPECT_TRUE(Link().LinkLost);
+    EXPECT_FALSE(Link().LinkOpen);
+    EXPECT_FALSE(CurrentSerialPort().IsOpen()) << "the dead port is given up, not kept";
+    EXPECT_FALSE(Transact(Cmd::ReadRam, RamAddr::Probe, 0));
+    EXPECT_EQ(told_, 1) << "told once";
+
+    // The adapter comes back under another device and another number.
+    recorders_.front().Stop();  // its simulator ended with its line
+    Serve(9);
+    RecorderSearch search;
+    int steps = 0;
+    while (!search.Step() && steps < 100) ++steps;
+    EXPECT_EQ(search.Port(), 9);
+    EXPECT_TRUE(Link().LinkOpen);
+    EXPECT_FALSE(Link().LinkLost);
+    std::uint16_t version = 0;
+    EXPECT_TRUE(ReadVersion(version));
+    EXPECT_EQ(told_, 1);
+}
+
+class BackgroundSearchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetLink();
+        auto ports = std::make_unique<sim::SimulatedPorts>();
+        ports_ = ports.get();
+        InstallSerialPort(std::move(ports));
+        InstallDelay([this](int ms) { delays_.push_back(ms); });
+        Link().LinkLost = true;
+    }
+    void TearDown() override {
+        InstallSerialPort(nullptr);
+        InstallDelay(nullptr);
+        ResetLink();
+    }
+    // The command codes sent, in order.
+    std::vector<int> Codes() const {
+        std::vector<int> codes;
+        for (std::size_t at = 0; at < ports_->Written().size(); at += FrameSize) codes.push_back(ports_->Written()[at]);
+        return codes;
+    }
+
+    sim::SimulatedPorts* ports_ = nullptr;
+    std::vector<int> delays_;
+};
+
+// The ports of the start-up search in its order, each probed and asked for
+// its version; a recorder of another firmware is passed by.
+TEST_F(BackgroundSearchTest, GoesThroughThePortsInOrderWithTheProbeAndTheVersionCheck) {
+    sim::RecorderModel older, recorder;
+    older.SetVersion(0x0102);
+    ports_->Attach(2, nullptr);  // present, never answers
+    ports_->Attach(4, &older);
+    ports_->Attach(6, &recorder);
+    RecorderSearch search;
+    std::vector<int> portsTried;
+    for (;;) {
+        if (portsTried.empty() || portsTried.back() != search.Port()) portsTried.push_back(search.Port());
+        if (search.Step()) break;
+        ASSERT_LT(portsTried.size(), 20u);
+        // Between two steps the link is closed: no other request gets through to a half-opened port.
+        EXPECT_FALSE(Link().LinkOpen);
+    }
+    EXPECT_EQ(portsTried, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(Codes(), (std::vector<int>{Cmd::ReadRam, Cmd::ReadRam, Cmd::ReadVersion, Cmd::ReadRam, Cmd::ReadVersion}));
+    EXPECT_EQ(ports_->OpenNumber(), 6);
+    EXPECT_TRUE(ports_->Dtr());
+    EXPECT_FALSE(ports_->Rts());
+    EXPECT_TRUE(Link().LinkOpen);
+    EXPECT_FALSE(Link().LinkLost);
+    EXPECT_TRUE(delays_.empty()) << "the pauses are the caller's ticks, never a frozen wait";
+}
+
+TEST_F(BackgroundSearchTest, GoesRoundAgainAfterTheLastPortAndLeavesNoPortOpen) {
+    sim::RecorderModel recorder;
+    ports_->Attach(16, nullptr);
+    RecorderSearch search;
+    for (int step = 0; step < 15 + 3; ++step) EXPECT_FALSE(search.Step());
+    EXPECT_EQ(search.Port(), 1) << "after COM16 the search begins again at COM1";
+    EXPECT_FALSE(ports_->IsOpen());
+    EXPECT_TRUE(Link().LinkLost);
+    ports_->Attach(1, &recorder);
+    EXPECT_FALSE(search.Step());
+    EXPECT_FALSE(search.Step());
+    EXPECT_TRUE(search.Step());
+}
+
+// ---- the program
+
+class LinkRecoveryTest : public ProgramFixture {
+protected:
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        ports_->Attach(3, &recorder_);
+        // A reference word this low makes each voltage its raw word.
+        SetWord(RamAddr::RefWord, 100);
+        SetWord(RamAddr::AngleWord, 3);
+    }
+
+    void SetWord(std::uint16_t address, std::uint16_t value) { sim::PutLe(recorder_.Memory().ram, address, value, 2); }
+
+    // The program at work: started up, the clock shown, an edit not yet
+    // saved or written, the sensors and the angle calibration windows open.
+    void StartWorking() {
+        ASSERT_TRUE(StartProgram());
+        ASSERT_TRUE(StartedUp()) << dialogs_->shown.join(" | ").toStdString();
+        ASSERT_TRUE(RunUntil([this] { return ClockShowsATime(); }));
+        Settings().PutReal24(SettingsAddr::LoadNorm, 1.25L);
+        Main().Button2->click();
+        Main().Button5->click();
+        ASSERT_TRUE(RunUntil([this] { return AngleVolts().text() == QStringLiteral("  3.00 V "); }));
+        image_ = Settings().Bytes();
+        beeps_ = dialogs_->beeps;
+        dialogs_->shown.clear();
+    }
+
+    bool ClockShowsATime() { return Main().StaticText1->text() != QStringLiteral("???"); }
+    TExtText& AngleVolts() { return *TheForms().Sens_Form->ExtText3; }
+    TExtText& MeasuredAngle() { return *TheForms().Just_Ugol_Form->Y; }
+    static bool ShowsNoData(const TExtText& display) { return display.text().contains(TExtText::NoDataText); }
+    bool NoticeShown() { return Main().LinkNotice->isVisible(); }
+    QString Title() { return QGuiApplication::applicationDisplayName(); }
+
+    // Lost and told: the notice and the title say so, the clock and the live
+    // displays show that nothing is read, no box has come up.
+    void ExpectToldOnceWithoutABox() {
+        ASSERT_TRUE(RunUntil([this] { return NoticeShown(); }));
+        EXPECT_TRUE(Link().LinkLost);
+        EXPECT_EQ(Title(), QStringLiteral("НЕТ СВЯЗИ — Юстировка КБ-ЛН 04"));
+        ASSERT_TRUE(RunUntil([this] { return !ClockShowsATime(); }, 2500));
+        ASSERT_TRUE(RunUntil([this] { return ShowsNoData(AngleVolts()) && ShowsNoData(MeasuredAngle()); }));
+        EXPECT_TRUE(TheCraneState().Stale);
+        RunUntil([] { return false; }, 1200);  // the search goes round meanwhile
+        EXPECT_TRUE(NoticeShown());
+        EXPECT_EQ(dialogs_->beeps, beeps_ + 1);
+    }
+
+    // Back: the notice goes, the clock and the live values come again.
+    void ExpectTakenUpAgain() {
+        ASSERT_TRUE(RunUntil([this] { return !NoticeShown(); }));
+        EXPECT_FALSE(Link().LinkLost);
+        EXPECT_EQ(Title(), ApplicationTitle);
+        SetWord(RamAddr::AngleWord, 4);
+        ASSERT_TRUE(RunUntil([this] { return ClockShowsATime(); }, 2500));
+        ASSERT_TRUE(RunUntil([this] { return AngleVolts().text() == QStringLiteral("  4.00 V "); }));
+        ASSERT_TRUE(RunUntil([this] { return !ShowsNoData(MeasuredAngle()); }));
+        EXPECT_FALSE(TheCraneState().Stale);
+    }
+
+    // The image, its flags and the windows as they were before the drop-out.
+    void ExpectTheWorkKept() {
+        EXPECT_EQ(Settings().Bytes(), image_);
+        EXPECT_TRUE(Settings().SettingsModified);
+        EXPECT_TRUE(Settings().SettingsPending);
+        EXPECT_TRUE(TheForms().Sens_Form->isVisible());
+        EXPECT_TRUE(TheForms().Just_Ugol_Form->isVisible());
+        EXPECT_TRUE(Main().Panel1->isVisible());
+        EXPECT_TRUE(Main().N1->isEnabled());
+    }
+
+    // The menu's write, agreed to; true when the recorder took the image.
+    void WriteFromTheMenu() {
+        dialogs_->asks.push_back(true);
+        Main().N4->trigger();
+    }
+    bool RecorderHoldsTheImage() {
+        const auto& area = recorder_.Memory().settings;
+        return std::equal(area.begin(), area.begin() + 4938, Settings().Bytes().begin());
+    }
+
+    std::array<std::uint8_t, SettingsImage::Size> image_{};
+    int beeps_ = 0;
+};
+
+const QString kAskWrite = QStringLiteral("Вы уверены в правильности установок ?");
+const QString kWriteFailed = QStringLiteral("Ошибка записи данных в регистратор !");
+
+TEST_F(LinkRecoveryTest, AnAdapterPulledMidSessionComesBackOnAnotherPortAndTheWorkGoesOn) {
+    StartWorking();
+    recorder_.Faults().Add(PulledFrom(recorder_.Requests() + 1));
+    ExpectToldOnceWithoutABox();
+    EXPECT_TRUE(dialogs_->shown.isEmpty()) << dialogs_->shown.join(" | ").toStdString();
+
+    // Plugged in again, where the system now puts it: COM5; COM3 is a silent device now.
+    recorder_.Faults().Clear();
+    ports_->Attach(3, nullptr);
+    ports_->Attach(5, &recorder_);
+    ExpectTakenUpAgain();
+    EXPECT_EQ(ports_->OpenNumber(), 5);
+    ExpectTheWorkKept();
+    EXPECT_TRUE(dialogs_->shown.isEmpty()) << "no box for the drop-out or the return";
+
+    WriteFromTheMenu();
+    EXPECT_EQ(dialogs_->shown, QStringList{kAskWrite});
+    EXPECT_TRUE(RecorderHoldsTheImage());
+    EXPECT_FALSE(Settings().SettingsPending);
+}
+
+TEST_F(LinkRecoveryTest, AWriteThatTheDropOutBreaksFailsWithItsOwnMessageAndWorksOnceTheRecorderIsBack) {
+    StartWorking();
+    recorder_.Faults().Add(PulledFrom(recorder_.Requests() + 100));
+    WriteFromTheMenu();
+    EXPECT_EQ(dialogs_->shown, (QStringList{kAskWrite, kWriteFailed}));
+    EXPECT_FALSE(RecorderHoldsTheImage()) << "the write broke off half-way";
+    ExpectToldOnceWithoutABox();
+    EXPECT_EQ(dialogs_->shown, (QStringList{kAskWrite, kWriteFailed})) << "the drop-out itself brings no box";
+
+    // A write tried while the recorder is away fails at once with the same words.
+    WriteFromTheMenu();
+    EXPECT_EQ(dialogs_->shown.mid(2), (QStringList{kAskWrite, kWriteFailed}));
+    EXPECT_TRUE(NoticeShown());
+    // The progress window gives its title back as it closes; the loss keeps its own.
+    EXPECT_TRUE(RunUntil([this] { return Title() == LinkWatch::LostTitle(); }));
+
+    recorder_.Faults().Clear();
+    ExpectTakenUpAgain();
+    EXPECT_EQ(ports_->OpenNumber(), 3);
+    ExpectTheWorkKept();
+
+    dialogs_->shown.clear();
+    WriteFromTheMenu();
+    EXPECT_EQ(dialogs_->shown, QStringList{kAskWrite});
+    EXPECT_TRUE(RecorderHoldsTheImage());
+    EXPECT_FALSE(Settings().SettingsPending);
+    EXPECT_TRUE(Settings().SettingsModified) << "written, still not saved in a file";
+}
+
+// Two drop-outs in one session are each told and each taken up again.
+TEST_F(LinkRecoveryTest, EveryDropOutIsToldAgain) {
+    StartWorking();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        SetWord(RamAddr::AngleWord, 3);
+        recorder_.Faults().Add(PulledFrom(recorder_.Requests() + 1));
+        ExpectToldOnceWithoutABox();
+        recorder_.Faults().Clear();
+        ExpectTakenUpAgain();
+        beeps_ = dialogs_->beeps;
+    }
+    EXPECT_TRUE(dialogs_->shown.isEmpty());
+}
+
+// Before the program is at work a lost line is the start-up's own failure,
+// worded as ever, and no search is started behind it.
+TEST_F(LinkRecoveryTest, ALineLostDuringTheStartUpReadEndsTheProgramAsBefore) {
+    recorder_.Faults().Add(PulledFrom(40));
+    ASSERT_TRUE(StartProgram());
+    EXPECT_FALSE(Main().isVisible());
+    EXPECT_EQ(dialogs_->shown, QStringList{"Линия связи неустойчива ! Проверьте правильность монтажа !"});
+    EXPECT_FALSE(NoticeShown());
+    EXPECT_FALSE(Main().LinkWatch1->Searching());
+}
+
+}  // namespace
+}  // namespace kbln::test
