@@ -163,22 +163,30 @@ void ExpectLook(const TSpinExtEdit& edit, const EditCase& c) {
     EXPECT_EQ(edit.ValueStep(), c.step);
 }
 
-TEST_F(WeightRadiusFormsTest, EachWeightEditShowsItsFieldAndAChangeWritesThereAlone) {
-    ASSERT_EQ(TVes_Form::Edits().size(), std::size(kWeightEdits)) << "a binding without a case here";
-    Open(Ves());
-    EXPECT_EQ(CurrentFlags(), (Flags{false, false})) << "showing is no change";
-    for (const EditCase& c : kWeightEdits) {
+// Each edit shows its field, and a change writes there alone and marks the settings.
+template <std::size_t N>
+void ExpectEachEditBound(QWidget& window, const EditCase (&cases)[N]) {
+    for (const EditCase& c : cases) {
         SCOPED_TRACE(c.name);
-        auto& edit = Find<TSpinExtEdit>(Ves(), c.name);
+        auto* found = window.findChild<TSpinExtEdit*>(QString::fromLatin1(c.name));
+        ASSERT_NE(found, nullptr);
+        TSpinExtEdit& edit = *found;
         ExpectLook(edit, c);
         EXPECT_EQ(edit.Value(), Settings().GetReal24(c.address));
-        const Bytes before = Image();
+        const Bytes before = Settings().Bytes();
         ClearFlags();
         edit.SetValue(c.typed);
         ExpectReal24Near(Settings().GetReal24(c.address), c.typed);
         ExpectOnlyChanged(before, c.address);
         EXPECT_EQ(CurrentFlags(), (Flags{true, true}));
     }
+}
+
+TEST_F(WeightRadiusFormsTest, EachWeightEditShowsItsFieldAndAChangeWritesThereAlone) {
+    ASSERT_EQ(TVes_Form::Edits().size(), std::size(kWeightEdits)) << "a binding without a case here";
+    Open(Ves());
+    EXPECT_EQ(CurrentFlags(), (Flags{false, false})) << "showing is no change";
+    ExpectEachEditBound(Ves(), kWeightEdits);
 }
 
 TEST_F(WeightRadiusFormsTest, AnEditedCellIsMarkedRecordedAndTheOtherEditsMarkNothing) {
@@ -547,18 +555,7 @@ TEST_F(WeightRadiusFormsTest, EachDeflectionEditShowsItsCoefficientAndAChangeWri
     ASSERT_EQ(TVylet_Form::Edits().size(), std::size(deflections) + 1) << "the correction is tested on its own";
     Open(Vylet());
     EXPECT_EQ(CurrentFlags(), (Flags{false, false})) << "showing is no change";
-    for (const EditCase& c : deflections) {
-        SCOPED_TRACE(c.name);
-        auto& edit = Find<TSpinExtEdit>(Vylet(), c.name);
-        ExpectLook(edit, c);
-        EXPECT_EQ(edit.Value(), Settings().GetReal24(c.address));
-        const Bytes before = Image();
-        ClearFlags();
-        edit.SetValue(c.typed);
-        ExpectReal24Near(Settings().GetReal24(c.address), c.typed);
-        ExpectOnlyChanged(before, c.address);
-        EXPECT_EQ(CurrentFlags(), (Flags{true, true}));
-    }
+    ExpectEachEditBound(Vylet(), deflections);
     const std::pair<TExtText*, const char*> points[] = {
         {Vylet().ExtText4, "  10.00 m "}, {Vylet().ExtText5, "  20.00 m "}, {Vylet().ExtText6, "  30.00 m "}};
     for (const auto& [display, shown] : points) EXPECT_EQ(display->text(), shown) << shown;
