@@ -1,6 +1,7 @@
 #include "windows/SettingsFlows.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 #include <utility>
@@ -60,6 +61,15 @@ QString& PresetFileName() {
 }
 
 QString ProgramFolder() { return QCoreApplication::applicationDirPath(); }
+
+QString DemoSettingsPathFor(const QString& programFolder) {
+    const QString name = QStringLiteral("/_DEMO.krn");
+    const QString beside = programFolder + name;
+    if (QFileInfo::exists(beside)) return beside;
+    return QDir::cleanPath(programFolder + QStringLiteral("/../share/kbln04") + name);
+}
+
+QString DemoSettingsPath() { return DemoSettingsPathFor(ProgramFolder()); }
 
 void ReadSettingsFromRecorder() {
     SettingsImage& image = Settings();

@@ -9,8 +9,13 @@ namespace kbln {
 
 // When not empty, the next LoadSettingsFile loads this path without asking.
 QString& PresetFileName();
-// Where the program lies; the file dialogs open there and "_DEMO.krn" is kept there.
+// Where the program lies; the file dialogs open there.
 QString ProgramFolder();
+// The demo settings file of a program lying in programFolder: the one beside
+// it when there is one (a build, a copied folder), else the installed one in
+// the package's data folder, <prefix>/share/kbln04 beside <prefix>/bin.
+QString DemoSettingsPathFor(const QString& programFolder);
+QString DemoSettingsPath();
 
 // Nothing is read when the engineer asked to save the image first and it was
 // not saved: the unsaved settings are not overwritten.

@@ -102,7 +102,7 @@ void TForm1::StartupTick() {
     LinkWatch1->Watch();
     if (read == StartupRead::Blank) {
         // A new recorder gets the demo crane.
-        PresetFileName() = ProgramFolder() + "/_DEMO.krn";
+        PresetFileName() = DemoSettingsPath();
         LoadSettingsFile();
         Button2->click();
         WriteSettingsToRecorder();

@@ -1,6 +1,9 @@
 // The program's start-up against a simulated recorder.
 
+#include <QDir>
+#include <QFile>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 
 #include <fstream>
 #include <iterator>
@@ -144,6 +147,21 @@ TEST_F(StartupTest, ABlankRecorderReceivesTheDemoCrane) {
     EXPECT_FALSE(Settings().SettingsPending);
     EXPECT_FALSE(Settings().SettingsModified);
     EXPECT_TRUE(dialogs_->shown.isEmpty());
+}
+
+// An installed program (<prefix>/bin) finds the package's demo file in
+// <prefix>/share/kbln04; a demo file beside the program comes first.
+TEST(DemoSettingsPath, BesideTheProgramFirstThenThePackagesDataFolder) {
+    QTemporaryDir prefix;
+    ASSERT_TRUE(prefix.isValid());
+    const QString bin = prefix.filePath("bin");
+    const QString installed = prefix.filePath("share/kbln04/_DEMO.krn");
+    ASSERT_TRUE(QDir().mkpath(bin) && QDir().mkpath(prefix.filePath("share/kbln04")));
+    ASSERT_TRUE(QFile(installed).open(QIODevice::WriteOnly));
+    EXPECT_EQ(DemoSettingsPathFor(bin), installed);
+    const QString beside = bin + "/_DEMO.krn";
+    ASSERT_TRUE(QFile(beside).open(QIODevice::WriteOnly));
+    EXPECT_EQ(DemoSettingsPathFor(bin), beside);
 }
 
 TEST_F(StartupTest, TheRegistrationCheckFollowsTheConfirmationByte) {
