@@ -48,15 +48,7 @@ class InfoFormTest : public ProgramFixture {
 protected:
     void SetUp() override {
         ProgramFixture::SetUp();
-        InstallPcClock([] { return kNow; });
-        ports_->Attach(1, &recorder_);
-        ASSERT_TRUE(StartProgram());
-        ASSERT_TRUE(StartedUp()) << dialogs_->shown.join(" | ").toStdString();
-        dialogs_->shown.clear();
-    }
-    void TearDown() override {
-        InstallPcClock(nullptr);
-        ProgramFixture::TearDown();
+        StartAtWork(kNow);
     }
 
     TInfo_Form& Info() { return *TheForms().Info_Form; }

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "link/COM_PORT.h"
+#include "link/ClockRecord.h"
 #include "link/Pribor_Fun.h"
 #include "measure/CraneState.h"
 #include "settings/AT24WP_Fun.h"
@@ -40,6 +41,7 @@ protected:
         CreateForms();
     }
     void TearDown() override {
+        InstallPcClock(nullptr);
         DestroyForms();
         InstallDialogs(nullptr);
         InstallSerialPort(nullptr);
@@ -66,6 +68,15 @@ protected:
         return RunUntil([this] { return !Main().isVisible() || Main().StaticText1->isVisible(); });
     }
     bool StartedUp() { return Main().isVisible() && Main().Panel1->width() == 230; }
+    // The program at work on COM1 with the PC clock standing at `now`, and
+    // nothing yet shown by the start-up left in the dialogs' record.
+    void StartAtWork(const DateTime& now) {
+        InstallPcClock([now] { return now; });
+        ports_->Attach(1, &recorder_);
+        ASSERT_TRUE(StartProgram());
+        ASSERT_TRUE(StartedUp()) << dialogs_->shown.join(" | ").toStdString();
+        dialogs_->shown.clear();
+    }
 
     // Shows the window as the engineer's click does and makes it the active
     // one, so that typing and clicks reach it as on a desktop.
