@@ -1,11 +1,10 @@
 #include "cli/Console.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+
+#include "cli/Terminal.h"
 
 namespace kbln::ctl {
 
@@ -20,22 +19,16 @@ void OnInterrupt(int) { gInterrupted = 1; }
 // percentage and the time left, so that the line never wraps.
 int BarWidth(std::size_t labelLength) {
     constexpr int kBesideBar = 22;  // " [", "] ", "100%", "  1:23:45 left"
-    winsize size{};
-    if (::ioctl(2, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return kBarWidth;
-    return std::clamp(static_cast<int>(size.ws_col) - static_cast<int>(labelLength) - kBesideBar, 0, kBarWidth);
+    const int columns = ErrorTerminalColumns();
+    if (columns == 0) return kBarWidth;
+    return std::clamp(columns - static_cast<int>(labelLength) - kBesideBar, 0, kBarWidth);
 }
 
 }  // namespace
 
 void PrintError(const std::string& message) { std::fprintf(stderr, "kbln04ctl: %s\n", message.c_str()); }
 
-void CatchInterrupts() {
-    struct sigaction action{};
-    action.sa_handler = OnInterrupt;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-}
+void CatchInterrupts() { RouteInterrupts(OnInterrupt); }
 
 bool InterruptRequested() { return gInterrupted != 0; }
 
@@ -50,7 +43,7 @@ std::string RemainingText(std::chrono::milliseconds elapsed, int percent) {
     return text;
 }
 
-TransferProgress::TransferProgress(std::string label) : label_(std::move(label)), terminal_(::isatty(2) == 1) {
+TransferProgress::TransferProgress(std::string label) : label_(std::move(label)), terminal_(ErrorIsTerminal()) {
     ui_.SetPosition = [this](int percent) { Draw(percent); };
     ui_.StopRequested = [] { return InterruptRequested(); };
 }

@@ -1,16 +1,12 @@
 // The Windows restart of the recorder's USB serial adapter, through the
 // device setup calls and the class installer of the ports class.
-#include <windows.h>
-#include <setupapi.h>
+#include "link/UsbPortEnableWin32.h"
 
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <optional>
 #include <string>
-
-#include "link/UsbPortEnable.h"
 
 namespace kbln {
 
@@ -25,10 +21,22 @@ constexpr std::size_t kHardwareIdBufferSize = 500;
 constexpr int kOffMs = 2000;
 constexpr int kOnMs = 1100;
 
-struct DeviceListReleaser {
-    void operator()(void* list) const { SetupDiDestroyDeviceInfoList(list); }
+// The present devices of the ports class, released however the search ends.
+class DeviceList {
+public:
+    DeviceList(const Win32DeviceSetupCalls& calls)
+        : calls_(calls), list_(calls.GetClassDevs(&kPortsClass, nullptr, nullptr, DIGCF_PRESENT)) {}
+    ~DeviceList() {
+        if (list_ != INVALID_HANDLE_VALUE) calls_.DestroyDeviceInfoList(list_);
+    }
+    DeviceList(const DeviceList&) = delete;
+    DeviceList& operator=(const DeviceList&) = delete;
+    HDEVINFO get() const { return list_; }
+
+private:
+    const Win32DeviceSetupCalls& calls_;
+    HDEVINFO list_;
 };
-using DeviceList = std::unique_ptr<void, DeviceListReleaser>;
 
 // Waits on the system tick counter, dispatching the window messages meanwhile.
 void PumpingWait(const UsbRestartUi& ui, int ms) {
@@ -40,18 +48,20 @@ void PumpingWait(const UsbRestartUi& ui, int ms) {
     }
 }
 
-std::optional<std::string> ReadFirstHardwareId(HDEVINFO list, SP_DEVINFO_DATA& device) {
+std::optional<std::string> ReadFirstHardwareId(const Win32DeviceSetupCalls& calls, HDEVINFO list,
+                                               SP_DEVINFO_DATA& device) {
     std::array<char, kHardwareIdBufferSize> property{};
-    if (!SetupDiGetDeviceRegistryPropertyA(list, &device, SPDRP_HARDWAREID, nullptr,
+    if (!calls.GetDeviceRegistryProperty(list, &device, SPDRP_HARDWAREID, nullptr,
                                            reinterpret_cast<BYTE*>(property.data()), property.size(), nullptr))
         return std::nullopt;
     // The property is a list of ids; the first one ends at the first NUL.
     return std::string(property.data(), strnlen(property.data(), property.size()));
 }
 
-std::optional<std::uint32_t> ReadCapabilities(HDEVINFO list, SP_DEVINFO_DATA& device) {
+std::optional<std::uint32_t> ReadCapabilities(const Win32DeviceSetupCalls& calls, HDEVINFO list,
+                                              SP_DEVINFO_DATA& device) {
     DWORD capabilities = 0;
-    if (!SetupDiGetDeviceRegistryPropertyA(list, &device, SPDRP_CAPABILITIES, nullptr,
+    if (!calls.GetDeviceRegistryProperty(list, &device, SPDRP_CAPABILITIES, nullptr,
                                            reinterpret_cast<BYTE*>(&capabilities), sizeof capabilities, nullptr))
         return std::nullopt;
     return capabilities;
@@ -59,35 +69,36 @@ std::optional<std::uint32_t> ReadCapabilities(HDEVINFO list, SP_DEVINFO_DATA& de
 
 // Disables or enables the device in every hardware profile through its class
 // installer; a refusal is silent, the search follows in any case.
-void ChangeDeviceState(HDEVINFO list, SP_DEVINFO_DATA& device, DWORD state) {
+void ChangeDeviceState(const Win32DeviceSetupCalls& calls, HDEVINFO list, SP_DEVINFO_DATA& device, DWORD state) {
     SP_PROPCHANGE_PARAMS change{};
     change.ClassInstallHeader.cbSize = sizeof(SP_CLASSINSTALL_HEADER);
     change.ClassInstallHeader.InstallFunction = DIF_PROPERTYCHANGE;
     change.StateChange = state;
     change.Scope = DICS_FLAG_GLOBAL;
     change.HwProfile = 0;
-    if (SetupDiSetClassInstallParamsA(list, &device, &change.ClassInstallHeader, sizeof change))
-        SetupDiCallClassInstaller(DIF_PROPERTYCHANGE, list, &device);
+    if (calls.SetClassInstallParams(list, &device, &change.ClassInstallHeader, sizeof change))
+        calls.CallClassInstaller(DIF_PROPERTYCHANGE, list, &device);
 }
 
 }  // namespace
 
-void RestartUsbAdapter(const UsbRestartUi& ui) {
-    HDEVINFO present = SetupDiGetClassDevsA(&kPortsClass, nullptr, nullptr, DIGCF_PRESENT);
-    if (present == INVALID_HANDLE_VALUE) return;
-    const DeviceList list(present);  // released however the loop ends
+void RestartUsbAdapter(const UsbRestartUi& ui) { RestartUsbAdapterWith(Win32DeviceSetupCalls{}, ui); }
+
+void RestartUsbAdapterWith(const Win32DeviceSetupCalls& calls, const UsbRestartUi& ui) {
+    const DeviceList list(calls);
+    if (list.get() == INVALID_HANDLE_VALUE) return;
     SP_DEVINFO_DATA device{};
     device.cbSize = sizeof device;
-    for (DWORD index = 0; SetupDiEnumDeviceInfo(list.get(), index, &device); ++index) {
-        const std::optional<std::string> id = ReadFirstHardwareId(list.get(), device);
+    for (DWORD index = 0; calls.EnumDeviceInfo(list.get(), index, &device); ++index) {
+        const std::optional<std::string> id = ReadFirstHardwareId(calls, list.get(), device);
         if (!id || *id != kAdapterHardwareId) continue;
         // "Removable, surprise removal allowed" and nothing else is left alone. A
         // matching device whose capabilities cannot be read is restarted: the
         // restart is what brings a hung adapter back.
-        if (ReadCapabilities(list.get(), device) == kRemovableSurpriseRemovalOnly) continue;
-        ChangeDeviceState(list.get(), device, DICS_DISABLE);
+        if (ReadCapabilities(calls, list.get(), device) == kRemovableSurpriseRemovalOnly) continue;
+        ChangeDeviceState(calls, list.get(), device, DICS_DISABLE);
         PumpingWait(ui, kOffMs);
-        ChangeDeviceState(list.get(), device, DICS_ENABLE);
+        ChangeDeviceState(calls, list.get(), device, DICS_ENABLE);
         PumpingWait(ui, kOnMs);
     }
 }

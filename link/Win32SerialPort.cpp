@@ -8,7 +8,8 @@ std::string DeviceName(int number) { return "\\\\.\\COM" + std::to_string(number
 
 // The recorder's line: 8 data bits, no parity, two stop bits, and of the flag
 // word only binary mode — no flow control of any kind, DTR and RTS left to
-// SetModemLines, no character replacement, no abort on error.
+// SetModemLines, no character replacement, no abort on error, the reserved
+// bits clear. The characters and limits of the driver stay as they were.
 void SetRecorderLine(DCB& dcb, int baud) {
     dcb.BaudRate = static_cast<DWORD>(baud);
     dcb.ByteSize = 8;
@@ -27,6 +28,7 @@ void SetRecorderLine(DCB& dcb, int baud) {
     dcb.fNull = FALSE;
     dcb.fRtsControl = RTS_CONTROL_DISABLE;
     dcb.fAbortOnError = FALSE;
+    dcb.fDummy2 = 0;
 }
 
 // Writes have no time limit in the recorder's protocol.
@@ -62,7 +64,7 @@ Win32SerialPort::~Win32SerialPort() { Close(); }
 bool Win32SerialPort::Open(int number, int baud, const ReadTimeouts& timeouts) {
     if (IsOpen()) return false;
     lastName_ = DeviceName(number);
-    handle_ = CreateFileA(lastName_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+    handle_ = calls_.CreateFile(lastName_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                           0, nullptr);
     if (!IsOpen()) {
         lastOpenError_ = GetLastError();
@@ -76,11 +78,11 @@ bool Win32SerialPort::Open(int number, int baud, const ReadTimeouts& timeouts) {
 bool Win32SerialPort::Configure(int baud, const ReadTimeouts& timeouts) {
     DCB dcb{};
     dcb.DCBlength = sizeof dcb;
-    if (!GetCommState(handle_, &dcb)) return false;
+    if (!calls_.GetCommState(handle_, &dcb)) return false;
     SetRecorderLine(dcb, baud);
-    if (!SetCommState(handle_, &dcb)) return false;
+    if (!calls_.SetCommState(handle_, &dcb)) return false;
     COMMTIMEOUTS driverTimeouts = DriverTimeouts(timeouts);
-    return SetCommTimeouts(handle_, &driverTimeouts);
+    return calls_.SetCommTimeouts(handle_, &driverTimeouts);
 }
 
 bool Win32SerialPort::FailOpen() {
@@ -104,7 +106,7 @@ std::string Win32SerialPort::OpenFailureReason() const {
 
 void Win32SerialPort::Close() {
     if (!IsOpen()) return;
-    CloseHandle(handle_);
+    calls_.CloseHandle(handle_);
     handle_ = INVALID_HANDLE_VALUE;
     hungUp_ = false;
 }
@@ -118,8 +120,8 @@ void Win32SerialPort::FollowError(DWORD error) {
 void Win32SerialPort::Purge() {
     if (!IsOpen()) return;
     DWORD lineErrors = 0;  // discarded: a purge starts the line afresh
-    if (!ClearCommError(handle_, &lineErrors, nullptr)) FollowError(GetLastError());
-    if (!PurgeComm(handle_, PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR))
+    if (!calls_.ClearCommError(handle_, &lineErrors, nullptr)) FollowError(GetLastError());
+    if (!calls_.PurgeComm(handle_, PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR))
         FollowError(GetLastError());
 }
 
@@ -127,14 +129,14 @@ void Win32SerialPort::SetModemLines(bool dtr, bool rts) {
     if (!IsOpen()) return;
     // A port without modem lines (a pseudo-terminal behind Wine's COM mapping)
     // refuses these: not a fault there, as on POSIX.
-    EscapeCommFunction(handle_, dtr ? SETDTR : CLRDTR);
-    EscapeCommFunction(handle_, rts ? SETRTS : CLRRTS);
+    calls_.EscapeCommFunction(handle_, dtr ? SETDTR : CLRDTR);
+    calls_.EscapeCommFunction(handle_, rts ? SETRTS : CLRRTS);
 }
 
 bool Win32SerialPort::Read(std::uint8_t* buffer, std::size_t count) {
     if (!IsOpen()) return false;
     DWORD got = 0;
-    if (!ReadFile(handle_, buffer, static_cast<DWORD>(count), &got, nullptr)) {
+    if (!calls_.ReadFile(handle_, buffer, static_cast<DWORD>(count), &got, nullptr)) {
         FollowError(GetLastError());
         return false;
     }
@@ -144,9 +146,9 @@ bool Win32SerialPort::Read(std::uint8_t* buffer, std::size_t count) {
 bool Win32SerialPort::Write(const std::uint8_t* buffer, std::size_t count) {
     if (!IsOpen()) return false;
     DWORD written = 0;
-    if (!WriteFile(handle_, buffer, static_cast<DWORD>(count), &written, nullptr))
+    if (!calls_.WriteFile(handle_, buffer, static_cast<DWORD>(count), &written, nullptr))
         FollowError(GetLastError());
-    FlushFileBuffers(handle_);  // the frame is on the line before the reply is awaited
+    calls_.FlushFileBuffers(handle_);  // the frame is on the line before the reply is awaited
     return written == count;
 }
 

@@ -8,8 +8,25 @@
 
 namespace kbln {
 
+// The system calls the port makes, replaceable so that a test can refuse any
+// one of them or watch what the port asks of the driver.
+struct Win32CommCalls {
+    decltype(&::CreateFileA) CreateFile = &::CreateFileA;
+    decltype(&::GetCommState) GetCommState = &::GetCommState;
+    decltype(&::SetCommState) SetCommState = &::SetCommState;
+    decltype(&::SetCommTimeouts) SetCommTimeouts = &::SetCommTimeouts;
+    decltype(&::ClearCommError) ClearCommError = &::ClearCommError;
+    decltype(&::PurgeComm) PurgeComm = &::PurgeComm;
+    decltype(&::EscapeCommFunction) EscapeCommFunction = &::EscapeCommFunction;
+    decltype(&::ReadFile) ReadFile = &::ReadFile;
+    decltype(&::WriteFile) WriteFile = &::WriteFile;
+    decltype(&::FlushFileBuffers) FlushFileBuffers = &::FlushFileBuffers;
+    decltype(&::CloseHandle) CloseHandle = &::CloseHandle;
+};
+
 class Win32SerialPort final : public SerialPort {
 public:
+    explicit Win32SerialPort(const Win32CommCalls& calls = {}) : calls_(calls) {}
     ~Win32SerialPort() override;
     bool Open(int number, int baud, const ReadTimeouts& timeouts) override;
     void Close() override;
@@ -29,6 +46,7 @@ private:
     // Notes an error of a call on the open port that means the device is gone.
     void FollowError(DWORD error);
 
+    Win32CommCalls calls_;
     HANDLE handle_ = INVALID_HANDLE_VALUE;
     bool hungUp_ = false;  // the device went away; cleared at Close
     DWORD lastOpenError_ = ERROR_SUCCESS;

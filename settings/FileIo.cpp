@@ -1,11 +1,12 @@
 #include "settings/FileIo.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "settings/FileCalls.h"
 
 namespace kbln {
 
@@ -16,7 +17,7 @@ std::string SystemError(const std::string& path) { return path + ": " + std::str
 FileStatus ReadFilePrefix(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes,
                           std::string& error) {
     bytes.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = filecalls::OpenToRead(path);
     if (fd < 0) {
         const bool missing = errno == ENOENT || errno == ENOTDIR;
         error = SystemError(path);
@@ -66,7 +67,7 @@ bool AtomicFile::Open(std::string& error) {
         error = SystemError(path_);
         return false;
     }
-    fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    fd_ = filecalls::CreateToWrite(temporary_);
     if (fd_ < 0) {
         // The folder's name says more to the engineer than the temporary file's.
         error = SystemError(path_);
@@ -85,7 +86,7 @@ bool AtomicFile::TakeOverMode(const struct stat& target, std::string& error) {
         errno = EACCES;
         return Fail(path_, error);
     }
-    if (::fchmod(fd_, target.st_mode & 0777) != 0) return Fail(path_, error);
+    if (!filecalls::GiveMode(fd_, temporary_, target.st_mode & 0777)) return Fail(path_, error);
     return true;
 }
 
@@ -101,10 +102,10 @@ bool AtomicFile::Append(const std::uint8_t* bytes, std::size_t count, std::strin
 }
 
 bool AtomicFile::Commit(std::string& error) {
-    if (::fsync(fd_) != 0) return Fail(path_, error);
+    if (!filecalls::SyncToDisk(fd_)) return Fail(path_, error);
     const int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0 || ::rename(temporary_.c_str(), path_.c_str()) != 0) {
+    if (::close(fd) != 0 || !filecalls::MoveOver(temporary_, path_)) {
         error = SystemError(path_);
         ::unlink(temporary_.c_str());
         return false;

@@ -2,18 +2,25 @@
 // A fresh folder of the test's own, removed at the end: tests run in parallel.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 
 namespace kbln::test {
 
 class TempFolder {
 public:
+    // A name nobody holds yet, taken by creating it (as mkdtemp does, on every system).
     TempFolder() {
-        std::string pattern = ::testing::TempDir() + "/kbln04-test-XXXXXX";
-        if (::mkdtemp(pattern.data())) path_ = pattern;
+        std::random_device seed;
+        std::mt19937_64 numbers(seed());
+        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+            const std::filesystem::path candidate =
+                std::filesystem::path(::testing::TempDir()) / ("kbln04-test-" + std::to_string(numbers()));
+            std::error_code ec;
+            if (std::filesystem::create_directory(candidate, ec)) path_ = candidate;
+        }
     }
     ~TempFolder() {
         std::error_code ec;

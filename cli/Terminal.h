@@ -1,0 +1,14 @@
+#pragma once
+// What kbln04ctl asks of the terminal and of the system's interrupts, in the
+// calls of each system.
+
+namespace kbln::ctl {
+
+// Whether standard error is a terminal, where the progress bar is drawn.
+bool ErrorIsTerminal();
+// The width of the terminal on standard error; 0 when it cannot be told.
+int ErrorTerminalColumns();
+// Ctrl+C and a request to end the program call `handler` instead.
+void RouteInterrupts(void (*handler)(int));
+
+}  // namespace kbln::ctl

@@ -1,0 +1,26 @@
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include "cli/Terminal.h"
+
+namespace kbln::ctl {
+
+bool ErrorIsTerminal() { return ::isatty(2) == 1; }
+
+int ErrorTerminalColumns() {
+    winsize size{};
+    return ::ioctl(2, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+}
+
+// Without SA_RESTART, so that a wait in progress ends at once.
+void RouteInterrupts(void (*handler)(int)) {
+    struct sigaction action{};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+}  // namespace kbln::ctl
