@@ -15,6 +15,10 @@ tail -2 build-fuzz/fuzz.log
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build-test --output-on-failure -j "$(nproc)" --timeout 300
 
+# The Windows programs and the core suites under Wine, against kbln04-sim; it
+# installs mingw-w64 and Wine as root and says plainly when it skips.
+scripts/test-windows.sh
+
 # Root passes by a port's exclusive mode and by file modes; engineers do not.
 # As root, the tests that open ports and replace files run once more as a user
 # of no account, so a port left locked or a file mode ignored shows here.

@@ -72,11 +72,17 @@ void LiveCrane::Advance(RecorderMemory& memory, double seconds, const DateTime& 
         const double step = std::min(StepSeconds, remaining);
         Step(step);
         remaining -= step;
+        if (steady_) continue;
         const DateTime stamp = AddSeconds(recorderTime, -std::llround(remaining));
         registrar_.Observe(memory, Reading(), step, stamp);
     }
     WriteWords(memory);
     CycleRegistrar::WriteCurrentLoad(memory, Reading());
+}
+
+void LiveCrane::Steady() {
+    steady_ = true;
+    pose_.oilCelsius = WorkingOilCelsius;
 }
 
 CraneReading LiveCrane::Reading() const {
@@ -234,9 +240,8 @@ void LiveCrane::StepInputs(double seconds) {
 }
 
 SensorVolts LiveCrane::Volts() const {
-    const double supply =
-        crane::NominalSupplyVolts +
-        SupplyWander * std::sin(2.0 * std::numbers::pi * clock_ / SupplyWanderPeriod);
+    const double wander = steady_ ? 0.0 : SupplyWander * std::sin(2.0 * std::numbers::pi * clock_ / SupplyWanderPeriod);
+    const double supply = crane::NominalSupplyVolts + wander;
     const double pistonMpa = crane::PistonPressureMpa(pose_.boomLength, pose_.boomAngle, pose_.load,
                                                       pose_.rodPressure);
     SensorVolts v;
@@ -254,7 +259,8 @@ SensorVolts LiveCrane::Volts() const {
 void LiveCrane::WriteWords(RecorderMemory& memory) {
     const SensorVolts v = Volts();
     auto put = [&memory, this](std::uint16_t address, double volts, double noise) {
-        PutLe(memory.ram, address, crane::ConverterWord(volts, noiseRandom_.Uniform(-noise, noise)), 2);
+        const double counts = steady_ ? 0.0 : noiseRandom_.Uniform(-noise, noise);
+        PutLe(memory.ram, address, crane::ConverterWord(volts, counts), 2);
     };
     put(RamAddr::RefWord, v.ref, SensorNoise);
     put(RamAddr::LoadSensorWord, v.pressure, LoadSensorNoise);

@@ -75,6 +75,12 @@ public:
     bool StandsAsCommanded() const;
     bool HoldsCommandedLoad() const;
 
+    // From here on the converter words carry no noise, the supply stays at
+    // its nominal value, the oil at its working temperature, and nothing is
+    // registered: a crane that is held reads the same words every time and
+    // the storage stays as it is (for comparing two readers).
+    void Steady();
+
     // Longest stretch of simulated time one call moves the crane by; a longer
     // pause (a suspended computer) moves it by this much only.
     static constexpr double MaxAdvanceSeconds = 3600.0;
@@ -109,6 +115,7 @@ private:
     CycleRegistrar registrar_;
     std::optional<CraneCommand> command_;
     double commandLoadRate_ = 0;  // t/s towards the commanded load
+    bool steady_ = false;   // no noise, no wander: see Steady()
 };
 
 }  // namespace kbln::sim

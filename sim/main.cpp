@@ -23,7 +23,7 @@ using namespace kbln::sim;
 constexpr const char* kUsage =
     "usage: kbln04-sim [--com N] [--blank | --settings FILE.krn] [--state FILE]\n"
     "                  [--version HHLL] [--pace BAUD] [--silent] [--fault SPEC]... [--trace FILE]\n"
-    "                  [--control PATH] [--speed FACTOR]\n"
+    "                  [--control PATH] [--speed FACTOR] [--steady]\n"
     "\n"
     "A simulated recorder on a pseudo-terminal, registered as COMN in the port folder\n"
     "($KBLN04_PORT_DIR, else $XDG_RUNTIME_DIR/kbln04/ports). It answers every frame of\n"
@@ -46,6 +46,10 @@ constexpr const char* kUsage =
     "                     [AZIMUTH], load TONNES, hold, work, truth\n"
     "  --speed FACTOR     run the crane and the recorder's clock FACTOR (1..1000) times\n"
     "                     faster than real time\n"
+    "  --steady           the crane stands where it starts (the control still moves it),\n"
+    "                     read without converter noise or supply wander, and nothing\n"
+    "                     is registered: every reading gives the same words and the\n"
+    "                     same storage\n"
     "\n"
     "It ends on SIGINT or SIGTERM (or after a hangup fault) and removes its registration\n"
     "and its control socket.\n";
@@ -62,6 +66,7 @@ struct Options {
     std::vector<Fault> faults;
     std::string controlPath;
     double speed = 1.0;
+    bool steady = false;
 };
 
 constexpr double kMaxSpeed = 1000.0;
@@ -128,6 +133,8 @@ Options Parse(int argc, char** argv) {
             o.controlPath = value();
         } else if (arg == "--speed") {
             o.speed = Real(value(), 1.0, kMaxSpeed, "speed");
+        } else if (arg == "--steady") {
+            o.steady = true;
         } else {
             Fail("unknown argument '" + arg + "'\n" + kUsage);
         }
@@ -150,6 +157,10 @@ void Prepare(RecorderModel& model, const Options& o) {
     model.SetVersion(o.version);
     if (o.silent) model.Faults().Add(Fault::Always(FaultKind::Silent));
     for (const Fault& f : o.faults) model.Faults().Add(f);
+    if (o.steady) {
+        model.Crane().Hold();
+        model.Crane().Steady();
+    }
 }
 
 // The model's time: the wall's, or faster when asked.

@@ -285,6 +285,37 @@ TEST_F(LiveCraneTest, AdvanceWithoutTimeOnlyWritesTheWords) {
     }
 }
 
+// A held crane still reads differently from one step to the next (noise, the
+// supply's wander, the oil warming) and counts its operating time; a steady
+// one reads the very same RAM every step, and nothing is registered, for an
+// hour and after a move commanded meanwhile.
+TEST_F(LiveCraneTest, ASteadyCraneReadsTheSameEveryTime) {
+    crane.MoveTo(20, 45, 90);
+    Run(60);
+    ASSERT_TRUE(crane.StandsAsCommanded());
+    const auto held = memory.ram;
+    Run(60);
+    EXPECT_NE(memory.ram, held);
+
+    crane.Steady();
+    Run(1);
+    const auto steady = memory.ram;
+    const auto storage = memory.storage;
+    int differing = 0;
+    Run(kHour, [&] { differing += memory.ram != steady; });
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(memory.storage, storage);
+
+    crane.MoveTo(10, 30, 0);
+    Run(60);
+    ASSERT_TRUE(crane.StandsAsCommanded());
+    EXPECT_EQ(memory.storage, storage);
+    const auto moved = memory.ram;
+    Run(60);
+    EXPECT_EQ(memory.ram, moved);
+    EXPECT_NE(moved, steady);
+}
+
 // Garbage everywhere, a clock that makes no sense and a call that asks for
 // years at once: the crane goes on and its words stay sane.
 TEST_F(LiveCraneTest, SurvivesAnyMemoryContentAndAnyCall) {
