@@ -2,7 +2,14 @@
 // What kbln04ctl asks of the terminal and of the system's interrupts, in the
 // calls of each system.
 
+#include <string>
+#include <vector>
+
 namespace kbln::ctl {
+
+// The words after the program's name, in UTF-8 as the rest of the program
+// takes them, and a console that shows UTF-8 text.
+std::vector<std::string> ProgramWords(int argc, char** argv);
 
 // Whether standard error is a terminal, where the progress bar is drawn.
 bool ErrorIsTerminal();

@@ -7,6 +7,8 @@
 
 namespace kbln::ctl {
 
+std::vector<std::string> ProgramWords(int argc, char** argv) { return {argv + 1, argv + argc}; }
+
 bool ErrorIsTerminal() { return ::isatty(2) == 1; }
 
 int ErrorTerminalColumns() {

@@ -1,11 +1,36 @@
 #include <io.h>
 #include <windows.h>
+// After windows.h, which it builds on.
+#include <shellapi.h>
 
 #include <csignal>
 
 #include "cli/Terminal.h"
 
 namespace kbln::ctl {
+
+namespace {
+
+std::string Utf8(const wchar_t* word) {
+    const int length = WideCharToMultiByte(CP_UTF8, 0, word, -1, nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(length > 0 ? length - 1 : 0), '\0');
+    if (length > 1) WideCharToMultiByte(CP_UTF8, 0, word, -1, text.data(), length, nullptr, nullptr);
+    return text;
+}
+
+}  // namespace
+
+// The words as the system's UTF-16 command line has them: argv holds them in
+// the user's code page, where a Cyrillic file name would not survive.
+std::vector<std::string> ProgramWords(int, char**) {
+    SetConsoleOutputCP(CP_UTF8);
+    int count = 0;
+    wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> result;
+    for (int i = 1; i < count; ++i) result.push_back(Utf8(words[i]));
+    LocalFree(words);
+    return result;
+}
 
 bool ErrorIsTerminal() { return ::_isatty(2) != 0; }
 

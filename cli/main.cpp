@@ -1,8 +1,6 @@
 // kbln04ctl: the command-line companion of the КБ-ЛН-04 service tool.
 
-#include <string>
-#include <vector>
-
 #include "cli/CommandLine.h"
+#include "cli/Terminal.h"
 
-int main(int argc, char** argv) { return kbln::ctl::RunCommandLine(std::vector<std::string>(argv + 1, argv + argc)); }
+int main(int argc, char** argv) { return kbln::ctl::RunCommandLine(kbln::ctl::ProgramWords(argc, argv)); }

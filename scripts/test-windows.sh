@@ -54,7 +54,8 @@ windows_bin=$cross_build/bin
 demo=$linux_bin/_DEMO.krn
 work=$(mktemp -d)
 sims=()
-export WINEPREFIX=$work/wine WINEDEBUG=-all KBLN04_PORT_DIR=$work/ports
+# Wine reads the words of a command in the Unix locale's character set.
+export WINEPREFIX=$work/wine WINEDEBUG=-all KBLN04_PORT_DIR=$work/ports LC_ALL=C.UTF-8
 stop_sims() {
     local pid
     for pid in "${sims[@]}"; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true; done
@@ -116,10 +117,17 @@ stop_sims
 start_sim 3 --settings "$demo" --steady
 "$linux_bin/kbln04ctl" read-settings --port 3 "$work/linux.krn" >/dev/null || fail "the Linux read-settings"
 standard_rate 3
-wine_ctl read-settings --port 3 "$(windows_path "$work/windows.krn")" >/dev/null \
+# A Cyrillic file name, as an engineer's files have them, goes through the
+# command line and the file calls under its own name.
+windows_krn="$work/Кран КС-55713.krn"
+wine_ctl read-settings --port 3 "$(windows_path "$windows_krn")" >/dev/null \
     || fail "kbln04ctl.exe read-settings under Wine"
-cmp "$work/linux.krn" "$work/windows.krn" || fail "the settings read under Wine differ from the Linux ones"
-say "read-settings under Wine gives the Linux file byte for byte"
+[ -f "$windows_krn" ] || fail "kbln04ctl.exe did not write its file under its Cyrillic name: $(ls "$work")"
+cmp "$work/linux.krn" "$windows_krn" || fail "the settings read under Wine differ from the Linux ones"
+"$linux_bin/kbln04ctl" show "$work/linux.krn" >"$work/linux.show"
+wine_ctl show "$(windows_path "$windows_krn")" | unix_lines >"$work/windows.show"
+cmp "$work/linux.show" "$work/windows.show" || fail "show under Wine differs from the Linux one"
+say "read-settings under Wine gives the Linux file byte for byte, under a Cyrillic name; show reads it alike"
 
 "$linux_bin/kbln04ctl" live --port 3 --count 3 --json >"$work/linux.live" || fail "the Linux live"
 standard_rate 3

@@ -9,24 +9,49 @@
 
 namespace kbln::filecalls {
 
+namespace {
+
+// The system's own UTF-16 names: the ANSI calls would read a UTF-8 path in the
+// user's code page and miss every file with a Cyrillic name.
+std::wstring Wide(const std::string& path) {
+    const int length = MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), wide.data(), length);
+    return wide;
+}
+
+}  // namespace
+
+PathFacts Examine(const std::string& path) {
+    struct _stat64 facts{};
+    if (::_wstat64(Wide(path).c_str(), &facts) != 0) return {};
+    return {true, (facts.st_mode & _S_IFDIR) != 0, static_cast<unsigned>(facts.st_mode & 0777)};
+}
+
+bool MayWrite(const std::string& path) { return ::_waccess(Wide(path).c_str(), 2) == 0; }
+
 // Text mode would turn every 0x0A byte of an image into 0x0D 0x0A.
-int OpenToRead(const std::string& path) { return ::_open(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT); }
+int OpenToRead(const std::string& path) {
+    return ::_wopen(Wide(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+}
 
 int CreateToWrite(const std::string& path) {
-    return ::_open(path.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+    return ::_wopen(Wide(path).c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
+                    _S_IREAD | _S_IWRITE);
 }
 
 // Windows keeps of the mode only whether the file may be written, and sets it
 // by name.
 bool GiveMode(int, const std::string& path, unsigned mode) {
-    return ::_chmod(path.c_str(), (mode & _S_IWRITE) ? _S_IREAD | _S_IWRITE : _S_IREAD) == 0;
+    return ::_wchmod(Wide(path).c_str(), (mode & _S_IWRITE) ? _S_IREAD | _S_IWRITE : _S_IREAD) == 0;
 }
 
 bool SyncToDisk(int fd) { return ::_commit(fd) == 0; }
 
 // The C library's rename refuses a target that is there already.
 bool MoveOver(const std::string& from, const std::string& to) {
-    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+    if (MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
     switch (GetLastError()) {
         case ERROR_ACCESS_DENIED:
         case ERROR_SHARING_VIOLATION: errno = EACCES; break;
@@ -35,5 +60,7 @@ bool MoveOver(const std::string& from, const std::string& to) {
     }
     return false;
 }
+
+bool Remove(const std::string& path) { return ::_wunlink(Wide(path).c_str()) == 0; }
 
 }  // namespace kbln::filecalls

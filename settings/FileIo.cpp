@@ -48,21 +48,20 @@ AtomicFile::AtomicFile(std::string path, Replacing replacing)
 AtomicFile::~AtomicFile() {
     if (fd_ < 0) return;
     ::close(fd_);
-    ::unlink(temporary_.c_str());
+    filecalls::Remove(temporary_);
 }
 
 bool AtomicFile::Fail(const std::string& what, std::string& error) {
     error = SystemError(what);
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    ::unlink(temporary_.c_str());
+    filecalls::Remove(temporary_);
     return false;
 }
 
 bool AtomicFile::Open(std::string& error) {
-    struct stat target{};
-    const bool exists = ::stat(path_.c_str(), &target) == 0;
-    if (exists && S_ISDIR(target.st_mode)) {
+    const filecalls::PathFacts target = filecalls::Examine(path_);
+    if (target.folder) {
         errno = EISDIR;
         error = SystemError(path_);
         return false;
@@ -73,20 +72,20 @@ bool AtomicFile::Open(std::string& error) {
         error = SystemError(path_);
         return false;
     }
-    return !exists || replacing_ == Replacing::Afresh || TakeOverMode(target, error);
+    return !target.exists || replacing_ == Replacing::Afresh || TakeOverMode(target.mode, error);
 }
 
 // The rename would replace any file the folder lets us replace; cp writes into
 // the old file instead, so its mode stays and a file its user may not write is
 // refused. Root may write every file, but one that nobody may write was made
 // read-only on purpose and is refused to root as well.
-bool AtomicFile::TakeOverMode(const struct stat& target, std::string& error) {
-    const bool writable = ::access(path_.c_str(), W_OK) == 0 && (target.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH));
+bool AtomicFile::TakeOverMode(unsigned mode, std::string& error) {
+    const bool writable = filecalls::MayWrite(path_) && (mode & 0222);
     if (!writable) {
         errno = EACCES;
         return Fail(path_, error);
     }
-    if (!filecalls::GiveMode(fd_, temporary_, target.st_mode & 0777)) return Fail(path_, error);
+    if (!filecalls::GiveMode(fd_, temporary_, mode)) return Fail(path_, error);
     return true;
 }
 
@@ -107,7 +106,7 @@ bool AtomicFile::Commit(std::string& error) {
     fd_ = -1;
     if (::close(fd) != 0 || !filecalls::MoveOver(temporary_, path_)) {
         error = SystemError(path_);
-        ::unlink(temporary_.c_str());
+        filecalls::Remove(temporary_);
         return false;
     }
     return true;

@@ -3,8 +3,6 @@
 // a temporary file beside the target and is renamed over it only when complete,
 // so a failed write never destroys the file that was there.
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -39,7 +37,7 @@ public:
 
 private:
     bool Fail(const std::string& what, std::string& error);
-    bool TakeOverMode(const struct stat& target, std::string& error);
+    bool TakeOverMode(unsigned mode, std::string& error);
     std::string path_, temporary_;
     Replacing replacing_;
     int fd_ = -1;

@@ -1,8 +1,7 @@
 #include "settings/StorageDump.h"
 
-#include <filesystem>
-
 #include "link/Commands.h"
+#include "settings/FileCalls.h"
 #include "settings/Layout.h"
 
 namespace kbln {
@@ -70,7 +69,7 @@ ReadoutOutcome ReadStorageToFile(const std::string& path, const TransferUi& ui, 
     ReadoutOutcome outcome;
     // The file is made before anything is sent, so a file that cannot be made
     // leaves the recorder untouched.
-    const bool hadFile = std::filesystem::exists(path);
+    const bool hadFile = filecalls::Examine(path).exists;
     AtomicFile file(path, replacing);
     if (!file.Open(outcome.fileError)) {
         outcome.kind = ReadoutOutcome::Kind::FileFailed;

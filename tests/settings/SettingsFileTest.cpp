@@ -13,6 +13,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+std::string Utf8(const std::u8string& text) { return {text.begin(), text.end()}; }
+
 class SettingsFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -105,6 +107,23 @@ TEST_F(SettingsFileTest, AFailedSaveKeepsTheOldFileAndTheFlag) {
     // sysfs refuses new files to everybody, root included: a folder without write access.
     EXPECT_FALSE(SaveSettingsFile("/sys/crane.krn", image_, ui_, error_));
     EXPECT_NE(error_.find("Permission denied"), std::string::npos) << error_;
+}
+
+// The program's paths are UTF-8 on every system: a Cyrillic name is made,
+// replaced and read under its own name, not under its bytes in a code page.
+TEST_F(SettingsFileTest, ACyrillicNameIsKeptAsItIs) {
+    const std::string name = "Кран №1 (КС-55713).krn";
+    const std::string path = Utf8((dir_ / std::u8string(name.begin(), name.end())).u8string());
+    for (int pass = 0; pass < 2; ++pass) {  // made, then replaced
+        image_.Bytes()[0] = static_cast<std::uint8_t>(pass);
+        ASSERT_TRUE(SaveSettingsFile(path, image_, ui_, error_)) << error_;
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(Utf8(entry.path().filename().u8string()));
+    EXPECT_EQ(names, std::vector<std::string>{name});
+    image_.Bytes()[0] = 0xAA;
+    ASSERT_EQ(LoadSettingsFile(path, image_, ui_, error_), FileStatus::Ok) << error_;
+    EXPECT_EQ(image_.Bytes()[0], 1);
 }
 
 TEST(SettingsFileName, TheExtensionRule) {
