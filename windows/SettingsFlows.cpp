@@ -33,15 +33,17 @@ const QString kReplace = QStringLiteral("Такой файл существуе�
 
 TProgress_Form& Progress() { return *TheForms().Progress_Form; }
 
-std::string Local(const QString& path) { return QFile::encodeName(path).toStdString(); }
-QString FromLocal(const std::string& text) { return QString::fromLocal8Bit(text.c_str()); }
+// The core takes paths and gives its messages in UTF-8 on every system (on
+// Windows it calls the wide file functions with them).
+std::string CorePath(const QString& path) { return path.toUtf8().toStdString(); }
+QString FromCore(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 // A file name chosen for saving, with its extension, and agreed to replace
 // an existing file; empty when the engineer left the dialog or said No.
 QString ChooseFileToSave(const QString& filter, const std::string& extension) {
     const QString chosen = TheDialogs().SaveFileName(ProgramFolder(), filter);
     if (chosen.isEmpty()) return {};
-    const QString path = FromLocal(WithExtension(Local(chosen), extension));
+    const QString path = FromCore(WithExtension(CorePath(chosen), extension));
     if (QFileInfo::exists(path) && !TheDialogs().Ask(kReplace)) return {};
     return path;
 }
@@ -105,10 +107,10 @@ void LoadSettingsFile() {
     CloseFileWindows();
     Progress().ShowWith(QStringLiteral("Загрузка установок из файла."));
     std::string error;
-    const bool loaded = LoadSettingsFile(Local(path), Settings(), Progress().Ui(), error) == FileStatus::Ok;
+    const bool loaded = LoadSettingsFile(CorePath(path), Settings(), Progress().Ui(), error) == FileStatus::Ok;
     Progress().CloseProgress();
     if (!loaded) {
-        TheDialogs().Inform(FromLocal(error));
+        TheDialogs().Inform(FromCore(error));
         return;
     }
     TheForms().Ves_Form->ClearRecordedMarks();
@@ -120,12 +122,12 @@ bool SaveSettingsFile() {
     if (path.isEmpty()) return false;
     Progress().ShowWith(QStringLiteral("Сохранение установок в файле."));
     std::string error;
-    const bool saved = SaveSettingsFile(Local(path), Settings(), Progress().Ui(), error);
+    const bool saved = SaveSettingsFile(CorePath(path), Settings(), Progress().Ui(), error);
     Progress().CloseProgress();
     if (saved)
         TheDialogs().Beep();
     else
-        TheDialogs().Inform(FromLocal(error));
+        TheDialogs().Inform(FromCore(error));
     return saved;
 }
 
@@ -133,14 +135,14 @@ void ReadStorageToFile() {
     const QString path = ChooseFileToSave(kDumpFilter, ".nkp");
     if (path.isEmpty()) return;
     Progress().ShowWith(QStringLiteral("Чтение данных накопителя."));
-    const ReadoutOutcome outcome = kbln::ReadStorageToFile(Local(path), Progress().Ui());
+    const ReadoutOutcome outcome = kbln::ReadStorageToFile(CorePath(path), Progress().Ui());
     Progress().CloseProgress();
     switch (outcome.kind) {
         case ReadoutOutcome::Kind::Done: TheDialogs().Beep(); break;
         case ReadoutOutcome::Kind::ReadFailed:
             TheDialogs().Inform(QStringLiteral("Ошибка чтения из накопителя !") + QString::number(outcome.failedAddress));
             break;
-        case ReadoutOutcome::Kind::FileFailed: TheDialogs().Inform(FromLocal(outcome.fileError)); break;
+        case ReadoutOutcome::Kind::FileFailed: TheDialogs().Inform(FromCore(outcome.fileError)); break;
         case ReadoutOutcome::Kind::Stopped: break;  // the windows give no way to stop a readout
     }
 }

@@ -394,6 +394,7 @@ TEST_F(MenuFlowsTest, SavingWritesTheImageUnderItsKrnName) {
         {"crane.KRN", "crane.KRN.krn"},
         {"a.krn.old", "a.krn.old"},
         {"b.krn", "b.krn"},
+        {"Кран КС-55713", "Кран КС-55713.krn"},  // the dialog's UTF-16 name reaches the disk as it is
     };
     std::copy_n(Pattern(4946, 21).begin(), 4946, Settings().Bytes().begin());
     const Bytes image = Image();
@@ -403,7 +404,7 @@ TEST_F(MenuFlowsTest, SavingWritesTheImageUnderItsKrnName) {
         dialogs_->beeps = 0;
         Settings().SettingsModified = true;
         Settings().SettingsPending = true;
-        dialogs_->files = {QString::fromStdString(folder_ / c.chosen)};
+        dialogs_->files = {QString::fromUtf8(folder_ / c.chosen)};
         Main().N5->trigger();
         EXPECT_EQ(dialogs_->shown, QStringList{kSettingsDialog});
         EXPECT_EQ(FileBytes(folder_ / c.written), Bytes(image.begin(), image.begin() + 4938));
@@ -412,7 +413,7 @@ TEST_F(MenuFlowsTest, SavingWritesTheImageUnderItsKrnName) {
         EXPECT_EQ(dialogs_->beeps, 1);
     }
     // Nothing else lies in the folder: each name led to exactly one file.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Path()), {}), 4);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Path()), {}), 5);
 }
 
 TEST_F(MenuFlowsTest, AnExistingFileIsReplacedOnlyOnYes) {
