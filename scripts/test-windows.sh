@@ -49,6 +49,17 @@ cmake -S "$source_dir" -B "$cross_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$cross_build" >"$cross_build/test-windows-build.log" 2>&1 \
     || { grep -E '^FAILED|error' "$cross_build/test-windows-build.log" | head -20; fail "the cross-build"; }
 
+# The windowed program cannot be built here (Debian has no Qt for Windows), but
+# its sources must compile for Windows: each is checked against Qt's headers
+# with the Windows compiler, which takes Qt's Windows branches.
+qt=$(dirname "$(dpkg -L qt6-base-dev | grep -m1 '/QtCore/qglobal.h$')")/..
+say "checking the windowed program's sources for Windows against Qt's headers"
+ls "$source_dir"/windows/*.cpp "$source_dir"/widgets/*.cpp "$source_dir"/app/*.cpp |
+    xargs -P "$(nproc)" -I{} sh -c 'x86_64-w64-mingw32-g++-posix -std=c++20 -fsyntax-only -I"$1" \
+        -I"$2" -I"$2/QtCore" -I"$2/QtGui" -I"$2/QtWidgets" -I"$2/QtCharts" {} 2>&1 | grep -m3 error' _ \
+        "$source_dir" "$qt" >"$cross_build/windows-sources.log" || true
+[ ! -s "$cross_build/windows-sources.log" ] || { cat "$cross_build/windows-sources.log"; fail "the windowed program's sources for Windows"; }
+
 linux_bin=$linux_build/bin
 windows_bin=$cross_build/bin
 demo=$linux_bin/_DEMO.krn
