@@ -20,6 +20,7 @@
 #include "link/PosixSerialPort.h"
 #include "link/Pribor_Fun.h"
 #include "sim/PtyServer.h"
+#include "support/Elapsed.h"
 #include "support/TempFolder.h"
 
 namespace kbln {
@@ -28,13 +29,10 @@ namespace {
 namespace fs = std::filesystem;
 using sim::Fault;
 using sim::FaultKind;
-using Clock = std::chrono::steady_clock;
+using test::Clock;
+using test::MsSince;
 
 constexpr int kCom = 4;
-
-double MsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 class PosixPortTest : public ::testing::Test {
 protected:

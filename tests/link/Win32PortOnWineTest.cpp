@@ -10,21 +10,19 @@
 #include "link/Commands.h"
 #include "link/Pribor_Fun.h"
 #include "link/Win32SerialPort.h"
+#include "support/Elapsed.h"
 
 namespace kbln {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using test::Clock;
+using test::MsSince;
 
 // The lines the script lays out.
 constexpr int kRecorderCom = 5;  // a recorder that answers
 constexpr int kSilentCom = 6;    // a present port that never answers
 constexpr int kHangUpCom = 7;    // a recorder that hangs up after its first answer
 constexpr int kMissingCom = 200;
-
-double MsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 class Win32PortOnWine : public ::testing::Test {
 protected:
