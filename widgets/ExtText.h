@@ -66,6 +66,9 @@ public:
     // values are always current.
     static void SetLiveValuesCurrent(std::function<bool()> current);
     static const QString NoDataText;  // "н/д"
+    // This live display shows NoDataText now: its number is no reading, and a
+    // window must not record it.
+    bool LiveValueMissing() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -73,7 +76,6 @@ protected:
 
 private:
     QString ShownText(long double v) const;
-    bool LiveValueMissing() const;
     void RunQuery(long double& v);
     void FollowAutoQuery();
 

@@ -28,6 +28,9 @@ const QString LinkWatch::LostNotice = QStringLiteral(
     "НЕТ СВЯЗИ С РЕГИСТРАТОРОМ\n\n"
     "Проверьте кабель и адаптер. Программа ищет регистратор на COM1–COM16 "
     "и продолжит работу, когда он ответит. Установки в программе сохранены.");
+const QString LinkWatch::NothingToRecord = QStringLiteral(
+    "НЕТ СВЯЗИ С РЕГИСТРАТОРОМ\n\n"
+    "Текущего значения нет: ничего не записано. Запишите точку, когда регистратор ответит.");
 QString LinkWatch::LostTitle() { return QStringLiteral("НЕТ СВЯЗИ — ") + ApplicationTitle; }
 
 LinkWatch::LinkWatch(QLabel& notice, QObject* parent) : QObject(parent), notice_(notice), timer_(new QTimer(this)) {

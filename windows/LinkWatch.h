@@ -18,6 +18,8 @@ namespace kbln {
 class LinkWatch : public QObject {
 public:
     static const QString LostNotice;  // the notice's text
+    // Told when a calibration window is asked to record a live value meanwhile.
+    static const QString NothingToRecord;
     static QString LostTitle();       // the application title meanwhile
 
     // `notice` is shown while the link is lost and hidden otherwise.

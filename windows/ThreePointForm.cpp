@@ -8,6 +8,7 @@
 
 #include "measure/Interpolation.h"
 #include "windows/Dialogs.h"
+#include "windows/LinkWatch.h"
 
 namespace kbln {
 
@@ -195,7 +196,10 @@ bool TThreePointForm::VoltagesInOrder() const {
     return b < X2->Value() && X2->Value() < a;
 }
 
+// The shown voltage, once the engineer confirms it; a voltage kept from before
+// the link was lost is no reading and is refused.
 void TThreePointForm::Record(int point) {
+    if (ExtText1->LiveValueMissing()) return TheDialogs().Inform(LinkWatch::NothingToRecord);
     if (!TheDialogs().Ask(QString::fromUtf8(definition_.confirmation))) return;
     TSpinExtEdit& edit = *(this->*kPoints[point].voltage);
     edit.SetValue(ExtText1->Value());

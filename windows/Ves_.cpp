@@ -13,6 +13,7 @@
 #include "settings/AT24WP_Fun.h"
 #include "settings/Layout.h"
 #include "windows/Dialogs.h"
+#include "windows/LinkWatch.h"
 
 namespace kbln {
 
@@ -354,8 +355,10 @@ void TVes_Form::Paint(int i, int j, CellState state) {
 }
 
 // The load signal of the last query goes into every selectable cell, through
-// its setter: limited to the cell's range, stored and marked when its text changes.
+// its setter: limited to the cell's range, stored and marked when its text
+// changes. A signal kept from before the link was lost is no reading.
 void TVes_Form::Button2Click() {
+    if (ExtText2->LiveValueMissing()) return TheDialogs().Inform(LinkWatch::NothingToRecord);
     if (!TheDialogs().Ask(kUnloadedQuestion)) return;
     const long double signal = ExtText2->Value();
     if (!SettingOn(S::LoadByPressure)) {

@@ -17,6 +17,7 @@
 #include "windows/Geometry_.h"
 #include "windows/Just_Azimut_.h"
 #include "windows/Just_Dlina_.h"
+#include "windows/LinkWatch.h"
 #include "windows/Just_Ugol_.h"
 #include "windows/ThreePointForm.h"
 
@@ -352,6 +353,38 @@ TEST_F(ThreePointFormsTest, RecordingStoresTheShownVoltageAfterTheConfirmation) 
                     }
             }
         }
+    }
+}
+
+// While the link is lost the display shows no reading: a press records
+// nothing and says why, before any question; once the recorder answers again
+// the press asks as always.
+TEST_F(ThreePointFormsTest, NothingIsRecordedWhileTheLinkIsLost) {
+    for (const WindowCase& c : kWindows) {
+        SCOPED_TRACE(c.caption);
+        Form& w = *c.window();
+        TheCraneState().*c.volts = 2.34L;
+        w.show();
+        TheCraneState().Stale = true;
+        w.ExtText1->QueryTick();
+        ASSERT_TRUE(w.ExtText1->text().contains(TExtText::NoDataText));
+        ClearFlags();
+        const Bytes before = Image();
+        const long double kept = VoltageEdit(w, 0).Value();
+        dialogs_->shown.clear();
+        dialogs_->asks = {true};
+        RecordButton(w, 0).click();
+        EXPECT_EQ(dialogs_->shown, QStringList{LinkWatch::NothingToRecord});
+        EXPECT_EQ(VoltageEdit(w, 0).Value(), kept);
+        EXPECT_EQ(Image(), before);
+        EXPECT_EQ(CurrentFlags(), (Flags{false, false}));
+        TheCraneState().Stale = false;
+        w.ExtText1->QueryTick();
+        dialogs_->shown.clear();
+        RecordButton(w, 0).click();
+        EXPECT_EQ(dialogs_->shown, QStringList{QString::fromUtf8(c.confirmation)});
+        EXPECT_EQ(VoltageEdit(w, 0).Value(), 2.34L);
+        w.close();
     }
 }
 

@@ -18,6 +18,7 @@
 #include "widgets/ExtEdit.h"
 #include "widgets/ExtText.h"
 #include "windows/Geometry_.h"
+#include "windows/LinkWatch.h"
 #include "windows/SettingsFlows.h"
 #include "windows/Ves_.h"
 #include "windows/Vylet_.h"
@@ -313,6 +314,26 @@ TEST_F(WeightRadiusFormsTest, DecliningTheQuestionChangesNothing) {
     Boom(15, 25);
     Tick();
     ExpectCells({});
+}
+
+TEST_F(WeightRadiusFormsTest, NothingIsRecordedWhileTheLinkIsLost) {
+    TheCraneState().NetPressureVolts = 3.21;
+    Boom(20.03, 71.5);
+    Open(Ves());
+    TheCraneState().Stale = true;
+    Tick();
+    ASSERT_TRUE(Ves().ExtText2->text().contains(TExtText::NoDataText));
+    const Bytes before = Image();
+    Record(true);
+    EXPECT_EQ(dialogs_->shown, QStringList{LinkWatch::NothingToRecord});
+    EXPECT_EQ(Image(), before);
+    EXPECT_EQ(CurrentFlags(), (Flags{false, false}));
+    TheCraneState().Stale = false;
+    Tick();
+    dialogs_->shown.clear();
+    Ves().Button2->click();
+    EXPECT_EQ(dialogs_->shown, QStringList{kUnloadedQuestion});
+    ExpectReal24Near(Settings().GetReal24(4417), 3.21);
 }
 
 TEST_F(WeightRadiusFormsTest, OnePressRecordsEveryCellTheBoomStandsAt) {
