@@ -16,9 +16,11 @@
 #include <array>
 
 #include "link/Commands.h"
+#include "link/Pribor_Fun.h"
 #include "measure/FormatValue.h"
 #include "measure/Interpolation.h"
 #include "settings/Layout.h"
+#include "widgets/ExtText.h"
 #include "windows/Bindings.h"
 #include "windows/DateText.h"
 #include "windows/Dialogs.h"
@@ -313,14 +315,13 @@ void TGist_Form::Timer1Timer() {
     Timer1->start();
 }
 
-// A failed read leaves what the page showed.
+// A failed read leaves what the page showed; while the link is lost the
+// current load is no reading.
 void TGist_Form::ReadStatistics() {
-    if (long double load; ReadReal24(MemSpace::Ram, RamAddr::CurrentLoadPercent, load)) {
-        QPalette palette = Label3->palette();
-        palette.setColor(QPalette::WindowText, load >= kHighLoadPercent ? Qt::red : Qt::black);
-        Label3->setPalette(palette);
-        Label3->setText(QStringLiteral("Текущая загрузка ") + QString::fromStdString(FormatValue("##0", load)) + "%");
-    }
+    if (long double load; ReadReal24(MemSpace::Ram, RamAddr::CurrentLoadPercent, load))
+        ShowCurrentLoad(load);
+    else if (Link().LinkLost)
+        ShowCurrentLoad(std::nullopt);
     for (int bar = 0; bar < HistogramBars; ++bar)
         if (std::int32_t count; ReadDword(MemSpace::Storage, HistogramBarAddress(bar), count))
             Chart1->SetCount(bar, static_cast<std::uint32_t>(count));
@@ -330,6 +331,14 @@ void TGist_Form::ReadStatistics() {
         StaticText2->setText(
             SystemNumber(FormatValue("########0.000", CharacteristicNumberValue(static_cast<std::uint32_t>(number)))) +
             "  ");
+}
+
+void TGist_Form::ShowCurrentLoad(std::optional<long double> percent) {
+    QPalette palette = Label3->palette();
+    palette.setColor(QPalette::WindowText, percent && *percent >= kHighLoadPercent ? Qt::red : Qt::black);
+    Label3->setPalette(palette);
+    const QString shown = percent ? QString::fromStdString(FormatValue("##0", *percent)) + "%" : TExtText::NoDataText;
+    Label3->setText(QStringLiteral("Текущая загрузка ") + shown);
 }
 
 // Only the newest record is added, however many the recorder wrote since the

@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <optional>
 
 #include "settings/OperationLog.h"
 #include "windows/GistHistogram.h"
@@ -58,6 +59,8 @@ private:
     void ScrollToNewest();
     void Timer1Timer();
     void ReadStatistics();
+    // The recorder's current load percentage; none while it is no reading.
+    void ShowCurrentLoad(std::optional<long double> percent);
     void FollowLog();
     void ClearStatistics();
     void ClearLog();

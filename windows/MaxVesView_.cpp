@@ -135,6 +135,8 @@ void TMaxVesView_Form::Timer1Timer() {
         drawnRow_ = row;
         DrawCapacityChart(row);
     }
+    // While the link is lost there is no load to show against the curve.
+    if (TheCraneState().Stale) return Shape1->hide();
     PlaceLoadBar();
 }
 

@@ -234,9 +234,11 @@ void TSens_Form::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+// The one-shot inputs come with the load row's query, and so does its "no
+// reading" while the link is lost.
 void TSens_Form::QueryLoad(long double& value) {
     value = TheCraneState().PressureVolts;
-    ShowInputs(TheCraneState().Inputs);
+    ShowInputs(ExtText1->LiveValueMissing() ? std::nullopt : std::optional(TheCraneState().Inputs));
 }
 
 void TSens_Form::QueryLength(long double& value) {
@@ -264,9 +266,11 @@ long double TSens_Form::LiveOrGreyedOut(SensorRow row, bool inUse, long double l
     return 0.0L;
 }
 
-void TSens_Form::ShowInputs(std::uint8_t inputs) {
-    for (int k = 1; k <= 7; ++k)
-        (this->*kIndicators[k - 1].indicator)->setText(inputs & (1u << k) ? QStringLiteral("o") : QStringLiteral("1"));
+void TSens_Form::ShowInputs(std::optional<std::uint8_t> inputs) {
+    for (int k = 1; k <= 7; ++k) {
+        const QString text = !inputs ? TExtText::NoDataText : *inputs & (1u << k) ? QStringLiteral("o") : QStringLiteral("1");
+        (this->*kIndicators[k - 1].indicator)->setText(text);
+    }
 }
 
 // The recorder keeps whole numbers only: the edit shows the byte it was sent.

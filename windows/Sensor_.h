@@ -8,6 +8,7 @@
 #include <QRadioButton>
 
 #include <cstdint>
+#include <optional>
 
 #include "widgets/ExtEdit.h"
 #include "widgets/ExtText.h"
@@ -76,7 +77,8 @@ private:
 
     // The live value of a row in use; a row the crane does not use greys itself out and shows 0.
     long double LiveOrGreyedOut(SensorRow row, bool inUse, long double live);
-    void ShowInputs(std::uint8_t inputs);
+    // Each channel's state; none while the inputs are no reading.
+    void ShowInputs(std::optional<std::uint8_t> inputs);
 
     void LoadMethodChosen(bool byPressure);
     void LabelLoadRow(bool byPressure);

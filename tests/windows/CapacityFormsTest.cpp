@@ -428,6 +428,18 @@ TEST_F(CapacityViewTest, TheBarIsLimeBelow105PercentAndRedFromThere) {
     }
 }
 
+TEST_F(CapacityViewTest, TheBarGoesWhileTheLinkIsLostAndComesBack) {
+    Live(1, 8, 3, 50);
+    ASSERT_TRUE(View().Shape1->isVisible());
+    TheCraneState().Stale = true;
+    Live(1, 8, 3, 50);
+    EXPECT_FALSE(View().Shape1->isVisible());
+    EXPECT_EQ(Curve(), Expected(1));  // the crane's chart itself stays
+    TheCraneState().Stale = false;
+    Live(1, 8, 3, 50);
+    EXPECT_TRUE(View().Shape1->isVisible());
+}
+
 TEST_F(CapacityViewTest, TheBarStandsOnZeroAsHighAsTheLoadAndAtLeastFourPixels) {
     const struct {
         long double load;

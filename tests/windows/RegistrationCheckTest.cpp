@@ -15,6 +15,7 @@
 #include "settings/Real24.h"
 #include "sim/RecorderMemory.h"
 #include "tests/windows/ProgramFixture.h"
+#include "widgets/ExtText.h"
 #include "windows/DateText.h"
 #include "windows/Gist_.h"
 #include "windows/Progress_.h"
@@ -269,6 +270,23 @@ TEST_F(RegistrationCheckTest, TheCurrentLoadTurnsRedFromTenPercent) {
         EXPECT_EQ(Gist().Label3->text().toStdString(), c.text);
         EXPECT_EQ(Gist().Label3->palette().color(QPalette::WindowText), c.red ? QColor(Qt::red) : QColor(Qt::black));
     }
+}
+
+TEST_F(RegistrationCheckTest, TheCurrentLoadIsNoReadingWhileTheLinkIsLost) {
+    const Real24 r = EncodeReal24(42);
+    std::copy(r.begin(), r.end(), Ram().begin() + RamAddr::CurrentLoadPercent);
+    ASSERT_NO_FATAL_FAILURE(Open());
+    Tick();
+    ASSERT_EQ(Gist().Label3->text().toStdString(), "Текущая загрузка 42%");
+    Link().LinkOpen = false;
+    Link().LinkLost = true;
+    Tick();
+    EXPECT_EQ(Gist().Label3->text(), QStringLiteral("Текущая загрузка ") + TExtText::NoDataText);
+    EXPECT_EQ(Gist().Label3->palette().color(QPalette::WindowText), QColor(Qt::black));
+    Link().LinkLost = false;
+    Link().LinkOpen = true;
+    Tick();
+    EXPECT_EQ(Gist().Label3->text().toStdString(), "Текущая загрузка 42%");
 }
 
 TEST_F(RegistrationCheckTest, TheLogPageReadsNoStatisticsButFollowsTheLog) {

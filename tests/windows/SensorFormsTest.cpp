@@ -135,6 +135,14 @@ TEST_F(SensorFormsTest, TheIndicatorsShowBitsOneToSevenOfTheInputs) {
     EXPECT_TRUE(RunUntil([&] { return Sens().StaticText2->text() == "o"; }));
     EXPECT_EQ(Sens().StaticText1->text(), "1");
     EXPECT_EQ(Sens().StaticText7->text(), "1");
+    // While the link is lost the inputs are no reading, as the load row is.
+    TheCraneState().Stale = true;
+    EXPECT_TRUE(RunUntil([&] { return Sens().StaticText2->text() == TExtText::NoDataText; }));
+    for (int k = 1; k <= 7; ++k)
+        EXPECT_EQ(Find<QLabel>(Sens(), QStringLiteral("StaticText%1").arg(k).toLatin1()).text(), TExtText::NoDataText);
+    EXPECT_TRUE(Sens().ExtText1->LiveValueMissing());
+    TheCraneState().Stale = false;
+    EXPECT_TRUE(RunUntil([&] { return Sens().StaticText2->text() == "o"; }));
 }
 
 TEST_F(SensorFormsTest, TheLiveRowsFollowTheCraneState) {
