@@ -155,8 +155,18 @@ bool ReadVersion(std::uint16_t& version) {
     return true;
 }
 
-bool BeginStorageReadout() { return Transact(Cmd::BeginReadout, 0, 0); }
-bool EndStorageReadout() { return Transact(Cmd::EndReadout, 0, 0); }
+// The recorder may have taken a request whose reply was lost: a begun readout
+// is open until an end has been answered.
+bool BeginStorageReadout() {
+    Link().ReadoutOpen = true;
+    return Transact(Cmd::BeginReadout, 0, 0);
+}
+
+bool EndStorageReadout() {
+    if (!Transact(Cmd::EndReadout, 0, 0)) return false;
+    Link().ReadoutOpen = false;
+    return true;
+}
 
 std::string FormatVersion(std::uint16_t version) {
     char text[8];

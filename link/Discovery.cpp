@@ -84,6 +84,8 @@ bool RecorderSearch::Step() {
             if (AnswersWithTheExpectedVersion()) {
                 Link().LinkLost = false;
                 stage_ = Stage::Open;
+                // Every readout the recorder was sent the beginning of is ended.
+                if (Link().ReadoutOpen) EndStorageReadout();
                 return true;
             }
             Link().LinkOpen = false;

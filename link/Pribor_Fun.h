@@ -14,6 +14,9 @@ struct LinkState {
     // end went away): the port has been given up and LinkOpen cleared, until a
     // search takes a recorder up again.
     bool LinkLost = false;
+    // A storage readout was begun and the recorder has not taken its end yet
+    // (the link broke meanwhile): it is ended when the recorder is taken up.
+    bool ReadoutOpen = false;
     LinkFrame LastReply{};      // the reply of the last transaction
     // The search window's attempt indicator.
     std::function<void(int attempt)> ShowSearchAttempt;

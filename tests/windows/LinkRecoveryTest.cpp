@@ -164,6 +164,36 @@ TEST_F(BackgroundSearchTest, GoesThroughThePortsInOrderWithTheProbeAndTheVersion
     EXPECT_TRUE(delays_.empty()) << "the pauses are the caller's ticks, never a frozen wait";
 }
 
+// A readout the drop-out broke left the recorder in its readout: its end,
+// refused while the link was down, goes out as soon as the recorder answers.
+TEST_F(BackgroundSearchTest, AReadoutTheDropOutBrokeIsEndedWhenTheRecorderIsTakenUp) {
+    sim::RecorderModel recorder;
+    ports_->Attach(3, &recorder);
+    ASSERT_TRUE(PortOpen(3, 38400, true, false));
+    Link().LinkOpen = true;
+    Link().LinkLost = false;
+    ASSERT_TRUE(BeginStorageReadout());
+    ASSERT_TRUE(recorder.ReadoutActive());
+    Link().LinkOpen = false;  // the port hung up under the readout
+    Link().LinkLost = true;
+    EXPECT_FALSE(EndStorageReadout());
+    EXPECT_TRUE(recorder.ReadoutActive());
+    EXPECT_TRUE(Link().ReadoutOpen);
+
+    RecorderSearch search;
+    for (int step = 0; !search.Step(); ++step) ASSERT_LT(step, 20);
+    EXPECT_FALSE(recorder.ReadoutActive());
+    EXPECT_FALSE(Link().ReadoutOpen);
+    EXPECT_EQ(Codes().back(), Cmd::EndReadout);
+    // Taken up once more, nothing is left to end.
+    const auto sent = Codes().size();
+    Link().LinkOpen = false;
+    Link().LinkLost = true;
+    RecorderSearch again;
+    for (int step = 0; !again.Step(); ++step) ASSERT_LT(step, 20);
+    EXPECT_EQ(Codes().size(), sent + 2) << "the probe and the version, no end";
+}
+
 TEST_F(BackgroundSearchTest, GoesRoundAgainAfterTheLastPortAndLeavesNoPortOpen) {
     sim::RecorderModel recorder;
     ports_->Attach(16, nullptr);
