@@ -152,7 +152,7 @@ wine_ctl write-settings --verify --port 3 "$(windows_path "$work/linux.krn")" >/
 say "write-settings --verify under Wine passes"
 stop_sims
 
-# A readout stamps the storage with the recorder's clock at its start
+# A readout stamps the storage with the PC's date and time at its start
 # (ReadoutStamp, storage bytes 776..783) and resets counters after it: each
 # program reads a recorder of its own, and the two dumps may differ in the
 # stamp alone.
@@ -172,7 +172,7 @@ if ! differing_bytes | awk '$1 < 777 || $1 > 784 { bad = 1 } END { exit bad }'; 
     fail "the dump under Wine differs from the Linux one beyond the readout stamp (byte, Linux, Windows in octal):
 $(differing_bytes | head -20)"
 fi
-say "dump under Wine gives the Linux file byte for byte but the readout's own clock stamp"
+say "dump under Wine gives the Linux file byte for byte but the readout's own time stamp"
 
 # A recorder that hangs up in the middle of a transfer: the program ends with
 # the Linux program's failure, at once.
