@@ -128,6 +128,13 @@ stop_sims
 start_sim 3 --settings "$demo" --steady
 "$linux_bin/kbln04ctl" read-settings --port 3 "$work/linux.krn" >/dev/null || fail "the Linux read-settings"
 standard_rate 3
+# The search over COM1..COM16 as the engineer starts it, after the adapter
+# restart (no adapter here); Wine's own COM ports before COM3 are passed by.
+found=$(wine_ctl find 2>"$work/find.err" | unix_lines | tail -1) || fail "kbln04ctl.exe find: $(cat "$work/find.err")"
+[ "$found" = COM3 ] || fail "kbln04ctl.exe find gave '$found', not COM3"
+standard_rate 3
+say "find under Wine searches the ports and finds the recorder on COM3"
+
 # A Cyrillic file name, as an engineer's files have them, goes through the
 # command line and the file calls under its own name.
 windows_krn="$work/Кран КС-55713.krn"
