@@ -72,6 +72,11 @@ void CreateForms() {
     Make(f.Find_Form);
 }
 
+void ShowNewImage() {
+    for (const auto& window : Owned())
+        if (auto* top = dynamic_cast<TopWindow*>(window.get()); top && top->isVisible()) top->ShowImage();
+}
+
 void DestroyForms() {
     auto& owned = Owned();
     while (!owned.empty()) owned.pop_back();

@@ -49,5 +49,8 @@ const Forms& TheForms();
 void CreateForms();
 // Deletes them, last made first (the end of the program, or of a test).
 void DestroyForms();
+// After the settings image was replaced (a file, the recorder's area, an
+// erase): each open window shows the new image, in the program's order.
+void ShowNewImage();
 
 }  // namespace kbln

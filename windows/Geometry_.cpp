@@ -233,11 +233,15 @@ void TGeometry_Form::ConnectRadioButtons() {
 void TGeometry_Form::showEvent(QShowEvent* event) {
     TopWindow::showEvent(event);
     if (event->spontaneous()) return;  // back from the taskbar: nothing to load
+    Button1->setFocus();
+    ShowImage();
+}
+
+void TGeometry_Form::ShowImage() {
     const ChangeFlagsKept flags;
     TSpinExtEdit::InitAll(*this);
     ApplyBoomTypeLayout();
     (Settings().GetByte(S::AzimuthFitted) ? RadioButton3 : RadioButton4)->setChecked(true);
-    Button1->setFocus();
     QCoreApplication::processEvents();
 }
 

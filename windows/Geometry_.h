@@ -22,6 +22,7 @@ class BoomPicture;
 class TGeometry_Form : public TopWindow {
 public:
     explicit TGeometry_Form(QWidget* parent = nullptr);
+    void ShowImage() override;
 
     // Every edit of the window with the field it shows and edits.
     static std::span<const EditBinding<TGeometry_Form>> Bindings();

@@ -60,13 +60,15 @@ TGidro_Form::TGidro_Form(QWidget* parent) : TopWindow(QStringLiteral("Гидро
 void TGidro_Form::showEvent(QShowEvent* event) {
     TopWindow::showEvent(event);
     if (event->spontaneous()) return;  // back from the taskbar: nothing to reload
-    {
-        ChangeFlagsKept kept;
-        CentreOnScreen(*this);
-        SpinExtEdit19->InitOne();
-        QCoreApplication::processEvents();
-    }
+    CentreOnScreen(*this);
+    ShowImage();
     Button1->setFocus();
+}
+
+void TGidro_Form::ShowImage() {
+    const ChangeFlagsKept kept;
+    SpinExtEdit19->InitOne();
+    QCoreApplication::processEvents();
 }
 
 bool TGidro_Form::FollowRodCompensation() {

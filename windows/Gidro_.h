@@ -14,6 +14,7 @@ namespace kbln {
 class TGidro_Form : public TopWindow {
 public:
     explicit TGidro_Form(QWidget* parent = nullptr);
+    void ShowImage() override;
 
     QCheckBox* CheckBox1;         // "Компенсировать давление в штоке"
     QLabel* Label25;              // "Шток /поршень:"

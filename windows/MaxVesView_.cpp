@@ -165,10 +165,13 @@ void TMaxVesView_Form::showEvent(QShowEvent* event) {
     TopWindow::showEvent(event);
     if (event->spontaneous()) return;  // back from the taskbar: the timer runs on
     CentreOnScreen(*this);
-    drawnRow_ = -1;
+    ShowImage();
     Shape1->hide();  // until the first tick places it
     Timer1->start();
 }
+
+// The next tick draws the curve of the crane's row from the image.
+void TMaxVesView_Form::ShowImage() { drawnRow_ = -1; }
 
 void TMaxVesView_Form::closeEvent(QCloseEvent* event) {
     Timer1->stop();

@@ -19,6 +19,7 @@ namespace kbln {
 class TMaxVesView_Form : public TopWindow {
 public:
     explicit TMaxVesView_Form(QWidget* parent = nullptr);
+    void ShowImage() override;
 
     // The capacity curve of capacity table row `row`.
     void DrawCapacityChart(std::int32_t row);

@@ -361,9 +361,11 @@ void TMaxVes_Form::showEvent(QShowEvent* event) {
     TopWindow::showEvent(event);
     if (event->spontaneous()) return;  // back from the taskbar: nothing new to show
     CentreOnScreen(*this);
-    RefreshCapacityGrid();
+    ShowImage();
     Button1->setFocus();
 }
+
+void TMaxVes_Form::ShowImage() { RefreshCapacityGrid(); }
 
 // What the engineer typed last counts as well, when the window closes and
 // when another window has the grid refreshed: the open editor's text goes

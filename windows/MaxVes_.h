@@ -19,6 +19,7 @@ class CapacityCellDelegate;
 class TMaxVes_Form : public TopWindow {
 public:
     explicit TMaxVes_Form(QWidget* parent = nullptr);
+    void ShowImage() override;
 
     // Fills the text and the grid from the settings image, after storing
     // what was typed into the current cell.

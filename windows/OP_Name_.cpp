@@ -56,6 +56,10 @@ void TOP_Name_Form::showEvent(QShowEvent* event) {
     TopWindow::showEvent(event);
     if (event->spontaneous()) return;  // back from the taskbar: the edits hold the new texts
     CentreOnScreen(*this);
+    ShowImage();
+}
+
+void TOP_Name_Form::ShowImage() {
     const auto edits = Edits();
     for (int k = 0; k < ChannelCount; ++k)
         edits[k]->setText(QString::fromStdString(Cp1251ToUtf8(Settings().GetString(ChannelName(k), ChannelNameMax))));

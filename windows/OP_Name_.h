@@ -15,6 +15,7 @@ namespace kbln {
 class TOP_Name_Form : public TopWindow {
 public:
     explicit TOP_Name_Form(QWidget* parent = nullptr);
+    void ShowImage() override;
 
     // The message of channel k is Edit<k>.
     QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7;

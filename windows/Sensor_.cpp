@@ -218,11 +218,15 @@ void TSens_Form::showEvent(QShowEvent* event) {
     TopWindow::showEvent(event);
     if (event->spontaneous()) return;  // back from the taskbar: nothing to reload
     CentreOnScreen(*this);
+    Button1->setFocus();
+    ShowImage();
+}
+
+void TSens_Form::ShowImage() {
     // Every label a query may have greyed out; the queries below grey again what is still unused.
     for (SensorRow row : {SensorRow::Length, SensorRow::Azimuth, SensorRow::Rod}) EnableRowLabel(row);
     TSpinExtEdit::InitAll(*this);
     TExtText::InitAll(*this);
-    Button1->setFocus();
     const bool byPressure = SettingOn(LoadByPressure);
     LabelLoadRow(byPressure);
     (byPressure ? RadioButton1 : RadioButton2)->setChecked(true);

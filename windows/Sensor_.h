@@ -22,6 +22,7 @@ enum class SensorRow { Load, Length, Angle, Azimuth, Rod };
 class TSens_Form : public TopWindow {
 public:
     explicit TSens_Form(QWidget* parent = nullptr);
+    void ShowImage() override;
 
     // Re-initialises one row: its live display and its two tolerance edits.
     void InitRow(SensorRow row);

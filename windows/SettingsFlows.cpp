@@ -84,6 +84,7 @@ void ReadSettingsFromRecorder() {
     Progress().CloseProgress();
     TheForms().Ves_Form->ClearRecordedMarks();
     TheForms().Form1->FollowServiceInfoConfirmed();
+    ShowNewImage();  // whole or in part
     if (!ok) TheDialogs().Inform(QStringLiteral("Ошибка чтения установок !"));
 }
 
@@ -114,6 +115,7 @@ void LoadSettingsFile() {
         return;
     }
     TheForms().Ves_Form->ClearRecordedMarks();
+    ShowNewImage();
     TheDialogs().Beep();
 }
 

@@ -171,6 +171,10 @@ void TThreePointForm::showEvent(QShowEvent* event) {
     if (event->spontaneous()) return;  // back from the taskbar: nothing to load
     if (definition_.placesItself) CentreOnScreen(*this);
     Button4->setFocus();
+    ShowImage();
+}
+
+void TThreePointForm::ShowImage() {
     TExtText::InitAll(*this);
     TSpinExtEdit::InitAll(*this);
 }

@@ -53,6 +53,7 @@ struct ThreePointDefinition {
 class TThreePointForm : public TopWindow {
 public:
     explicit TThreePointForm(const ThreePointDefinition& definition, QWidget* parent = nullptr);
+    void ShowImage() override;
 
     // The window's bindings: the shown references (empty when they are
     // edited), the voltage edits and the edited references (empty when they

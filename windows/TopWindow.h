@@ -14,6 +14,9 @@ public:
         // Closing the main window ends the program, whatever else is open.
         setAttribute(Qt::WA_QuitOnClose, false);
     }
+    // Shows the settings image afresh: at every showing, and when a new image
+    // came while the window is open. A window that shows none does nothing.
+    virtual void ShowImage() {}
 };
 
 // Left = (screen width - width) div 2, top = (screen height - height - 30) div 2.

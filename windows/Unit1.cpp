@@ -233,8 +233,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         const auto needed = Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier;
         if ((mouse->modifiers() & needed) == needed && (mouse->buttons() & Qt::RightButton) &&
-            TheDialogs().Ask(QStringLiteral("AT24WP = $FF. Вы уверены?")))
+            TheDialogs().Ask(QStringLiteral("AT24WP = $FF. Вы уверены?"))) {
             EraseSettingsImage(Settings());
+            ShowNewImage();
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -236,14 +236,18 @@ QWidget* TVes_Form::BuildLoad() {
 void TVes_Form::showEvent(QShowEvent* event) {
     TopWindow::showEvent(event);
     if (event->spontaneous()) return;  // back from the taskbar: nothing to reload
-    ApplyBoomTypeLayout();
     Button1->setFocus();
+    ShowImage();
+    // Placed last: the layouts set the window's size.
+    CentreOnScreen(*this);
+}
+
+void TVes_Form::ShowImage() {
+    ApplyBoomTypeLayout();
     TExtText::InitAll(*this);
     TSpinExtEdit::InitAll(*this);
     ApplyMethodLayout();
-    // Placed last: the layouts above set the window's size.
     layout()->activate();
-    CentreOnScreen(*this);
 }
 
 // The displays stop querying until the window is shown again.

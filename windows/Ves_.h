@@ -21,6 +21,7 @@ namespace kbln {
 class TVes_Form : public TopWindow {
 public:
     explicit TVes_Form(QWidget* parent = nullptr);
+    void ShowImage() override;
 
     // Every bound edit and display of the window.
     static std::span<const EditBinding<TVes_Form>> Edits();

@@ -155,12 +155,16 @@ void TVylet_Form::showEvent(QShowEvent* event) {
     TopWindow::showEvent(event);
     if (event->spontaneous()) return;  // back from the taskbar: nothing to reload
     Button1->setFocus();
+    ShowImage();
+    // Placed last: the boom type sets the window's size.
+    CentreOnScreen(*this);
+}
+
+void TVylet_Form::ShowImage() {
     TExtText::InitAll(*this);
     TSpinExtEdit::InitAll(*this);
     ApplyBoomTypeLayout();
-    // Placed last: the boom type sets the window's size.
     layout()->activate();
-    CentreOnScreen(*this);
 }
 
 // The displays stop and show 0 until the window is shown again; the geometry

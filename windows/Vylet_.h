@@ -19,6 +19,7 @@ namespace kbln {
 class TVylet_Form : public TopWindow {
 public:
     explicit TVylet_Form(QWidget* parent = nullptr);
+    void ShowImage() override;
 
     // Every bound edit and display of the window.
     static std::span<const EditBinding<TVylet_Form>> Edits();

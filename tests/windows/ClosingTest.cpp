@@ -7,9 +7,11 @@
 #include <cstring>
 
 #include "link/Commands.h"
+#include "settings/Cp1251.h"
 #include "settings/Layout.h"
 #include "windows/Info_.h"
 #include "windows/Just_Ugol_.h"
+#include "windows/OP_Name_.h"
 #include "windows/Sensor_.h"
 #include "tests/support/TempFolder.h"
 #include "tests/windows/ProgramFixture.h"
@@ -158,12 +160,19 @@ TEST_F(ClosingTest, TheHiddenEraseNeedsShiftAltCtrlAndTheRightButton) {
     EXPECT_EQ(dialogs_->shown, QStringList{"AT24WP = $FF. Вы уверены?"});
     EXPECT_EQ(Settings().Bytes(), before);
     dialogs_->asks = {true};
+    TOP_Name_Form& names = *TheForms().OP_Name_Form;
+    names.show();
+    const QString nameBefore = names.Edit1->text();
     const auto sent = ports_->Written().size();
     press(Qt::RightButton, all | Qt::MetaModifier);  // further keys may be down too
     for (auto b : Settings().Bytes()) ASSERT_EQ(b, 0xFF);
     EXPECT_FALSE(Settings().SettingsModified);
     EXPECT_FALSE(Settings().SettingsPending);
     EXPECT_EQ(ports_->Written().size(), sent);
+    // An open window shows the erased image.
+    EXPECT_NE(names.Edit1->text(), nameBefore);
+    EXPECT_EQ(names.Edit1->text().toStdString(),
+              Cp1251ToUtf8(Settings().GetString(SettingsAddr::ChannelName(0), SettingsAddr::ChannelNameMax)));
 }
 
 // The closing questions are the program's last word: a calibration window

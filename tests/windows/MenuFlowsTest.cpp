@@ -16,9 +16,18 @@
 
 #include "link/ClockRecord.h"
 #include "link/Commands.h"
+#include "settings/AT24WP_Fun.h"
+#include "settings/Cp1251.h"
 #include "settings/Layout.h"
+#include "windows/Geometry_.h"
+#include "windows/Gidro_.h"
+#include "windows/Just_Azimut_.h"
+#include "windows/OP_Name_.h"
 #include "windows/Progress_.h"
+#include "windows/Sensor_.h"
 #include "windows/Translations.h"
+#include "windows/Ves_.h"
+#include "windows/Vylet_.h"
 #include "tests/support/TempFolder.h"
 #include "tests/windows/ProgramFixture.h"
 
@@ -176,6 +185,88 @@ TEST_F(MenuFlowsTest, TheReadAsksAboutUnsavedSettingsFirstThenTakesTheRecordersA
         EXPECT_TRUE(Settings().SettingsModified);
         EXPECT_FALSE(Settings().SettingsPending);
     }
+}
+
+// One field of a window that stays open over a new image, and the number the
+// new image holds there.
+struct OpenEdit {
+    const char* what;
+    QWidget* (*window)();
+    TSpinExtEdit* (*edit)();
+    std::uint16_t address;
+    long double value;
+};
+const OpenEdit kOpenEdits[] = {
+    {"geometry A", []() -> QWidget* { return TheForms().Geometry_Form; }, [] { return TheForms().Geometry_Form->A; },
+     SettingsAddr::BoomMountA, 3.21L},
+    {"sensors' tolerance", []() -> QWidget* { return TheForms().Sens_Form; },
+     [] { return TheForms().Sens_Form->SpinExtEdit1; }, SettingsAddr::SensorTolerances, 0.45L},
+    {"cylinder's ratio", []() -> QWidget* { return TheForms().Gidro_Form; },
+     [] { return TheForms().Gidro_Form->SpinExtEdit19; }, SettingsAddr::RodRatio, 0.55L},
+    {"azimuth's first voltage", []() -> QWidget* { return TheForms().Just_Azimut_Form; },
+     [] { return TheForms().Just_Azimut_Form->X1; }, SettingsAddr::AzimuthPointVolts, 1.23L},
+    {"weight's first offset", []() -> QWidget* { return TheForms().Ves_Form; },
+     [] { return TheForms().Ves_Form->S_min_min; }, SettingsAddr::LoadOffsets(0, 0), 0.77L},
+    {"radius' first deflection", []() -> QWidget* { return TheForms().Vylet_Form; },
+     [] { return TheForms().Vylet_Form->y1; }, SettingsAddr::DeflectionAngles, 0.35L},
+};
+const char kNewChannelName[] = "ТЕСТ";
+
+// The image with every field of the table and the first channel name new, and
+// the rod compensation on, without which the cylinder's window shows no ratio.
+Bytes NewImage(const Bytes& from) {
+    SettingsImage image;
+    std::copy(from.begin(), from.end(), image.Bytes().begin());
+    for (const OpenEdit& e : kOpenEdits) image.PutReal24(e.address, e.value);
+    image.PutByte(SettingsAddr::RodCompensation, 1);
+    image.PutString(SettingsAddr::ChannelName(0), Utf8ToCp1251(kNewChannelName), SettingsAddr::ChannelNameMax);
+    return Bytes(image.Bytes().begin(), image.Bytes().end());
+}
+
+// The windows left open show the new image, not the one they were opened on.
+void ExpectTheNewImageShown(std::initializer_list<const char*> closed) {
+    for (const OpenEdit& e : kOpenEdits) {
+        SCOPED_TRACE(e.what);
+        const bool closes = std::find_if(closed.begin(), closed.end(), [&](const char* c) {
+                                return std::string(c) == e.what;
+                            }) != closed.end();
+        EXPECT_EQ(e.window()->isVisible(), !closes);
+        if (!closes) {
+            EXPECT_NEAR(static_cast<double>(e.edit()->Value()), static_cast<double>(e.value), 1e-4);
+        }
+    }
+    EXPECT_EQ(TheForms().OP_Name_Form->Edit1->text(), QString::fromUtf8(kNewChannelName));
+}
+
+class OpenWindowsTest : public MenuFlowsTest {
+protected:
+    void OpenAll() {
+        for (const OpenEdit& e : kOpenEdits) e.window()->show();
+        TheForms().OP_Name_Form->show();
+        Settings().SettingsModified = Settings().SettingsPending = false;
+    }
+};
+
+TEST_F(OpenWindowsTest, TheRecordersAreaShowsInEveryOpenWindow) {
+    OpenAll();
+    RecorderSettings() = NewImage(Image());
+    Main().N2->trigger();
+    EXPECT_TRUE(dialogs_->shown.isEmpty()) << dialogs_->shown.join(" | ").toStdString();
+    ExpectTheNewImageShown({});
+}
+
+TEST_F(OpenWindowsTest, AFileShowsInTheWindowsThatStayOpen) {
+    OpenAll();
+    const std::string file = folder_ / "new.krn";
+    const Bytes image = NewImage(Image());
+    WriteBytes(file, Bytes(image.begin(), image.begin() + 4938));
+    dialogs_->files = {QString::fromStdString(file)};
+    Main().N3->trigger();
+    EXPECT_EQ(dialogs_->shown, QStringList{kOpenDialog});
+    // The setup windows, length and angle close as the load has them.
+    ExpectTheNewImageShown({"geometry A", "sensors' tolerance", "cylinder's ratio"});
+    EXPECT_TRUE(Settings().SettingsPending);
+    EXPECT_FALSE(Settings().SettingsModified);
 }
 
 // Asked to save the old image first, the engineer gets no file: the image is
