@@ -169,12 +169,19 @@ def answer(box, button):
     click(find(box, button, lambda c: c.getRole() == pyatspi.ROLE_PUSH_BUTTON and c.name == button))
 
 
+def value_of(acc):
+    """ " = 12.5" for a display that tells its number, else nothing."""
+    if acc.getRole() != pyatspi.ROLE_LABEL or "Value" not in pyatspi.listInterfaces(acc):
+        return ""
+    return f" = {acc.queryValue().currentValue:g}"
+
+
 def tree(win):
     """The window as a screen reader sees it, and the controls that lack a name."""
     lines, unnamed = [], []
 
     def walk(acc, depth, inside_control):
-        lines.append(f"{'  ' * depth}{acc.getRoleName()} '{acc.name}' [{acc.description}]")
+        lines.append(f"{'  ' * depth}{acc.getRoleName()} '{acc.name}' [{acc.description}]{value_of(acc)}")
         is_control = acc.getRole() in CONTROL_ROLES
         # The parts Qt makes inside a control (a table's cells, a field's
         # scroll bars) belong to that control.

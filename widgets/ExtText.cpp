@@ -1,21 +1,34 @@
 #include "widgets/ExtText.h"
 
+#include <QAccessible>
 #include <QEvent>
 
 #include <utility>
 
+#include "widgets/ExtTextAccessible.h"
 #include "widgets/ValueText.h"
 
 namespace kbln {
 namespace {
 constexpr int kDefaultWidth = 70;
 constexpr int kDefaultHeight = 25;
+
+// Qt asks its factories for each display's accessibility interface; ours
+// goes in with the first display made.
+void InstallAccessibility() {
+    static const bool installed = [] {
+        QAccessible::installFactory(AccessibleExtTextFactory);
+        return true;
+    }();
+    (void)installed;
+}
 }  // namespace
 
 // Short enough for the narrowest display at its font; the same as "нет данных".
 const QString TExtText::NoDataText = QStringLiteral("н/д");
 
 TExtText::TExtText(QWidget* parent) : QLabel(parent), queryTimer_(new QTimer(this)) {
+    InstallAccessibility();
     // Captions and units are shown as written, never read as markup.
     setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -33,7 +46,12 @@ QString TExtText::ShownText(long double v) const {
 }
 
 void TExtText::ShowValue() {
-    setText(LiveValueMissing() ? ' ' + valueCaption_ + ' ' + NoDataText + ' ' : ShownText(value_));
+    const QString shown = LiveValueMissing() ? ' ' + valueCaption_ + ' ' + NoDataText + ' ' : ShownText(value_);
+    if (shown == text()) return;
+    setText(shown);
+    if (!QAccessible::isActive()) return;
+    QAccessibleValueChangeEvent changed(this, static_cast<double>(value_));
+    QAccessible::updateAccessibility(&changed);
 }
 
 std::function<bool()>& TExtText::LiveValuesCurrent() {

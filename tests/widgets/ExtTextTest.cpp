@@ -1,9 +1,12 @@
 #include "widgets/ExtText.h"
 
+#include <QAccessible>
+#include <QAccessibleValueInterface>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 #include "WidgetTestSupport.h"
@@ -201,6 +204,33 @@ TEST_F(ExtTextTest, AutoQueryRunsOnTheRealClock) {
     const int stopped = queries;
     QTest::qWait(100);
     EXPECT_EQ(queries, stopped);
+}
+
+// A screen reader hears the label as the name and the number as the value;
+// while the display shows no reading, it gets no number either.
+TEST_F(ExtTextTest, TellsScreenReadersItsNumberAndItsLabel) {
+    display->setAccessibleName("Длина стрелы:");
+    display->setAccessibleDescription("ExtText2");
+    display->SetValueMin(0);
+    display->SetValueMax(60);
+    display->SetValue(12.5);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(display);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::StaticText);
+    EXPECT_EQ(accessible->text(QAccessible::Name), "Длина стрелы:");
+    EXPECT_EQ(accessible->text(QAccessible::Description), "ExtText2");
+    EXPECT_EQ(accessible->text(QAccessible::Value), "12.50 V");
+    QAccessibleValueInterface* value = accessible->valueInterface();
+    ASSERT_NE(value, nullptr);
+    EXPECT_DOUBLE_EQ(value->currentValue().toDouble(), 12.5);
+    EXPECT_DOUBLE_EQ(value->minimumValue().toDouble(), 0);
+    EXPECT_DOUBLE_EQ(value->maximumValue().toDouble(), 60);
+    display->SetAutoQuery(true);  // a live display
+    TExtText::SetLiveValuesCurrent([] { return false; });
+    display->ShowValue();
+    EXPECT_EQ(accessible->text(QAccessible::Value), TExtText::NoDataText);
+    EXPECT_TRUE(std::isnan(value->currentValue().toDouble()));
+    TExtText::SetLiveValuesCurrent(nullptr);
 }
 
 }  // namespace
