@@ -51,7 +51,6 @@ void PutRows(int count) {
     Settings().PutByte(A::CapacityRowCount, static_cast<std::uint8_t>(count));
 }
 
-void ClearFlags() { Settings().SettingsModified = Settings().SettingsPending = false; }
 
 std::vector<std::uint8_t> ImageBytes() { return {Settings().Bytes().begin(), Settings().Bytes().end()}; }
 

@@ -224,12 +224,10 @@ Bytes NewImage(const Bytes& from) {
 }
 
 // The windows left open show the new image, not the one they were opened on.
-void ExpectTheNewImageShown(std::initializer_list<const char*> closed) {
+void ExpectTheNewImageShown(std::initializer_list<std::string_view> closed) {
     for (const OpenEdit& e : kOpenEdits) {
         SCOPED_TRACE(e.what);
-        const bool closes = std::find_if(closed.begin(), closed.end(), [&](const char* c) {
-                                return std::string(c) == e.what;
-                            }) != closed.end();
+        const bool closes = std::ranges::find(closed, std::string_view(e.what)) != closed.end();
         EXPECT_EQ(e.window()->isVisible(), !closes);
         if (!closes) {
             EXPECT_NEAR(static_cast<double>(e.edit()->Value()), static_cast<double>(e.value), 1e-4);
@@ -243,7 +241,7 @@ protected:
     void OpenAll() {
         for (const OpenEdit& e : kOpenEdits) e.window()->show();
         TheForms().OP_Name_Form->show();
-        Settings().SettingsModified = Settings().SettingsPending = false;
+        ClearFlags();
     }
 };
 

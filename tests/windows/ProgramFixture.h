@@ -22,6 +22,14 @@
 
 namespace kbln::test {
 
+// The settings image's two change flags, as the windows leave them.
+struct Flags {
+    bool modified, pending;
+    bool operator==(const Flags&) const = default;
+};
+inline Flags CurrentFlags() { return {Settings().SettingsModified, Settings().SettingsPending}; }
+inline void ClearFlags() { Settings().SettingsModified = Settings().SettingsPending = false; }
+
 class ProgramFixture : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -29,11 +29,6 @@ using Bytes = std::array<std::uint8_t, SettingsImage::Size>;
 constexpr std::uint8_t kYes = 255, kNo = 0;
 const QString kZeroVolts = QStringLiteral(" 0.00 V");
 
-struct Flags {
-    bool modified, pending;
-    bool operator==(const Flags&) const = default;
-};
-Flags CurrentFlags() { return {Settings().SettingsModified, Settings().SettingsPending}; }
 void SetFlags(Flags f) {
     Settings().SettingsModified = f.modified;
     Settings().SettingsPending = f.pending;

@@ -68,12 +68,6 @@ const WindowCase kWindows[] = {
      "    90°"},
 };
 
-struct Flags {
-    bool modified, pending;
-    bool operator==(const Flags&) const = default;
-};
-Flags CurrentFlags() { return {Settings().SettingsModified, Settings().SettingsPending}; }
-void ClearFlags() { Settings().SettingsModified = Settings().SettingsPending = false; }
 
 void PutVoltages(const WindowCase& c, std::array<long double, 3> volts) {
     for (int k = 0; k < 3; ++k) Settings().PutReal24(c.voltages[k], volts[k]);

@@ -34,12 +34,6 @@ const QColor kLime(0, 255, 0);
 const QColor kWhite(255, 255, 255);
 const QString kUnloadedQuestion = QStringLiteral("Вы уверены, что кран не нагружен ?");
 
-struct Flags {
-    bool modified, pending;
-    bool operator==(const Flags&) const = default;
-};
-Flags CurrentFlags() { return {Settings().SettingsModified, Settings().SettingsPending}; }
-void ClearFlags() { Settings().SettingsModified = Settings().SettingsPending = false; }
 
 // A Real24 keeps 16 significant bits.
 void ExpectReal24Near(long double stored, long double value) {
