@@ -1,5 +1,6 @@
 #include "measure/BoomGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -39,6 +40,25 @@ std::optional<SensitivityNodes> BoomSensitivities(const BoomGeometry& g, const s
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) k[i][j] = BoomSensitivity(g, lengths[i], anglesDegrees[j]);
     return k;
+}
+
+SensitivityNodes RelativeToReference(const SensitivityNodes& k, long double limit) {
+    const auto limited = [limit](long double v) { return std::clamp(v, -limit, limit); };
+    const long double q = 1 / limited(k[0][2]);
+    SensitivityNodes relative{};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) relative[i][j] = limited(limited(k[i][j]) * q);
+    return relative;
+}
+
+bool SameAsShown(const SensitivityNodes& a, const SensitivityNodes& b, int columns) {
+    // Half a unit of the third decimal, and the 16 significant bits of a
+    // stored number on a cell of up to 10.
+    constexpr long double kShownAlike = 0.0005L + 10.0L / 65536;
+    for (int i = 0; i < columns; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (!(std::fabs(a[i][j] - b[i][j]) <= kShownAlike)) return false;
+    return true;
 }
 
 }  // namespace kbln

@@ -35,4 +35,13 @@ long double BoomSensitivity(const BoomGeometry& g, long double length, long doub
 std::optional<SensitivityNodes> BoomSensitivities(const BoomGeometry& g, const std::array<long double, 3>& lengths,
                                                   const std::array<long double, 3>& anglesDegrees);
 
+// The matrix as the cells come to hold it: each node limited to ±limit, then
+// taken relative to the limited node of the shortest length and the steepest
+// angle ([0][2]) and limited again. That node must be finite and away from zero.
+SensitivityNodes RelativeToReference(const SensitivityNodes& k, long double limit);
+
+// The two matrices show the same in their first `columns` length columns,
+// to the cells' three decimals (allowing for what a stored number keeps).
+bool SameAsShown(const SensitivityNodes& a, const SensitivityNodes& b, int columns);
+
 }  // namespace kbln

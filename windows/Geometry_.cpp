@@ -99,6 +99,8 @@ const std::pair<TSpinExtEdit* Form::*, BoomDimension> kOnPicture[] = {
 
 constexpr QSize kEditSize(120, 25);
 const QString kImpossibleTriangle = QStringLiteral("Такой треугольник невозможен !");
+const QString kReplaceMatrix =
+    QStringLiteral("Матрица чувствительностей будет пересчитана по геометрии стрелы. Заменить?");
 const QString kNoReference = QStringLiteral(
     "Чувствительность при минимальной длине и максимальном угле равна нулю или не определена: "
     "матрица не изменена !");
@@ -240,6 +242,7 @@ void TGeometry_Form::showEvent(QShowEvent* event) {
 void TGeometry_Form::ShowImage() {
     const ChangeFlagsKept flags;
     TSpinExtEdit::InitAll(*this);
+    derivedFrom_ = EditedGrid();
     ApplyBoomTypeLayout();
     (Settings().GetByte(S::AzimuthFitted) ? RadioButton3 : RadioButton4)->setChecked(true);
     QCoreApplication::processEvents();
@@ -264,14 +267,45 @@ void TGeometry_Form::PointChanged(TSpinExtEdit&) {
         if (w->isVisible()) TExtText::InitAll(*w);
 }
 
+TGeometry_Form::Grid TGeometry_Form::EditedGrid() const {
+    return {{A->Value(), B->Value(), C->Value(), Alpha->Value(), Vylet_Norm->Value()},
+            {Dl_min->Value(), Dl_mid->Value(), Dl_max->Value()},
+            {Ug_min->Value(), Ug_mid->Value(), Ug_max->Value()}};
+}
+
+SensitivityNodes TGeometry_Form::HeldMatrix() const {
+    SensitivityNodes held{};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) held[i][j] = (this->*kCells[i][j])->Value();
+    return held;
+}
+
+// The cells that the live load uses: a boom of constant length has one length column.
+int TGeometry_Form::ColumnsInUse() const { return Settings().GetByte(S::BoomTelescopic) != 0 ? 3 : 1; }
+
+// A matrix that the last geometry gave is the geometry's to change; one that
+// was measured, refined with a test load or typed is the engineer's, and a
+// slip of an arrow must not take it away unasked.
+bool TGeometry_Form::MayReplaceMatrix(const SensitivityNodes& next) const {
+    const SensitivityNodes held = HeldMatrix();
+    const int columns = ColumnsInUse();
+    if (SameAsShown(held, next, columns)) return true;
+    if (derivedFrom_) {
+        const Grid& g = *derivedFrom_;
+        const std::optional<SensitivityNodes> k = BoomSensitivities(g.geometry, g.lengths, g.angles);
+        if (k && UsableAsReference((*k)[0][2]) &&
+            SameAsShown(held, RelativeToReference(*k, kSensitivity.max), columns))
+            return true;
+    }
+    return TheDialogs().Ask(kReplaceMatrix);
+}
+
 // Each cell is set through its setter, which limits it to -10..10 and stores
 // it when its shown text changes; the normalisation then works on the limited
 // values.
 void TGeometry_Form::ComputeSensitivities() {
-    const BoomGeometry geometry{A->Value(), B->Value(), C->Value(), Alpha->Value(), Vylet_Norm->Value()};
-    const std::optional<SensitivityNodes> k =
-        BoomSensitivities(geometry, {Dl_min->Value(), Dl_mid->Value(), Dl_max->Value()},
-                          {Ug_min->Value(), Ug_mid->Value(), Ug_max->Value()});
+    const Grid grid = EditedGrid();
+    const std::optional<SensitivityNodes> k = BoomSensitivities(grid.geometry, grid.lengths, grid.angles);
     if (!k) {
         TheDialogs().Inform(kImpossibleTriangle);
         return;
@@ -280,6 +314,7 @@ void TGeometry_Form::ComputeSensitivities() {
         TheDialogs().Inform(kNoReference);
         return;
     }
+    if (!MayReplaceMatrix(RelativeToReference(*k, kSensitivity.max))) return;
     // Row by row of angle points, along the length points.
     const auto forEachCell = [this](const auto& set) {
         for (int j = 0; j < 3; ++j)
@@ -288,6 +323,7 @@ void TGeometry_Form::ComputeSensitivities() {
     forEachCell([&k](TSpinExtEdit& cell, int i, int j) { cell.SetValue((*k)[i][j]); });
     const long double q = 1 / S_min_max->Value();
     forEachCell([q](TSpinExtEdit& cell, int, int) { cell.SetValue(cell.Value() * q); });
+    derivedFrom_ = grid;
 }
 
 void TGeometry_Form::RadioButton1Click() {

@@ -10,8 +10,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <array>
+#include <optional>
 #include <span>
 
+#include "measure/BoomGeometry.h"
 #include "windows/Bindings.h"
 #include "windows/TopWindow.h"
 
@@ -27,7 +30,9 @@ public:
     // Every edit of the window with the field it shows and edits.
     static std::span<const EditBinding<TGeometry_Form>> Bindings();
 
-    // The nine cells from the edits' geometry and points, relative to S_min_max.
+    // The nine cells from the edits' geometry and points, relative to S_min_max;
+    // a matrix that is not the last geometry's own is replaced only when the
+    // engineer agrees.
     void ComputeSensitivities();
     // Three length columns for a telescopic boom, one for a boom of constant length.
     void ApplyBoomTypeLayout();
@@ -59,6 +64,12 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The geometry and the grid of points a matrix is derived for.
+    struct Grid {
+        BoomGeometry geometry;
+        std::array<long double, 3> lengths, angles;
+    };
+
     void Build();
     QWidget* BuildPointsAndMatrix();
     QWidget* BuildRadioGroups();
@@ -69,6 +80,14 @@ private:
     void RadioButton3Click();
     void RadioButton4Click();
     void FollowBoomTypeElsewhere();
+
+    Grid EditedGrid() const;
+    SensitivityNodes HeldMatrix() const;
+    int ColumnsInUse() const;
+    bool MayReplaceMatrix(const SensitivityNodes& next) const;
+
+    // The grid as the window was shown or as it last derived the matrix.
+    std::optional<Grid> derivedFrom_;
 };
 
 }  // namespace kbln

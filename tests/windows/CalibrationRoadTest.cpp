@@ -389,7 +389,14 @@ void CalibrationRoadTest::EnterTheBoomGeometry() {
         {g.Vylet_0, crane::PivotBehindAxis},
         {g.Vylet_Norm, crane::HeadSheaveOffset},
     };
+    // The recorder's matrix is no geometry's: the first dimension asks before
+    // it is replaced, and from then on the matrix is the geometry's own.
+    dialogs_->asks.push_back(true);
     for (const auto& m : measured) TypeAndEnter(*m.edit, Typed(m.value, 3));
+    EXPECT_TRUE(dialogs_->asks.empty()) << "the recorder's matrix went unasked";
+    EXPECT_EQ(dialogs_->shown.count(QStringLiteral(
+                  "Матрица чувствительностей будет пересчитана по геометрии стрелы. Заменить?")),
+              1);
     EXPECT_FALSE(dialogs_->shown.contains(QStringLiteral("Такой треугольник невозможен !")));
     EXPECT_EQ(g.S_min_max->Value(), 1) << "the matrix is relative to the shortest, steepest node";
     for (int i = 0; i < 3; ++i)

@@ -31,6 +31,8 @@ namespace S = SettingsAddr;
 using Form = TGeometry_Form;
 
 const QString kImpossibleTriangle = QStringLiteral("Такой треугольник невозможен !");
+const QString kReplaceMatrix =
+    QStringLiteral("Матрица чувствительностей будет пересчитана по геометрии стрелы. Заменить?");
 const QString kNoReference = QStringLiteral(
     "Чувствительность при минимальной длине и максимальном угле равна нулю или не определена: "
     "матрица не изменена !");
@@ -91,6 +93,21 @@ protected:
         Settings().PutByte(S::AzimuthFitted, 255);
         Settings().SettingsModified = Settings().SettingsPending = false;
     }
+    // The matrix that the stored geometry and points give, as the window would
+    // derive it, so that the next change derives a new one unasked.
+    static void StoreTheGeometrysOwnMatrix() {
+        const auto r = [](std::uint16_t address) { return Settings().GetReal24(address); };
+        const BoomGeometry g{r(S::BoomMountA), r(S::BaseMountB), r(S::CylinderLengthC), r(S::ReferenceAngleAlpha),
+                             r(S::RadiusNorms)};
+        const auto k = BoomSensitivities(g, {r(S::Point(S::LengthPoints, 0)), r(S::Point(S::LengthPoints, 1)),
+                                             r(S::Point(S::LengthPoints, 2))},
+                                         {r(S::Point(S::AnglePoints, 0)), r(S::Point(S::AnglePoints, 1)),
+                                          r(S::Point(S::AnglePoints, 2))});
+        ASSERT_TRUE(k.has_value());
+        const SensitivityNodes relative = RelativeToReference(*k, 10);
+        for (const Cell& c : kCells) Settings().PutReal24(S::LoadSensitivities(c.i, c.j), relative[c.i][c.j]);
+        Settings().SettingsModified = Settings().SettingsPending = false;
+    }
     static Form& Geometry() { return *TheForms().Geometry_Form; }
     static void Open() { Geometry().show(); }
     static TSpinExtEdit& Edit(const char* name) {
@@ -99,6 +116,11 @@ protected:
         return *edit;
     }
     static long double Stored(std::uint16_t address) { return Settings().GetReal24(address); }
+    static std::uint16_t FieldOf(const char* name) {
+        for (const auto& b : Form::Bindings())
+            if (std::string(b.name) == name) return b.field.Address();
+        throw std::runtime_error(std::string("no binding ") + name);
+    }
     static Matrix Snapshot() {
         Matrix m;
         for (const Cell& c : kCells) m.cells.push_back((Geometry().*c.edit)->Value());
@@ -213,6 +235,7 @@ TEST_F(GeometryFormTest, AChangeSetsEveryCellToItsSensitivityRelativeToTheShorte
         Geometry().close();
         StoreExample();
         Settings().PutReal24(c.address, c.storedFirst);
+        StoreTheGeometrysOwnMatrix();
         Open();
         Edit(c.name).SetValue(c.changedTo);
         EXPECT_TRUE(dialogs_->shown.isEmpty()) << dialogs_->shown.join(" | ").toStdString();
@@ -416,6 +439,63 @@ TEST_F(GeometryFormTest, ChangingAPointShowsItInEveryVisibleCalibrationWindow) {
     EXPECT_EQ(points.queries[points.displays[0]], 2);
     EXPECT_EQ(points.queries[points.displays[1]], 2);
     EXPECT_EQ(points.queries[points.displays[2]], 1) << "a hidden window is left alone";
+}
+
+// A matrix that no geometry gives (measured on the crane, refined with a test
+// load, typed by hand) is the engineer's: an arrow's click up and back down
+// asks before it, and No keeps every cell while the dimension is stored.
+TEST_F(GeometryFormTest, AMatrixThatIsNotTheGeometrysOwnIsReplacedOnlyWhenTheEngineerAgrees) {
+    const struct {
+        const char* name;
+        bool typedCell;  // the geometry's own matrix with one cell typed over
+    } cases[] = {{"A", false}, {"Ug_mid", false}, {"Vylet_Norm", false}, {"C", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.typedCell ? ", a cell typed" : ", a measured matrix"));
+        Geometry().close();
+        StoreExample();
+        if (c.typedCell) StoreTheGeometrysOwnMatrix();
+        dialogs_->shown.clear();
+        Open();
+        if (c.typedCell) Geometry().S_mid_mid->SetValue(0.777);
+        const Matrix before = Snapshot();
+        TSpinExtEdit& edit = Edit(c.name);
+        const long double value = edit.Value();
+        edit.StepUp();
+        edit.StepDown();
+        EXPECT_EQ(dialogs_->shown, (QStringList{kReplaceMatrix, kReplaceMatrix}));
+        EXPECT_EQ(Snapshot(), before);
+        ExpectReal24Near(Stored(FieldOf(c.name)), value);  // the dimension itself is stored
+
+        // Yes derives the geometry's matrix, which the next change then replaces unasked.
+        dialogs_->asks.push_back(true);
+        edit.StepUp();
+        EXPECT_TRUE(dialogs_->asks.empty());
+        EXPECT_NE(Snapshot(), before);
+        EXPECT_EQ(Geometry().S_min_max->text(), " 1.000");
+        dialogs_->shown.clear();
+        edit.StepDown();
+        EXPECT_TRUE(dialogs_->shown.isEmpty()) << dialogs_->shown.join(" | ").toStdString();
+    }
+}
+
+// Sides of exactly representable lengths: one equal to the sum of the other
+// two makes no triangle, in whichever dimension it stands.
+TEST_F(GeometryFormTest, ADegenerateTriangleIsImpossibleInEveryOrder) {
+    std::array<long double, 3> sides{1, 2, 3};
+    do {
+        SCOPED_TRACE(testing::Message() << sides[0] << " " << sides[1] << " " << sides[2]);
+        Geometry().close();
+        StoreExample();
+        Settings().PutReal24(S::BoomMountA, sides[0]);
+        Settings().PutReal24(S::BaseMountB, sides[1]);
+        Settings().PutReal24(S::CylinderLengthC, sides[2]);
+        dialogs_->shown.clear();
+        Open();
+        const Matrix before = Snapshot();
+        Edit("Alpha").SetValue(12);
+        EXPECT_EQ(dialogs_->shown, QStringList{kImpossibleTriangle});
+        EXPECT_EQ(Snapshot(), before);
+    } while (std::next_permutation(sides.begin(), sides.end()));
 }
 
 }  // namespace
