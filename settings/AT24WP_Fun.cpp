@@ -12,6 +12,11 @@ void SettingsImage::Check(std::size_t address, std::size_t length) const {
         throw std::out_of_range("settings address " + std::to_string(address) + " outside the image");
 }
 
+bool IsErasedReal24(const SettingsImage& image, std::size_t address) {
+    const auto& b = image.Bytes();
+    return b.at(address) == 0xFF && b.at(address + 1) == 0xFF && b.at(address + 2) == 0xFF;
+}
+
 long double SettingsImage::GetReal24(std::size_t address) const {
     Check(address, 3);
     return DecodeReal24(bytes_[address], bytes_[address + 1], bytes_[address + 2]);

@@ -35,6 +35,10 @@ private:
     std::array<std::uint8_t, Size> bytes_{};
 };
 
+// Three bytes of 0xFF: a number a blank recorder holds, never one that was
+// written (it decodes to -1.7e38).
+bool IsErasedReal24(const SettingsImage& image, std::size_t address);
+
 // The one image of the running program.
 SettingsImage& Settings();
 // Starts the program's image afresh (all zero, flags clear), for tests.

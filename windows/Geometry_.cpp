@@ -110,6 +110,14 @@ const QString kNoReference = QStringLiteral(
 // only a finite value away from zero can serve.
 bool UsableAsReference(long double k) { return std::isfinite(k) && std::fabs(k) >= 1e-10L; }
 
+const QColor kRefined(0, 255, 0);
+
+void PaintCell(QWidget& cell, const QColor& colour) {
+    QPalette palette = cell.palette();
+    palette.setColor(QPalette::Base, colour);
+    cell.setPalette(palette);
+}
+
 QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, QWidget* buddy) {
     auto* label = new QLabel(QString::fromUtf8(text), parent);
     NameControl(*label, name, label->text());
@@ -255,6 +263,18 @@ void TGeometry_Form::ApplyBoomTypeLayout() {
                                                       S_mid_max, S_max_min, S_max_mid, S_max_max})
         w->setVisible(telescopic);
     (telescopic ? RadioButton1 : RadioButton2)->setChecked(true);
+}
+
+void TGeometry_Form::ShowRefined(const NodeFlags& refined) {
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (refined[i][j]) PaintCell(*(this->*kCells[i][j]), kRefined);
+    if (isVisible()) ShowImage();
+}
+
+void TGeometry_Form::ClearRefinedMarks() {
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) (this->*kCells[i][j])->setPalette(QPalette());
 }
 
 void TGeometry_Form::DimensionChanged(TSpinExtEdit&) { ComputeSensitivities(); }

@@ -15,6 +15,7 @@
 #include <span>
 
 #include "measure/BoomGeometry.h"
+#include "measure/TestLoad.h"
 #include "windows/Bindings.h"
 #include "windows/TopWindow.h"
 
@@ -36,6 +37,11 @@ public:
     void ComputeSensitivities();
     // Three length columns for a telescopic boom, one for a boom of constant length.
     void ApplyBoomTypeLayout();
+    // The nodes a test load refined in the weight window: their cells are
+    // marked (lime, as a recorded offset is) until the settings are loaded
+    // afresh, and an open window shows the new matrix.
+    void ShowRefined(const NodeFlags& refined);
+    void ClearRefinedMarks();
 
     // What a change does beyond storing (the bindings' after-change entries).
     void DimensionChanged(TSpinExtEdit& changed);

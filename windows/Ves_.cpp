@@ -6,6 +6,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -13,6 +14,8 @@
 #include "settings/AT24WP_Fun.h"
 #include "settings/Layout.h"
 #include "windows/Dialogs.h"
+#include "windows/Forms.h"
+#include "windows/Geometry_.h"
 #include "windows/LinkWatch.h"
 
 namespace kbln {
@@ -42,6 +45,9 @@ const QString kOffsetsTitle = QString::fromUtf8("Матриц" "a" " смеще�
 const QString kConstantLengthTitle = QStringLiteral("Матрица давл.");
 const QString kSingleOffsetTitle = QStringLiteral("Смещение");
 const QString kUnloadedQuestion = QStringLiteral("Вы уверены, что кран не нагружен ?");
+// A load, or a shift of the reading, of more than this share of the rated
+// capacity is asked about before an unloaded offset is stored.
+constexpr long double kDoubtfulShare = 0.10L;
 
 // A cell at length point i, angle point j lies at LoadOffsets + 18 i + 3 j:
 // each 18-byte length row holds its three offsets, then its three sensitivities.
@@ -155,9 +161,11 @@ void TVes_Form::Build() {
     bottom->addWidget(BuildLoad());
     bottom->addStretch();
     bottom->addWidget(Button1, 0, Qt::AlignBottom);
+    GroupBox8 = new TestLoadGroup(this, {[this] { return SelectableNodes(); }, Ves_Norm});
     auto* root = new QVBoxLayout(this);
     root->addWidget(BuildLiveValues());
     root->addWidget(BuildRecording(), 0, Qt::AlignLeft);
+    root->addWidget(GroupBox8);
     root->addLayout(bottom);
     root->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -252,6 +260,7 @@ void TVes_Form::ShowImage() {
 
 // The displays stop querying until the window is shown again.
 void TVes_Form::closeEvent(QCloseEvent* event) {
+    GroupBox8->Abandon();
     TExtText::PassAll(*this);
     event->accept();
 }
@@ -289,6 +298,7 @@ void TVes_Form::ShowMatrix() {
 // Only lime goes: a selectable cell stays white, and with the rope force,
 // where the cells keep their colours, no cell goes on looking recorded.
 void TVes_Form::ClearRecordedMarks() {
+    TheForms().Geometry_Form->ClearRefinedMarks();
     recorded_ = {};
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
@@ -319,6 +329,7 @@ void TVes_Form::CellChanged(TSpinExtEdit& cell) {
 void TVes_Form::UpdateCellStates() {
     if (!SettingOn(S::LoadByPressure)) {
         Button2->setEnabled(true);
+        GroupBox8->FollowBoom({});
         return;
     }
     const CraneState& live = TheCraneState();
@@ -348,6 +359,16 @@ void TVes_Form::UpdateCellStates() {
     // offset: the focus goes to "ЗАКРЫТЬ" instead.
     if (!anySelectable && Button2->hasFocus()) Button1->setFocus();
     Button2->setEnabled(anySelectable);
+    GroupBox8->FollowBoom(SelectableNodes());
+}
+
+// With the rope force there are no nodes: the one offset is recorded anywhere.
+NodeFlags TVes_Form::SelectableNodes() const {
+    NodeFlags nodes{};
+    if (!SettingOn(S::LoadByPressure)) return nodes;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) nodes[i][j] = states_[i][j] == CellState::Selectable;
+    return nodes;
 }
 
 void TVes_Form::Paint(int i, int j, CellState state) {
@@ -360,18 +381,74 @@ void TVes_Form::Paint(int i, int j, CellState state) {
 
 // The load signal of the last query goes into every selectable cell, through
 // its setter: limited to the cell's range, stored and marked when its text
-// changes. A signal kept from before the link was lost is no reading.
+// changes. A signal kept from before the link was lost is no reading, and a
+// crane that looks loaded is asked about once more, with the figures.
 void TVes_Form::Button2Click() {
     if (ExtText2->LiveValueMissing()) return TheDialogs().Inform(LinkWatch::NothingToRecord);
     if (!TheDialogs().Ask(kUnloadedQuestion)) return;
     const long double signal = ExtText2->Value();
-    if (!SettingOn(S::LoadByPressure)) {
-        S_min_min->SetValue(signal);
-        return;
-    }
+    NodeFlags cells{};
+    if (SettingOn(S::LoadByPressure))
+        cells = SelectableNodes();
+    else
+        cells[0][0] = true;
+    const QString doubt = UnloadedDoubt(signal, cells);
+    if (!doubt.isEmpty() && !TheDialogs().Ask(doubt)) return;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
-            if (states_[i][j] == CellState::Selectable) Cell(i, j).SetValue(signal);
+            if (cells[i][j]) Cell(i, j).SetValue(signal);
+}
+
+// The live load means something only while the calibration it is computed
+// with is no blank recorder's.
+bool TVes_Form::LoadCalibrated() const {
+    const SettingsImage& image = Settings();
+    if (IsErasedReal24(image, S::LoadNorm)) return false;
+    for (int i = 0; i < matrixColumns_; ++i)
+        for (int j = 0; j < matrixRows_; ++j)
+            if (IsErasedReal24(image, S::LoadOffsets(i, j)) || IsErasedReal24(image, S::LoadSensitivities(i, j)))
+                return false;
+    return true;
+}
+
+// Why the crane may not be unloaded: the live load reads more than a tenth of
+// the rated capacity here, or a new offset would move the reading by more
+// than that. Empty when neither; otherwise the question, naming each cell's
+// point and its voltages.
+QString TVes_Form::UnloadedDoubt(long double signal, const NodeFlags& cells) const {
+    const CraneState& live = TheCraneState();
+    const SettingsImage& image = Settings();
+    const long double capacity = std::fabs(live.Capacity);
+    const bool byPressure = SettingOn(S::LoadByPressure);
+    const auto fixed = [](long double v, int decimals) { return QString::number(static_cast<double>(v), 'f', decimals); };
+    QString reasons, figures;
+    if (LoadCalibrated() && live.LoadPercent > kDoubtfulShare * 100)
+        reasons = QStringLiteral("Сейчас показывается груз %1 т (%2 % грузоподъёмности).")
+                      .arg(fixed(live.Load, 1), fixed(live.LoadPercent, 0));
+    long double largestShift = 0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            if (!cells[i][j]) continue;
+            const long double before = Cell(i, j).Value();
+            const QString point = byPressure ? QStringLiteral("Точка %1 м, %2°")
+                                                   .arg(fixed(image.GetReal24(S::Point(S::LengthPoints, i)), 2),
+                                                        fixed(image.GetReal24(S::Point(S::AnglePoints, j)), 1))
+                                             : QStringLiteral("Смещение");
+            figures += QStringLiteral("\n%1: %2 V вместо %3 V.").arg(point, fixed(signal, 2), fixed(before, 2));
+            const std::uint16_t sensitivity = S::LoadSensitivities(i, j);
+            if (IsErasedReal24(image, S::LoadOffsets(i, j)) || IsErasedReal24(image, sensitivity) ||
+                IsErasedReal24(image, S::LoadNorm))
+                continue;
+            const long double shift =
+                std::fabs((signal - before) * image.GetReal24(sensitivity) * image.GetReal24(S::LoadNorm));
+            largestShift = std::max(largestShift, shift);
+        }
+    if (largestShift > kDoubtfulShare * capacity)
+        reasons += (reasons.isEmpty() ? QString() : QStringLiteral(" ")) +
+                   QStringLiteral("Новое смещение сдвигает показание веса на %1 т (%2 % грузоподъёмности).")
+                       .arg(fixed(largestShift, 1), fixed(largestShift / capacity * 100, 0));
+    if (reasons.isEmpty()) return {};
+    return reasons + QStringLiteral(" Кран точно без груза?\n") + figures;
 }
 
 }  // namespace kbln

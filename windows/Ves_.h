@@ -13,7 +13,9 @@
 #include <array>
 #include <span>
 
+#include "measure/TestLoad.h"
 #include "windows/Bindings.h"
+#include "windows/TestLoadGroup.h"
 #include "windows/TopWindow.h"
 
 namespace kbln {
@@ -59,6 +61,7 @@ public:
     QGroupBox* GroupBox5;  // the matrix: "Матрицa смещений", "Матрица давл." or "Смещение"
     QGroupBox* GroupBox6;  // "Вес груза"
     QGroupBox* GroupBox7;  // "Вес крюка"
+    TestLoadGroup* GroupBox8;  // "Контрольный груз"
     QLabel *Label4, *Label5, *Label6;  // "Мин.", "Сред.", "Макс." above the length points
     QPushButton* Button2;  // "ЗАПИСАТЬ !"
     QPushButton* Button1;  // "ЗАКРЫТЬ"
@@ -80,6 +83,9 @@ private:
     void UpdateCellStates();
     void Paint(int i, int j, CellState state);
     void Button2Click();
+    NodeFlags SelectableNodes() const;
+    bool LoadCalibrated() const;
+    QString UnloadedDoubt(long double signal, const NodeFlags& cells) const;
 
     TSpinExtEdit& Cell(int i, int j) const;
 

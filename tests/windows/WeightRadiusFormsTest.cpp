@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <initializer_list>
@@ -328,6 +329,73 @@ TEST_F(WeightRadiusFormsTest, NothingIsRecordedWhileTheLinkIsLost) {
     Ves().Button2->click();
     EXPECT_EQ(dialogs_->shown, QStringList{kUnloadedQuestion});
     ExpectReal24Near(Settings().GetReal24(4417), 3.21);
+}
+
+// A crane that reads a load, or an offset that would move the reading far,
+// is asked about once more after the window's own question, naming the point
+// and the voltages; No stores nothing.
+struct DoubtCase {
+    const char* what;
+    std::uint8_t byPressure;
+    long double load, percent;  // the live load and its share of the rated capacity (25 t)
+    long double signal;         // the shown load signal; the cell held 2.50 V (1.00 V with the rope force)
+    bool loadNormErased;
+    const char* question;       // the second question, or nothing
+};
+const DoubtCase kDoubtCases[] = {
+    {"8 t on the hook", kPressure, 8, 32, 2.55, false,
+     "Сейчас показывается груз 8.0 т (32 % грузоподъёмности). Кран точно без груза?\n"
+     "\nТочка 20.00 м, 70.0°: 2.55 V вместо 2.50 V."},
+    {"an offset moving the reading by 3.5 t", kPressure, 0.5, 2, 5.3, false,
+     "Новое смещение сдвигает показание веса на 3.5 т (14 % грузоподъёмности). Кран точно без груза?\n"
+     "\nТочка 20.00 м, 70.0°: 5.30 V вместо 2.50 V."},
+    {"just over a tenth", kPressure, 2.6, 10.4, 2.5, false,
+     "Сейчас показывается груз 2.6 т (10 % грузоподъёмности). Кран точно без груза?\n"
+     "\nТочка 20.00 м, 70.0°: 2.50 V вместо 2.50 V."},
+    {"a tenth exactly, a small shift", kPressure, 2.5, 10, 3.5, false, nullptr},
+    {"a blank normalisation: no load to judge", kPressure, 8, 32, 5.0, true, nullptr},
+    {"the rope force, loaded", kRopeForce, 8, 32, 1.2, false,
+     "Сейчас показывается груз 8.0 т (32 % грузоподъёмности). Кран точно без груза?\n"
+     "\nСмещение: 1.20 V вместо 1.00 V."},
+};
+
+TEST_F(WeightRadiusFormsTest, ACraneThatMayBeLoadedIsAskedAboutWithTheFigures) {
+    for (const DoubtCase& c : kDoubtCases) {
+        for (const bool confirmed : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (confirmed ? ", Yes" : ", No"));
+            Ves().close();
+            Settings().PutByte(S::LoadByPressure, c.byPressure);
+            for (const CellCase& cell : kCells) {
+                Settings().PutReal24(cell.address, 1 + cell.i + 0.25L * cell.j);
+                Settings().PutReal24(S::LoadSensitivities(cell.i, cell.j), 1);
+            }
+            Settings().PutReal24(S::LoadNorm, 1.25);
+            if (c.loadNormErased) std::fill_n(Settings().Bytes().begin() + S::LoadNorm, 3, 0xFF);
+            ClearFlags();
+            CraneState& live = TheCraneState();
+            live.Load = c.load;
+            live.Capacity = 25;
+            live.LoadPercent = c.percent;
+            (c.byPressure ? live.NetPressureVolts : live.PressureVolts) = c.signal;
+            Boom(20.03, 71.5);
+            dialogs_->shown.clear();
+            Open(Ves());
+            const std::uint16_t cell = c.byPressure ? 4417 : 4393;
+            const Bytes before = Image();
+            dialogs_->asks.push_back(true);
+            Record(confirmed);
+            QStringList asked{kUnloadedQuestion};
+            if (c.question) asked << QString::fromUtf8(c.question);
+            EXPECT_EQ(dialogs_->shown, asked);
+            if (c.question && !confirmed) {
+                EXPECT_EQ(Image(), before);
+                EXPECT_EQ(CurrentFlags(), (Flags{false, false}));
+            } else {
+                ExpectReal24Near(Settings().GetReal24(cell), c.signal);
+            }
+            dialogs_->asks.clear();
+        }
+    }
 }
 
 TEST_F(WeightRadiusFormsTest, OnePressRecordsEveryCellTheBoomStandsAt) {

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "measure/TestLoad.h"
+
+#include <algorithm>
+
+namespace kbln {
+
+void LoadReadings::Add(long double load) {
+    lowest_ = count_ ? std::min(lowest_, load) : load;
+    highest_ = count_ ? std::max(highest_, load) : load;
+    sum_ += load;
+    ++count_;
+}
+
+TestLoadVerdict JudgeTestLoad(const LoadReadings& readings, long double mass) {
+    if (!(readings.Mean() > 0)) return TestLoadVerdict::NotSeen;
+    if (!(readings.Spread() <= kSteadySpreadShare * mass)) return TestLoadVerdict::Swinging;
+    return TestLoadVerdict::Steady;
+}
+
+Sensitivities RefineAtNodes(const Sensitivities& now, const NodeFlags& refined, long double factor) {
+    const long double atReference = refined[kReferenceLength][kReferenceAngle] ? factor : 1;
+    Sensitivities next{now.nodes, now.loadNorm * atReference};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            if (i == kReferenceLength && j == kReferenceAngle) continue;
+            next.nodes[i][j] = now.nodes[i][j] * (refined[i][j] ? factor : 1) / atReference;
+        }
+    return next;
+}
+
+}  // namespace kbln

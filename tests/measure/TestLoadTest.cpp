@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "measure/TestLoad.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+namespace kbln {
+namespace {
+
+LoadReadings ReadingsOf(std::initializer_list<long double> loads) {
+    LoadReadings r;
+    for (long double load : loads) r.Add(load);
+    return r;
+}
+
+TEST(TestLoad, TheReadingsGiveTheirMeanAndSpread) {
+    const LoadReadings r = ReadingsOf({6.80, 6.73, 6.77, 6.75, 6.79, 6.74, 6.78, 6.76, 6.77, 6.76});
+    EXPECT_EQ(r.Count(), 10u);
+    EXPECT_TRUE(r.Complete());
+    EXPECT_NEAR(static_cast<double>(r.Mean()), 6.765, 1e-12);
+    EXPECT_EQ(r.Lowest(), static_cast<long double>(6.73));
+    EXPECT_EQ(r.Highest(), static_cast<long double>(6.80));
+    EXPECT_FALSE(ReadingsOf({1, 2, 3}).Complete());
+    // Negative readings too: the lowest is not held at zero.
+    EXPECT_EQ(ReadingsOf({-0.5, 0.25}).Lowest(), -0.5L);
+}
+
+TEST(TestLoad, OnlyASteadyVisibleLoadIsScaledBy) {
+    const struct {
+        std::initializer_list<long double> loads;
+        long double mass;
+        TestLoadVerdict verdict;
+    } cases[] = {
+        {{6.73, 6.80, 6.77}, 8, TestLoadVerdict::Steady},    // 0.07 t spread, 0.9 % of 8 t
+        {{6.70, 6.859}, 8, TestLoadVerdict::Steady},         // 2 % of 8 t is 0.16 t
+        {{6.70, 6.861}, 8, TestLoadVerdict::Swinging},       // just over
+        {{5.0, 7.5, 6.0}, 8, TestLoadVerdict::Swinging},
+        {{0, 0, 0}, 8, TestLoadVerdict::NotSeen},
+        {{-0.02, -0.01}, 3, TestLoadVerdict::NotSeen},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.loads.size() << " readings, " << c.mass << " t");
+        EXPECT_EQ(JudgeTestLoad(ReadingsOf(c.loads), c.mass), c.verdict);
+    }
+}
+
+// The reading at a node is its sensitivity times the normalisation; the
+// reference node's sensitivity stays 1.
+long double Reading(const Sensitivities& s, int i, int j) { return s.nodes[i][j] * s.loadNorm; }
+
+TEST(TestLoad, RefiningScalesTheReadingAtTheRefinedNodesAloneWhateverTheOrder) {
+    const Sensitivities start{{{{0.9, 0.95, 1.0}, {0.7, 0.8, 0.85}, {0.5, 0.6, 0.65}}}, 2.0};
+    NodeFlags middle{}, reference{};
+    middle[1][1] = true;
+    reference[kReferenceLength][kReferenceAngle] = true;
+
+    const Sensitivities atMiddle = RefineAtNodes(start, middle, 1.1L);
+    EXPECT_EQ(atMiddle.loadNorm, 2.0L);
+    EXPECT_NEAR(static_cast<double>(Reading(atMiddle, 1, 1)), 0.8 * 2 * 1.1, 1e-15);
+    EXPECT_EQ(Reading(atMiddle, 2, 2), Reading(start, 2, 2));
+
+    const Sensitivities atReference = RefineAtNodes(start, reference, 0.9L);
+    EXPECT_EQ(atReference.nodes[kReferenceLength][kReferenceAngle], 1.0L);
+    EXPECT_NEAR(static_cast<double>(atReference.loadNorm), 1.8, 1e-15);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (!reference[i][j])
+                EXPECT_NEAR(static_cast<double>(Reading(atReference, i, j)), static_cast<double>(Reading(start, i, j)),
+                            1e-15)
+                    << i << ", " << j;
+
+    // Middle then reference reads as reference then middle.
+    const Sensitivities one = RefineAtNodes(RefineAtNodes(start, middle, 1.1L), reference, 0.9L);
+    const Sensitivities other = RefineAtNodes(RefineAtNodes(start, reference, 0.9L), middle, 1.1L);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            EXPECT_NEAR(static_cast<double>(Reading(one, i, j)), static_cast<double>(Reading(other, i, j)), 1e-15);
+}
+
+}  // namespace
+}  // namespace kbln

@@ -1,0 +1,241 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The weight window's test load: the live load read over a run of
+// measurements, the load normalisation or a node's sensitivity scaled so that
+// the load reads the mass, and a swinging load, a lost link, a boom that
+// leaves its node or a missing mass refused with nothing changed.
+
+#include <QTimer>
+
+#include <array>
+#include <cmath>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "settings/Layout.h"
+#include "tests/windows/ProgramFixture.h"
+#include "windows/Geometry_.h"
+#include "windows/TestLoadGroup.h"
+#include "windows/Ves_.h"
+
+namespace kbln::test {
+namespace {
+
+namespace S = SettingsAddr;
+using Bytes = std::array<std::uint8_t, SettingsImage::Size>;
+
+constexpr long double kLoadNorm = 1.25L;
+const QColor kLime(0, 255, 0);
+
+// The steady readings of an 8 t load that the program reads low.
+const std::deque<long double> kSteady = {6.80, 6.73, 6.77, 6.75, 6.79, 6.74, 6.78, 6.76, 6.77, 6.77};
+constexpr long double kSteadyMean = 6.766L;
+
+class TestLoadTest : public ProgramFixture {
+protected:
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        const long double lengths[] = {10, 20, 30}, angles[] = {10, 40, 70};
+        for (int k = 0; k < 3; ++k) {
+            Settings().PutReal24(S::Point(S::LengthPoints, k), lengths[k]);
+            Settings().PutReal24(S::Point(S::AnglePoints, k), angles[k]);
+        }
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                Settings().PutReal24(S::LoadOffsets(i, j), 0.5);
+                Settings().PutReal24(S::LoadSensitivities(i, j), Sensitivity(i, j));
+            }
+        Settings().PutReal24(S::LoadNorm, kLoadNorm);
+        Settings().PutByte(S::BoomTelescopic, 255);
+        Settings().PutByte(S::LoadByPressure, 255);
+        ClearFlags();
+        BoomAt(15, 25);  // between the nodes
+        // The test drives the measurements: the timer's ticks give the next
+        // reading of the script instead of reading a recorder.
+        QObject::disconnect(Main().Timer3, nullptr, nullptr, nullptr);
+        QObject::connect(Main().Timer3, &QTimer::timeout, &context_, [this] {
+            if (script_.empty()) return;
+            TheCraneState().Load = script_.front();
+            script_.pop_front();
+        });
+        Main().Timer3->setInterval(5);
+    }
+
+    // A matrix of its own at every node, 1 at the reference.
+    static long double Sensitivity(int i, int j) { return i == 0 && j == 2 ? 1 : 0.5L + 0.1L * i + 0.05L * j; }
+
+    static TVes_Form& Ves() { return *TheForms().Ves_Form; }
+    static TGeometry_Form& Geometry() { return *TheForms().Geometry_Form; }
+    static TestLoadGroup& Group() { return *Ves().GroupBox8; }
+    static void BoomAt(long double length, long double angle) {
+        TheCraneState().BoomLength = length;
+        TheCraneState().BoomAngle = angle;
+    }
+    void OpenWithMass(long double mass) {
+        Open(Ves());
+        Group().SpinExtEdit2->SetValue(mass);
+        Ves().Y->QueryTick();  // the cell states, and with them the node
+    }
+    // The press, then the script read to its end or the measurement over.
+    void Press(QPushButton* button, std::deque<long double> loads) {
+        script_ = std::move(loads);
+        button->click();
+        Main().Timer3->start();
+        RunUntil([this] { return !Group().Measuring(); }, 5000);
+        Main().Timer3->stop();
+    }
+    static long double Stored(std::uint16_t address) { return Settings().GetReal24(address); }
+    // A Real24 keeps 16 significant bits; `numbers` of them multiplied.
+    static void ExpectNear(long double stored, long double expected, int numbers = 1) {
+        EXPECT_NEAR(static_cast<double>(stored), static_cast<double>(expected),
+                    numbers * std::fabs(static_cast<double>(expected)) / 32768);
+    }
+
+    QObject context_;
+    std::deque<long double> script_;
+};
+
+TEST_F(TestLoadTest, NormalisingScalesTheLoadNormalisationByTheMassOverTheMeanReading) {
+    OpenWithMass(8);
+    const Bytes before = Settings().Bytes();
+    std::deque<long double> loads = kSteady;
+    loads.push_back(100);  // an eleventh reading is never taken
+    Press(Group().Button3, loads);
+    EXPECT_EQ(script_.size(), 1u);
+    EXPECT_TRUE(dialogs_->shown.isEmpty()) << dialogs_->shown.join(" | ").toStdString();
+    ExpectNear(Stored(S::LoadNorm), kLoadNorm * 8 / kSteadyMean);
+    ExpectNear(Ves().Ves_Norm->Value(), Stored(S::LoadNorm));
+    EXPECT_EQ(CurrentFlags(), (Flags{true, true}));
+    const QString told = Group().Label11->text();
+    for (const char* figure : {"6.77 т", "6.73…6.80 т", "10", "1.250 → 1.478"})
+        EXPECT_TRUE(told.contains(QString::fromUtf8(figure))) << figure << " in " << told.toStdString();
+    const auto sensitivities = [](const auto& bytes) {
+        return std::vector<std::uint8_t>(bytes.begin() + S::LoadOffsetsBase, bytes.begin() + S::LoadOffsetsBase + 54);
+    };
+    EXPECT_EQ(sensitivities(Settings().Bytes()), sensitivities(before)) << "the matrix is left alone";
+}
+
+// Each refusal leaves the image and its flags as they were.
+struct RefusalCase {
+    const char* what;
+    long double mass;
+    std::deque<long double> loads;
+    bool linkLostAtThird;
+    const char* told;  // in the box
+};
+
+TEST_F(TestLoadTest, AReadingThatCannotBeTrustedIsRefusedAndChangesNothing) {
+    const RefusalCase cases[] = {
+        {"a swinging load", 8, {6.5, 7.0, 6.6, 6.9, 6.7, 6.8, 6.55, 6.95, 6.6, 6.9}, false, "разброс 0.50 т"},
+        {"no load on the hook", 8, std::deque<long double>(10, 0.0L), false, "не виден"},
+        {"no mass entered", 0, kSteady, false, "Введите массу"},
+        {"the link lost", 8, kSteady, true, "НЕТ СВЯЗИ"},
+    };
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ves().close();
+        dialogs_->shown.clear();
+        OpenWithMass(c.mass);
+        const Bytes before = Settings().Bytes();
+        if (c.linkLostAtThird)
+            QObject::connect(Main().Timer3, &QTimer::timeout, &context_,
+                             [this] { TheCraneState().Stale = script_.size() <= 7; });
+        Press(Group().Button3, c.loads);
+        TheCraneState().Stale = false;
+        ASSERT_EQ(dialogs_->shown.size(), 1);
+        EXPECT_TRUE(dialogs_->shown[0].contains(QString::fromUtf8(c.told))) << dialogs_->shown[0].toStdString();
+        EXPECT_EQ(Settings().Bytes(), before);
+        EXPECT_EQ(CurrentFlags(), (Flags{false, false}));
+        EXPECT_FALSE(Group().Measuring());
+        EXPECT_TRUE(Group().Button3->isEnabled());
+    }
+}
+
+// At a node the reading there is made right; the reference node keeps its 1
+// and moves the normalisation, the others giving the change back.
+struct RefineCase {
+    int i, j;
+    long double length, angle;  // the boom, within the tolerances of the node
+};
+
+TEST_F(TestLoadTest, RefiningAtANodeScalesTheReadingThereAlone) {
+    const RefineCase cases[] = {{1, 1, 20.03, 41.5}, {2, 0, 29.96, 9}, {0, 2, 10, 70}};
+    for (const RefineCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "node " << c.i << ", " << c.j);
+        Ves().close();
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) Settings().PutReal24(S::LoadSensitivities(i, j), Sensitivity(i, j));
+        Settings().PutReal24(S::LoadNorm, kLoadNorm);
+        TheForms().Ves_Form->ClearRecordedMarks();
+        BoomAt(c.length, c.angle);
+        Open(Geometry());
+        OpenWithMass(8);
+        ASSERT_TRUE(Group().Button4->isEnabled());
+        Press(Group().Button4, kSteady);
+        EXPECT_TRUE(dialogs_->shown.isEmpty()) << dialogs_->shown.join(" | ").toStdString();
+        const long double factor = 8 / kSteadyMean;
+        const bool reference = c.i == 0 && c.j == 2;
+        ExpectNear(Stored(S::LoadNorm), reference ? kLoadNorm * factor : kLoadNorm);
+        EXPECT_EQ(Stored(S::LoadSensitivities(0, 2)), 1);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                const long double reading = Stored(S::LoadSensitivities(i, j)) * Stored(S::LoadNorm);
+                const bool refined = i == c.i && j == c.j;
+                ExpectNear(reading, Sensitivity(i, j) * kLoadNorm * (refined ? factor : 1), 4);
+                // The boom window shows the new matrix and marks the refined cell.
+                TSpinExtEdit& cell = *Geometry().findChild<TSpinExtEdit*>(
+                    QStringLiteral("S_%1_%2").arg(QStringList{"min", "mid", "max"}[i], QStringList{"min", "mid", "max"}[j]));
+                EXPECT_EQ(cell.Value(), Stored(S::LoadSensitivities(i, j)));
+                EXPECT_EQ(cell.palette().color(QPalette::Base) == kLime, refined) << i << ", " << j;
+            }
+        Geometry().close();
+    }
+}
+
+TEST_F(TestLoadTest, RefiningNeedsTheBoomAtANodeAndTheCylinderPressure) {
+    OpenWithMass(8);
+    EXPECT_FALSE(Group().Button4->isEnabled()) << "between the nodes";
+    EXPECT_TRUE(Group().Button3->isEnabled());
+    BoomAt(20, 40);
+    Ves().Y->QueryTick();
+    EXPECT_TRUE(Group().Button4->isEnabled());
+    Settings().PutByte(S::LoadByPressure, 0);
+    Ves().Y->QueryTick();
+    EXPECT_FALSE(Group().Button4->isEnabled()) << "the rope force has one sensitivity: normalising is its refinement";
+}
+
+TEST_F(TestLoadTest, ABoomThatLeavesItsNodeWhileMeasuringChangesNothing) {
+    BoomAt(20, 40);
+    OpenWithMass(8);
+    const Bytes before = Settings().Bytes();
+    QObject::connect(Main().Timer3, &QTimer::timeout, &context_, [this] {
+        if (script_.size() == 5) {
+            BoomAt(20, 45);
+            Ves().Y->QueryTick();
+        }
+    });
+    Press(Group().Button4, kSteady);
+    ASSERT_EQ(dialogs_->shown.size(), 1);
+    EXPECT_TRUE(dialogs_->shown[0].contains(QStringLiteral("ушла из точки")));
+    EXPECT_EQ(Settings().Bytes(), before);
+}
+
+TEST_F(TestLoadTest, TheMassIsKeptAndClosingTheWindowGivesUpAMeasurement) {
+    OpenWithMass(8);
+    script_ = kSteady;
+    Group().Button3->click();
+    EXPECT_TRUE(Group().Measuring());
+    EXPECT_FALSE(Group().Button3->isEnabled());
+    const Bytes before = Settings().Bytes();
+    Ves().close();
+    EXPECT_FALSE(Group().Measuring());
+    Main().Timer3->start();
+    QTest::qWait(100);
+    Main().Timer3->stop();
+    EXPECT_EQ(Settings().Bytes(), before);
+    Open(Ves());
+    EXPECT_EQ(Group().SpinExtEdit2->Value(), 8);
+}
+
+}  // namespace
+}  // namespace kbln::test

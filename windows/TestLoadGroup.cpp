@@ -1,0 +1,199 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "windows/TestLoadGroup.h"
+
+#include <QGridLayout>
+#include <QTimer>
+
+#include <algorithm>
+
+#include "measure/CraneState.h"
+#include "settings/AT24WP_Fun.h"
+#include "settings/Layout.h"
+#include "windows/Bindings.h"
+#include "windows/Dialogs.h"
+#include "windows/Forms.h"
+#include "windows/Geometry_.h"
+#include "windows/Unit1.h"
+
+namespace kbln {
+
+namespace {
+
+namespace S = SettingsAddr;
+
+constexpr long double kSensitivityLimit = 10;  // the boom window's cells hold -10..10
+const QString kNoMass = QStringLiteral("Введите массу контрольного груза.");
+const QString kLinkLost = QStringLiteral("НЕТ СВЯЗИ С РЕГИСТРАТОРОМ\n\nИзмерения контрольного груза нет: ничего не изменено.");
+const QString kBoomMoved =
+    QStringLiteral("Стрела ушла из точки юстировки, пока измерялся контрольный груз. Ничего не изменено.");
+
+QString Fixed(long double v, int decimals) { return QString::number(static_cast<double>(v), 'f', decimals); }
+
+// A node as the engineer finds it on the crane: its length and angle points.
+QString NodeName(int i, int j) {
+    const SettingsImage& image = Settings();
+    return Fixed(image.GetReal24(S::Point(S::LengthPoints, i)), 2) + QStringLiteral(" м, ") +
+           Fixed(image.GetReal24(S::Point(S::AnglePoints, j)), 1) + QStringLiteral("°");
+}
+
+QString Figures(const LoadReadings& r) {
+    return QStringLiteral("среднее %1 т (%2…%3 т, измерений: %4)")
+        .arg(Fixed(r.Mean(), 2), Fixed(r.Lowest(), 2), Fixed(r.Highest(), 2))
+        .arg(r.Count());
+}
+
+bool Any(const NodeFlags& nodes) {
+    return std::ranges::any_of(nodes, [](const auto& row) { return std::ranges::any_of(row, [](bool b) { return b; }); });
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text) {
+    auto* label = new QLabel(text, parent);
+    NameControl(*label, name, text);
+    return label;
+}
+
+}  // namespace
+
+TestLoadGroup::TestLoadGroup(QWidget* parent, Window window)
+    : QGroupBox(QStringLiteral("Контрольный груз"), parent), window_(std::move(window)) {
+    NameControl(*this, "GroupBox8", title());
+    SpinExtEdit2 = new TSpinExtEdit(this);
+    NameControl(*SpinExtEdit2, "SpinExtEdit2", QStringLiteral("Контрольный груз, т"));
+    SpinExtEdit2->Load({.ValueFormat = QStringLiteral("####0.00 T"), .ValueMin = 0, .ValueMax = 1000, .Value = 0});
+    SpinExtEdit2->SetValueStep(0.1L);
+    SpinExtEdit2->setFixedSize(121, 25);
+    Label12 = MakeLabel(this, "Label12", SpinExtEdit2->accessibleName());
+    Label12->setBuddy(SpinExtEdit2);
+    Button3 = MakeButton(this, "Button3", QStringLiteral("Нормировать"));
+    Button4 = MakeButton(this, "Button4", QStringLiteral("Уточнить чувствительность"));
+    Label11 = MakeLabel(this, "Label11", QString());
+    Label11->setAccessibleName(QStringLiteral("Результат измерения контрольного груза"));
+    Label11->setWordWrap(true);
+    connect(Button3, &QPushButton::clicked, this, [this] { Start(Use::Normalise); });
+    connect(Button4, &QPushButton::clicked, this, [this] { Start(Use::Refine); });
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(Label12, 0, 0);
+    grid->addWidget(SpinExtEdit2, 0, 1);
+    grid->addWidget(Button3, 0, 2);
+    grid->addWidget(Button4, 0, 3);
+    grid->addWidget(Label11, 1, 0, 1, 4);
+    EnableButtons();
+}
+
+void TestLoadGroup::FollowBoom(const NodeFlags& atNodes) {
+    atNode_ = Any(atNodes);
+    EnableButtons();
+}
+
+void TestLoadGroup::EnableButtons() {
+    SpinExtEdit2->setEnabled(!Measuring());
+    Button3->setEnabled(!Measuring());
+    Button4->setEnabled(!Measuring() && atNode_);
+}
+
+// The readings begin with the next measurement of the main window, whose
+// handler runs before this one on each tick.
+void TestLoadGroup::Start(Use use) {
+    if (!(SpinExtEdit2->Value() > 0)) return TheDialogs().Inform(kNoMass);
+    if (TheCraneState().Stale) return TheDialogs().Inform(kLinkLost);
+    use_ = use;
+    nodesAtStart_ = window_.nodesAtBoom();
+    readings_.Clear();
+    Label11->setText(QStringLiteral("Измерение…"));
+    ticks_ = connect(TheForms().Form1->Timer3, &QTimer::timeout, this, [this] { TakeMeasurement(); });
+    EnableButtons();
+}
+
+void TestLoadGroup::TakeMeasurement() {
+    if (TheCraneState().Stale) {
+        Stop();
+        Label11->clear();
+        return TheDialogs().Inform(kLinkLost);
+    }
+    readings_.Add(TheCraneState().Load);
+    Label11->setText(QStringLiteral("Измерение: %1 из %2…").arg(readings_.Count()).arg(kTestLoadMeasurements));
+    if (readings_.Complete()) Finish();
+}
+
+void TestLoadGroup::Stop() {
+    disconnect(ticks_);
+    use_.reset();
+    EnableButtons();
+}
+
+void TestLoadGroup::Abandon() {
+    if (!Measuring()) return;
+    Stop();
+    Label11->clear();
+}
+
+void TestLoadGroup::Finish() {
+    const Use use = *use_;
+    Stop();
+    Label11->setText(Figures(readings_) + '.');
+    if (Refused(use)) return;
+    const long double factor = SpinExtEdit2->Value() / readings_.Mean();
+    if (use == Use::Normalise)
+        Normalise(factor);
+    else
+        Refine(factor);
+}
+
+// A swinging or unseen load, or a boom that left its node, changes nothing.
+bool TestLoadGroup::Refused(Use use) const {
+    const long double mass = SpinExtEdit2->Value();
+    switch (JudgeTestLoad(readings_, mass)) {
+        case TestLoadVerdict::NotSeen:
+            TheDialogs().Inform(QStringLiteral("Контрольный груз не виден: %1. Ничего не изменено.").arg(Figures(readings_)));
+            return true;
+        case TestLoadVerdict::Swinging:
+            TheDialogs().Inform(QStringLiteral("Груз качается или кран движется: %1, разброс %2 т больше 2 % "
+                                               "контрольного груза (%3 т). Ничего не изменено.")
+                                    .arg(Figures(readings_), Fixed(readings_.Spread(), 2),
+                                         Fixed(kSteadySpreadShare * mass, 2)));
+            return true;
+        case TestLoadVerdict::Steady: break;
+    }
+    if (use == Use::Refine && window_.nodesAtBoom() != nodesAtStart_) {
+        TheDialogs().Inform(kBoomMoved);
+        return true;
+    }
+    return false;
+}
+
+void TestLoadGroup::Normalise(long double factor) {
+    TSpinExtEdit& norm = *window_.loadNorm;
+    const long double before = norm.Value();
+    norm.SetValue(before * factor);
+    Label11->setText(Label11->text() + QStringLiteral(" Нормировка веса %1 → %2.").arg(Fixed(before, 3), Fixed(norm.Value(), 3)));
+}
+
+// The nodes' sensitivities live in the boom window's matrix; a node refined
+// there is marked as a recorded offset is marked here.
+void TestLoadGroup::Refine(long double factor) {
+    SettingsImage& image = Settings();
+    Sensitivities now{{}, window_.loadNorm->Value()};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) now.nodes[i][j] = image.GetReal24(S::LoadSensitivities(i, j));
+    const Sensitivities next = RefineAtNodes(now, nodesAtStart_, factor);
+    QString told = Label11->text();
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            if (next.nodes[i][j] != now.nodes[i][j])
+                image.PutReal24(S::LoadSensitivities(i, j), std::clamp(next.nodes[i][j], -kSensitivityLimit, kSensitivityLimit));
+            if (nodesAtStart_[i][j] && (i != kReferenceLength || j != kReferenceAngle))
+                told += QStringLiteral(" Точка %1: чувствительность %2 → %3.")
+                            .arg(NodeName(i, j), Fixed(now.nodes[i][j], 3), Fixed(image.GetReal24(S::LoadSensitivities(i, j)), 3));
+        }
+    if (next.loadNorm != now.loadNorm) {
+        window_.loadNorm->SetValue(next.loadNorm);
+        told += QStringLiteral(" Точка %1 (опорная): нормировка веса %2 → %3.")
+                    .arg(NodeName(kReferenceLength, kReferenceAngle), Fixed(now.loadNorm, 3),
+                         Fixed(window_.loadNorm->Value(), 3));
+    }
+    Label11->setText(told);
+    TheForms().Geometry_Form->ShowRefined(nodesAtStart_);
+}
+
+}  // namespace kbln

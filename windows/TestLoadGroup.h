@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The weight window's group "Контрольный груз": with a test load of known
+// mass on the hook, the program reads the live load over a run of
+// measurements and does the engineer's arithmetic. "Нормировать" scales the
+// load normalisation so that the load reads the mass; "Уточнить
+// чувствительность", with the boom at a node of the calibration grid, scales
+// that node's sensitivity instead. A load that swings is refused with its
+// figures, and nothing changes.
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include <functional>
+#include <optional>
+
+#include "measure/TestLoad.h"
+#include "widgets/ExtEdit.h"
+
+namespace kbln {
+
+class TestLoadGroup : public QGroupBox {
+public:
+    // What the group needs of its window: the nodes the boom stands at now
+    // (none when the load is measured by the rope force), and the edit of
+    // the load normalisation, through whose setter a new one goes.
+    struct Window {
+        std::function<NodeFlags()> nodesAtBoom;
+        TSpinExtEdit* loadNorm;
+    };
+
+    TestLoadGroup(QWidget* parent, Window window);
+
+    // The refinement needs the boom at a node: the window tells where it is
+    // at each of its updates.
+    void FollowBoom(const NodeFlags& atNodes);
+    // A measurement under way is given up: the window closed.
+    void Abandon();
+    bool Measuring() const { return use_.has_value(); }
+
+    TSpinExtEdit* SpinExtEdit2;  // "Контрольный груз, т", kept for the program's life
+    QPushButton* Button3;        // "Нормировать"
+    QPushButton* Button4;        // "Уточнить чувствительность"
+    QLabel* Label12;             // the edit's caption
+    QLabel* Label11;             // what the last measurement gave
+
+private:
+    enum class Use { Normalise, Refine };
+
+    void Start(Use use);
+    void TakeMeasurement();
+    void Finish();
+    void Stop();
+    bool Refused(Use use) const;
+    void Normalise(long double factor);
+    void Refine(long double factor);
+    void EnableButtons();
+
+    Window window_;
+    std::optional<Use> use_;
+    LoadReadings readings_;
+    NodeFlags nodesAtStart_{};
+    bool atNode_ = false;
+    QMetaObject::Connection ticks_;
+};
+
+}  // namespace kbln
