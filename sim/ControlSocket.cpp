@@ -17,7 +17,8 @@ constexpr std::size_t kMaxClients = 16;
 constexpr int kBacklog = 8;
 constexpr std::size_t kLineLimit = 1024;        // no command comes near it
 constexpr std::size_t kInputLimit = 64 * 1024;  // read no further ahead of the answers
-constexpr std::size_t kOutputLimit = 1 << 20;   // a client that stops reading is dropped
+// Answers this far ahead of what the client has taken hold back its next lines.
+constexpr std::size_t kOutputWindow = 64 * 1024;
 
 std::string Failure(const std::string& path, const char* what) {
     return path + ": " + what + ": " + std::strerror(errno);
@@ -58,8 +59,8 @@ bool ClearStale(const std::string& path, const sockaddr_un& address, std::string
 
 }  // namespace
 
-ControlSocket::ControlSocket(std::string path, Handler handler)
-    : path_(std::move(path)), handler_(std::move(handler)) {}
+ControlSocket::ControlSocket(std::string path, Handler handler, Clock::duration stallLimit)
+    : path_(std::move(path)), handler_(std::move(handler)), stallLimit_(stallLimit) {}
 
 ControlSocket::~ControlSocket() {
     for (const Client& c : clients_) ::close(c.fd);
@@ -122,10 +123,7 @@ void ControlSocket::Serve(std::span<const pollfd> ready) {
     for (std::size_t k = 0; k < clients_.size() && k + 1 < ready.size(); ++k)
         if (ready[k + 1].revents & (POLLIN | POLLHUP | POLLERR)) Read(clients_[k]);
     if (!ready.empty() && (ready[0].revents & POLLIN)) Accept();
-    for (Client& c : clients_) {
-        Answer(c);
-        Write(c);
-    }
+    for (Client& c : clients_) Converse(c);
     std::erase_if(clients_, [](const Client& c) {
         if (c.Done()) ::close(c.fd);
         return c.Done();
@@ -162,10 +160,21 @@ void ControlSocket::Read(Client& c) {
     }
 }
 
-// Answers the lines in order: a command that waits for the crane holds back
-// the lines behind it. The last line may lack its newline.
+// Answers as far as the client takes the answers: while they wait to go out,
+// its further lines wait unread.
+void ControlSocket::Converse(Client& c) {
+    while (true) {
+        const std::size_t unanswered = c.in.size();
+        Answer(c);
+        if (!Write(c) || c.in.size() == unanswered) return;
+    }
+}
+
+// Answers the lines in order, until the answers fill the output window: a
+// command that waits for the crane holds back the lines behind it. The last
+// line may lack its newline.
 void ControlSocket::Answer(Client& c) {
-    while (!c.gone) {
+    while (!c.gone && c.out.size() < kOutputWindow) {
         if (c.waiting) {
             auto answer = c.waiting();
             if (!answer) return;
@@ -195,11 +204,15 @@ void ControlSocket::Answer(Client& c) {
     }
 }
 
-void ControlSocket::Write(Client& c) {
+// True when every answer went out. A client whose answers wait longer than the
+// stall limit without it taking a byte does not read: it is dropped.
+bool ControlSocket::Write(Client& c) {
+    bool taken = false;
     while (!c.gone && !c.out.empty()) {
         const ssize_t n = ::send(c.fd, c.out.data(), c.out.size(), MSG_NOSIGNAL);
         if (n > 0) {
             c.out.erase(0, static_cast<std::size_t>(n));
+            taken = true;
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
@@ -208,7 +221,14 @@ void ControlSocket::Write(Client& c) {
             c.gone = true;
         }
     }
-    if (c.out.size() > kOutputLimit) c.gone = true;
+    const auto now = Clock::now();
+    if (c.out.empty() || taken)
+        c.stuckSince.reset();
+    else if (!c.stuckSince)
+        c.stuckSince = now;
+    else if (now - *c.stuckSince > stallLimit_)
+        c.gone = true;
+    return !c.gone && c.out.empty();
 }
 
 }  // namespace kbln::sim

@@ -5,7 +5,9 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,8 +20,12 @@ namespace kbln::sim {
 class ControlSocket final : public LoopGuest {
 public:
     using Handler = std::function<ControlAnswer(std::string_view line)>;
+    using Clock = std::chrono::steady_clock;
+    // How long answers may wait without the client taking a byte of them
+    // before it counts as one that does not read, and is dropped.
+    static constexpr std::chrono::milliseconds DefaultStallLimit{10000};
 
-    ControlSocket(std::string path, Handler handler);
+    ControlSocket(std::string path, Handler handler, Clock::duration stallLimit = DefaultStallLimit);
     // Closes every connection and removes the socket file, if it is still its own.
     ~ControlSocket() override;
     ControlSocket(const ControlSocket&) = delete;
@@ -40,16 +46,19 @@ private:
         LaterAnswer waiting;  // the command that waits for the crane; later lines wait behind it
         bool ended = false;   // sent all it will: answered, then closed
         bool gone = false;    // cannot be answered any more
+        std::optional<Clock::time_point> stuckSince;  // answers wait, and the client takes none
         bool Done() const { return gone || (ended && in.empty() && !waiting && out.empty()); }
     };
 
     void Accept();
     void Read(Client& c);
     void Answer(Client& c);
-    void Write(Client& c);
+    bool Write(Client& c);
+    void Converse(Client& c);
 
     std::string path_;
     Handler handler_;
+    Clock::duration stallLimit_;
     int listener_ = -1;
     bool bound_ = false;
     dev_t device_ = 0;

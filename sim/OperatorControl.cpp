@@ -203,11 +203,54 @@ void PutTarget(JsonWriter& json, const std::optional<CraneCommand>& target) {
         .EndObject();
 }
 
+// --- Texts that came in -----------------------------------------------------
+
+// What may follow a UTF-8 lead byte: the range of its first continuation byte
+// (narrower after some leads, which rules out overlong forms, surrogates and
+// code points past U+10FFFF) and how many continuation bytes it takes.
+struct Lead {
+    unsigned char low, high;
+    int continuations;  // -1: no lead byte of a well-formed character
+};
+
+Lead LeadOf(unsigned char b) {
+    if (b < 0x80) return {0, 0, 0};
+    if (b >= 0xC2 && b <= 0xDF) return {0x80, 0xBF, 1};
+    if (b == 0xE0) return {0xA0, 0xBF, 2};
+    if (b == 0xED) return {0x80, 0x9F, 2};
+    if (b >= 0xE1 && b <= 0xEF) return {0x80, 0xBF, 2};
+    if (b == 0xF0) return {0x90, 0xBF, 3};
+    if (b >= 0xF1 && b <= 0xF3) return {0x80, 0xBF, 3};
+    if (b == 0xF4) return {0x80, 0x8F, 3};
+    return {0, 0, -1};
+}
+
+// `text` with each malformed part of it (the longest start of a character
+// that cannot be completed, or a stray byte) as one U+FFFD: a client may send
+// any bytes, and an answer that quotes them must still be JSON.
+std::string WellFormedUtf8(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const Lead lead = LeadOf(static_cast<unsigned char>(text[i]));
+        std::size_t n = 1;
+        bool whole = lead.continuations >= 0;
+        for (int k = 0; whole && k < lead.continuations; ++k) {
+            const unsigned char low = k == 0 ? lead.low : 0x80, high = k == 0 ? lead.high : 0xBF;
+            const auto next = i + n < text.size() ? static_cast<unsigned char>(text[i + n]) : 0;
+            whole = next >= low && next <= high;
+            n += whole;
+        }
+        out += whole ? text.substr(i, n) : "\xEF\xBF\xBD";
+        i += n;
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string ErrorAnswer(const std::string& message) {
     JsonWriter json;
-    json.BeginObject().Key("error").String(message).EndObject();
+    json.BeginObject().Key("error").String(WellFormedUtf8(message)).EndObject();
     return json.Text();
 }
 

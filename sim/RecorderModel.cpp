@@ -166,6 +166,12 @@ void RecorderModel::RestartClock(long long elapsed) {
     SyncClockBytes();
 }
 
+void RecorderModel::StartClock(const DateTime& time) {
+    const ClockRecord record = EncodeClockRecord(time);
+    std::copy(record.begin(), record.end(), memory_.clock.begin());
+    ClockWritten();
+}
+
 void RecorderModel::Advance(double seconds) {
     if (readout_) return;
     crane_.Advance(memory_, seconds, RecorderTime().value_or(DateTime{}));

@@ -61,6 +61,8 @@ public:
     void SyncClockBytes();
     // Takes the clock bytes as the time, moved on by `elapsed` seconds.
     void RestartClock(long long elapsed);
+    // Sets the clock to `time` and starts it, as a clock write does.
+    void StartClock(const DateTime& time);
 
     std::uint64_t Requests() const { return requests_; }
     bool ReadoutActive() const { return readout_; }

@@ -131,6 +131,7 @@ Options Parse(int argc, char** argv) {
             o.pty.traceFile = value();
         } else if (arg == "--control") {
             o.controlPath = value();
+            if (o.controlPath.empty()) Fail("--control needs the path of a socket, not an empty one");
         } else if (arg == "--speed") {
             o.speed = Real(value(), 1.0, kMaxSpeed, "speed");
         } else if (arg == "--steady") {
@@ -145,9 +146,11 @@ Options Parse(int argc, char** argv) {
 
 void Prepare(RecorderModel& model, const Options& o) {
     std::string error;
-    if (!o.stateFile.empty() && !o.blank && std::filesystem::exists(o.stateFile) &&
-        !LoadState(o.stateFile, model, error))
-        Fail(error, 1);
+    const bool fromState = !o.stateFile.empty() && !o.blank && std::filesystem::exists(o.stateFile);
+    if (fromState && !LoadState(o.stateFile, model, error)) Fail(error, 1);
+    // A recorder in service keeps time: its log records come in order and
+    // stamped now, even when nothing but the companion ever talks to it.
+    if (!fromState && !o.blank) model.StartClock(kbln::PcNow());
     if (!o.settingsFile.empty()) {
         std::vector<std::uint8_t> bytes;
         if (kbln::ReadFilePrefix(o.settingsFile, RecorderMemory::SettingsSize, bytes, error) != kbln::FileStatus::Ok)

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "link/Commands.h"
 #include "link/Pribor_Fun.h"
 #include "settings/Layout.h"
+#include "sim/ControlSocket.h"
 #include "sim/CraneModel.h"
 #include "sim/LiveCrane.h"
 #include "sim/OperatorControl.h"
@@ -192,6 +194,33 @@ TEST(OperatorControlTest, AWaitingCommandAnswersOnArrivalOrWhenItsTargetChanges)
         ASSERT_TRUE(answer);
         EXPECT_EQ(answer->find("\"ok\":true") != std::string::npos, c.firstArrives) << *answer;
         EXPECT_EQ(answer->find("\"error\":\"interrupted") != std::string::npos, !c.firstArrives) << *answer;
+    }
+}
+
+// Whatever bytes come in, the answer that quotes them is UTF-8 that parses:
+// each malformed part stands there as one U+FFFD; well-formed characters,
+// Cyrillic for one, stay as they came.
+TEST(OperatorControlTest, AnswersQuoteWhatCameInAsWellFormedUtf8) {
+    struct Case {
+        std::string line;
+        std::string says;
+    } cases[] = {
+        {"load 1\xff", "load '1\uFFFD' is not a number"},
+        {"load 1\xc3", "load '1\uFFFD' is not a number"},               // cut short at the end
+        {"load \xc3(", "load '\uFFFD(' is not a number"},               // a lead without its continuation
+        {"load \xc0\xaf", "load '\uFFFD\uFFFD' is not a number"},       // an overlong slash
+        {"load \xed\xa0\x80", "load '\uFFFD\uFFFD\uFFFD' is not a number"},  // a surrogate
+        {"load \xf4\x90\x80\x80", "load '\uFFFD\uFFFD\uFFFD\uFFFD' is not a number"},  // past U+10FFFF
+        {"load \xe2\x82", "load '\uFFFD' is not a number"},            // three bytes cut at two
+        {"load \xf0\x9f\x98\x80", "load '\U0001F600' is not a number"},
+        {"груз 5", "unknown command 'груз'"},
+        {"load 5\xd1", "load '5\uFFFD' is not a number"},
+    };
+    RecorderModel model;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string answer = ExecuteControl(model, c.line).now;
+        EXPECT_NE(answer.find(c.says), std::string::npos) << answer;
     }
 }
 
@@ -534,6 +563,44 @@ TEST_F(SimControlTest, EveryLineIsAnsweredInOrder) {
     EXPECT_EQ(AskTruth(after).length, 25) << "the control still serves others";
 }
 
+// A Windows or telnet client ends its lines in CR LF: they mean what the
+// same lines with LF do.
+TEST_F(SimControlTest, LinesEndingInCrLfWorkAsWithLf) {
+    Start();
+    ControlClient client(socket_);
+    EXPECT_EQ(client.Ask("hold\r"), kOk);
+    EXPECT_EQ(client.Ask("pose 20 45 90\r"), kOk);
+    const Truth truth(client.Ask("truth\r"));
+    EXPECT_EQ(truth.length, 20);
+    EXPECT_EQ(truth.azimuth, 90);
+    client.Send("load 2.5\r\ntruth\r\n\r\nPOSE\r\n");
+    EXPECT_EQ(client.Line(), kOk);
+    EXPECT_EQ(Truth(client.Line()).load, 2.5);
+    EXPECT_NE(client.Line().find("\"error\":\"empty command"), std::string::npos);
+    EXPECT_NE(client.Line().find("unknown command 'POSE'; the commands"), std::string::npos);
+}
+
+// One send of five thousand lines, then every answer read: a client that
+// reads gets them all, each a whole line.
+TEST_F(SimControlTest, AClientThatReadsGetsEveryAnswerWhole) {
+    Start();
+    ControlClient client(socket_);
+    constexpr int kLines = 5000;
+    std::string lines;
+    for (int k = 0; k < kLines; ++k) lines += "truth\n";
+    client.Send(lines);
+    client.EndSending();
+    int whole = 0;
+    for (std::string answer; (answer = client.Line()) != "<end>" && !answer.empty();) {
+        const Truth truth(answer);
+        const bool parsed = answer.front() == '{' && answer.back() == '}' && !std::isnan(truth.length) &&
+                            Field(answer, "ref", "words") > 0;
+        if (!parsed) ADD_FAILURE() << "answer " << whole << ": " << answer.substr(0, 200);
+        whole += parsed;
+    }
+    EXPECT_EQ(whole, kLines);
+}
+
 TEST_F(SimControlTest, TheSocketIsTheUsersAloneAndGoesWithTheSimulator) {
     Start();
     struct stat st {};
@@ -581,10 +648,66 @@ TEST_F(SimControlTest, WhatIsAlreadyAtThePath) {
 }
 
 TEST_F(SimControlTest, CommandLineOfTheControlAndTheSpeed) {
-    for (const char* args : {"--control", "--speed", "--speed 0", "--speed 0.5", "--speed 1001", "--speed fast",
+    for (const char* args : {"--control", "--control ''", "--speed", "--speed 0", "--speed 0.5", "--speed 1001", "--speed fast",
                              "--speed nan", "--speed 2x"}) {
         EXPECT_EQ(RunAndWait(args), 2) << args;
     }
+}
+
+}  // namespace
+}  // namespace kbln::sim
+
+namespace kbln::sim {
+namespace {
+
+// The control socket in process, served by a thread of its own as the
+// simulator's loop serves it.
+class ControlSocketTest : public ::testing::Test {
+protected:
+    void Serve(Clock::duration stallLimit) {
+        socket_ = std::make_unique<ControlSocket>(
+            path_, [this](std::string_view line) { return ExecuteControl(model_, line); }, stallLimit);
+        std::string error;
+        ASSERT_TRUE(socket_->Open(error)) << error;
+        loop_ = std::thread([this] {
+            std::vector<pollfd> fds;
+            while (!stop_) {
+                fds.clear();
+                socket_->Watch(fds);
+                ::poll(fds.data(), fds.size(), 10);
+                socket_->Serve(fds);
+            }
+        });
+    }
+    void TearDown() override {
+        stop_ = true;
+        if (loop_.joinable()) loop_.join();
+    }
+
+    test::TempFolder folder_;
+    std::string path_ = folder_ / "crane.sock";
+    RecorderModel model_;
+    std::unique_ptr<ControlSocket> socket_;
+    std::atomic<bool> stop_{false};
+    std::thread loop_;
+};
+
+// A client that sends and never reads fills what waits for it and is dropped
+// once it has taken nothing for the stall limit; meanwhile the others are
+// answered.
+TEST_F(ControlSocketTest, AClientThatDoesNotReadIsDroppedAndTheOthersAreServed) {
+    Serve(300ms);
+    ControlClient silent(path_), other(path_);
+    std::string lines;
+    for (int k = 0; k < 5000; ++k) lines += "truth\n";
+    silent.Send(lines);
+    for (const auto until = Clock::now() + 1s; Clock::now() < until;)
+        ASSERT_EQ(other.Ask("truth").rfind("{\"length\":", 0), 0u) << "the others are answered";
+    int answers = 0;
+    std::string line;
+    while (!(line = silent.Line()).empty() && line != "<end>") ++answers;
+    EXPECT_EQ(line, "<end>") << "dropped";
+    EXPECT_LT(answers, 5000);
 }
 
 }  // namespace
