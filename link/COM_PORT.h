@@ -49,6 +49,9 @@ public:
     // Why the last Open failed, whatever the cause: the device and the
     // system's words. Empty when the last Open succeeded.
     virtual std::string OpenFailureReason() const { return {}; }
+    // What the search should tell before it starts, in words for the
+    // engineer: a folder of port names it does not trust, for one.
+    virtual std::string SearchNotice() const { return {}; }
 };
 
 // The back end of this platform.

@@ -54,6 +54,7 @@ bool FindRecorder(const SearchUi& ui, int& port) {
     if (ui.ShowSearchWindow) ui.ShowSearchWindow();
     link.ShowSearchAttempt = ui.ShowSearchAttempt;
     link.SearchActive = true;
+    if (const std::string notice = CurrentSerialPort().SearchNotice(); !notice.empty()) Say(ui, notice);
     int found = 0;
     for (int n = 1; n <= HighestSearchedPort && found == 0; ++n)
         if (ProbePort(n, ui)) found = n;

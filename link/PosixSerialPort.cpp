@@ -83,6 +83,10 @@ std::string PosixSerialPort::OpenFailureHint() const {
     return {};
 }
 
+std::string PosixSerialPort::SearchNotice() const {
+    return FolderRefusalRussian(PortRegistryFolder());
+}
+
 bool PosixSerialPort::SetExclusive() {
     exclusive_ = ::ioctl(fd_, TIOCEXCL) == 0;
     return exclusive_;

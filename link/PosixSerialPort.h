@@ -20,6 +20,7 @@ public:
     bool HungUp() const override { return hungUp_; }
     std::string OpenFailureHint() const override;
     std::string OpenFailureReason() const override;
+    std::string SearchNotice() const override;
 
     // Opens a device by its path, as Open does for a port number.
     bool OpenPath(const std::string& path, int baud, const ReadTimeouts& timeouts);

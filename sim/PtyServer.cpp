@@ -10,14 +10,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <thread>
 
 #include "link/PortNames.h"
 
 namespace kbln::sim {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
@@ -74,34 +72,21 @@ bool PtyServer::Start(std::string& error) {
         }
         ::close(slave);
     }
-    const fs::path dir = PortRegistryDir();
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    const fs::path entry = dir / ("COM" + std::to_string(options_.com));
-    if (fs::exists(fs::symlink_status(entry, ec))) {
-        if (fs::exists(entry, ec)) {
-            error = entry.string() + " is taken by another port";
-            return false;
-        }
-        fs::remove(entry, ec);  // left behind by a simulator that did not end cleanly
-    }
-    fs::create_symlink(device_, entry, ec);
-    if (ec) {
-        error = entry.string() + ": " + ec.message();
+    // A fallback folder is looked at again once made: another user may have
+    // made it first.
+    PortFolder folder = PortRegistryFolder();
+    if (folder.Usable() && !MakePrivateFolders(folder.path, error)) return false;
+    if (folder = PortRegistryFolder(); !folder.Usable()) {
+        error = FolderRefusal(folder);
         return false;
     }
-    link_ = entry.string();
+    if (!registration_.Register(folder.path, options_.com, device_, error)) return false;
     // Wake-ups on time matter for the pacing: ask for the finest timer slack.
     ::prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
     return true;
 }
 
-void PtyServer::Unregister() {
-    if (link_.empty()) return;
-    std::error_code ec;
-    if (fs::read_symlink(link_, ec) == device_) fs::remove(link_, ec);
-    link_.clear();
-}
+void PtyServer::Unregister() { registration_.Remove(); }
 
 PtyServer::Clock::duration PtyServer::ByteTimes(int n) const {
     if (options_.paceBaud <= 0) return Clock::duration::zero();

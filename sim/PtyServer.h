@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "sim/LoopGuest.h"
+#include "sim/PortRegistration.h"
 #include "sim/RecorderModel.h"
 
 namespace kbln::sim {
@@ -32,7 +33,7 @@ public:
     // Opens the pseudo-terminal and registers it as COM n in the port folder.
     bool Start(std::string& error);
     const std::string& DevicePath() const { return device_; }
-    const std::string& RegisteredPath() const { return link_; }
+    const std::string& RegisteredPath() const { return registration_.EntryPath(); }
 
     // Answers frames until `stop` is set or a hang-up fault ends the line.
     void Run(const std::atomic<bool>& stop);
@@ -50,7 +51,8 @@ private:
     RecorderModel& model_;
     PtyOptions options_;
     int master_ = -1;
-    std::string device_, link_;
+    std::string device_;
+    PortRegistration registration_;
     std::FILE* trace_ = nullptr;
     Clock::time_point started_ = Clock::now();
     std::vector<std::uint8_t> partial_;

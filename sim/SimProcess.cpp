@@ -62,6 +62,13 @@ bool SimProcess::Start(int com, const std::vector<std::string>& args, std::strin
     return false;
 }
 
+void SimProcess::Kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+}
+
 int SimProcess::Stop() {
     if (pid_ <= 0) return -1;
     ::kill(pid_, SIGTERM);

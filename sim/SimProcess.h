@@ -21,6 +21,8 @@ public:
     bool Start(int com, const std::vector<std::string>& args, std::string& error);
     // SIGTERM, then waits; the exit status, or -1 when it had to be killed.
     int Stop();
+    // SIGKILL, as a crash would end it: it removes nothing.
+    void Kill();
     bool Running() const { return pid_ > 0; }
 
 private:

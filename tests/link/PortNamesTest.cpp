@@ -4,9 +4,14 @@
 #include "link/PortNames.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 
 #include "support/TempFolder.h"
 
@@ -67,6 +72,146 @@ TEST_F(PortNamesTest, AMachineWithoutSerialDevices) {
     EXPECT_TRUE(PresentSerialDevices(tree_).empty());
     EXPECT_EQ(ResolvePortPath(1, tree_), "");
     EXPECT_EQ(ResolvePortPath(3, tree_), Registered(3));
+}
+
+// A tree whose registry is left out registers nothing, wherever the
+// program happens to stand.
+TEST_F(PortNamesTest, NoRegistryRegistersNothing) {
+    const fs::path before = fs::current_path();
+    fs::current_path(tree_.registry);
+    Register(1);
+    tree_.registry.clear();
+    const std::string first = ResolvePortPath(1, tree_);
+    fs::current_path(before);
+    EXPECT_EQ(first, Device("ttyACM0"));
+}
+
+// The fallback folder under /tmp, as another user could have prepared it.
+class FallbackPortFolderTest : public ::testing::Test {
+public:  // the cases' own steps make folders too
+    std::string Parent() const { return folder_ / "kbln04-1000"; }
+    std::string Ports() const { return Parent() + "/ports"; }
+    static void MakeFolder(const std::string& path, mode_t mode) {
+        fs::create_directory(path);
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+    }
+    void MakeSound() {
+        MakeFolder(Parent(), 0700);
+        MakeFolder(Ports(), 0700);
+    }
+
+    test::TempFolder folder_;
+};
+
+TEST_F(FallbackPortFolderTest, IsTakenOnlyWhenItIsTheUsersAlone) {
+    struct Case {
+        const char* name;
+        std::function<void(FallbackPortFolderTest&)> make;
+        FolderFault fault;
+        bool parentAtFault;
+    } cases[] = {
+        {"not made yet", [](auto&) {}, FolderFault::None, false},
+        {"not made below its parent", [](auto& t) { MakeFolder(t.Parent(), 0700); }, FolderFault::None, false},
+        {"private", [](auto& t) { t.MakeSound(); }, FolderFault::None, false},
+        {"readable by all", [](auto& t) { MakeFolder(t.Parent(), 0755); MakeFolder(t.Ports(), 0755); },
+         FolderFault::None, false},
+        {"writable by all", [](auto& t) { t.MakeSound(); ::chmod(t.Ports().c_str(), 0777); },
+         FolderFault::OthersMayWrite, false},
+        {"writable by its group", [](auto& t) { t.MakeSound(); ::chmod(t.Ports().c_str(), 0770); },
+         FolderFault::OthersMayWrite, false},
+        {"in a parent writable by all", [](auto& t) { t.MakeSound(); ::chmod(t.Parent().c_str(), 01777); },
+         FolderFault::OthersMayWrite, true},
+        {"a link to a private folder",
+         [](auto& t) {
+             MakeFolder(t.Parent(), 0700);
+             MakeFolder(t.folder_ / "elsewhere", 0700);
+             fs::create_directory_symlink(t.folder_ / "elsewhere", t.Ports());
+         },
+         FolderFault::SymbolicLink, false},
+        {"in a parent that is a link",
+         [](auto& t) {
+             MakeFolder(t.folder_ / "elsewhere", 0700);
+             MakeFolder(t.folder_ / "elsewhere/ports", 0700);
+             fs::create_directory_symlink(t.folder_ / "elsewhere", t.Parent());
+         },
+         FolderFault::SymbolicLink, true},
+        {"a file", [](auto& t) { MakeFolder(t.Parent(), 0700); std::ofstream(t.Ports()) << "COM3"; },
+         FolderFault::NotAFolder, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(Parent());
+        fs::remove_all(folder_ / "elsewhere");
+        c.make(*this);
+        const PortFolder folder = FallbackPortFolder(Ports());
+        EXPECT_EQ(folder.path, Ports());
+        EXPECT_EQ(folder.fault, c.fault);
+        if (c.fault == FolderFault::None) continue;
+        EXPECT_EQ(folder.faultyPath, c.parentAtFault ? Parent() : Ports());
+        EXPECT_NE(FolderRefusal(folder).find(folder.faultyPath), std::string::npos) << FolderRefusal(folder);
+        EXPECT_EQ(FolderRefusalRussian(folder).rfind("Папка портов " + Ports() + " не используется: ", 0), 0u)
+            << FolderRefusalRussian(folder);
+    }
+}
+
+// Only root can give a folder to another user.
+TEST_F(FallbackPortFolderTest, AFolderOfAnotherUserIsRefused) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a folder of another user's";
+    const uid_t stranger = ::getuid() + 4242;
+    for (const bool parent : {false, true}) {
+        SCOPED_TRACE(parent ? "its parent" : "the folder");
+        fs::remove_all(Parent());
+        MakeSound();
+        const std::string theirs = parent ? Parent() : Ports();
+        ASSERT_EQ(::chown(theirs.c_str(), stranger, stranger), 0);
+        const PortFolder folder = FallbackPortFolder(Ports());
+        EXPECT_EQ(folder.fault, FolderFault::OtherOwner);
+        EXPECT_EQ(folder.faultyPath, theirs);
+        EXPECT_EQ(folder.owner, stranger);
+        EXPECT_NE(FolderRefusal(folder).find("uid " + std::to_string(stranger)), std::string::npos);
+    }
+}
+
+// A folder the user named, or the session's own runtime folder, is taken as
+// it is; only the fallback is judged.
+TEST_F(FallbackPortFolderTest, NamedAndRuntimeFoldersAreTrustedAsTheyAre) {
+    const auto saved = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    };
+    const auto named = saved("KBLN04_PORT_DIR"), runtime = saved("XDG_RUNTIME_DIR");
+    MakeFolder(Parent(), 0777);
+    ::setenv("KBLN04_PORT_DIR", Parent().c_str(), 1);
+    const PortFolder byName = PortRegistryFolder();
+    ::unsetenv("KBLN04_PORT_DIR");
+    ::setenv("XDG_RUNTIME_DIR", Parent().c_str(), 1);
+    const PortFolder byRuntime = PortRegistryFolder();
+    ::unsetenv("XDG_RUNTIME_DIR");
+    const PortFolder fallback = DefaultPortFolder();
+    if (named) ::setenv("KBLN04_PORT_DIR", named->c_str(), 1);
+    if (runtime) ::setenv("XDG_RUNTIME_DIR", runtime->c_str(), 1);
+    EXPECT_EQ(byName.path, Parent());
+    EXPECT_TRUE(byName.Usable());
+    EXPECT_EQ(byRuntime.path, Parent() + "/kbln04/ports");
+    EXPECT_TRUE(byRuntime.Usable());
+    EXPECT_EQ(fallback.path, "/tmp/kbln04-" + std::to_string(::getuid()) + "/ports");
+}
+
+// What the simulator makes of a fallback not there yet is the user's alone.
+TEST_F(FallbackPortFolderTest, MadeFoldersAreTheUsersAlone) {
+    const mode_t mask = ::umask(0);
+    std::string error;
+    const bool made = MakePrivateFolders(Ports(), error);
+    ::umask(mask);
+    ASSERT_TRUE(made) << error;
+    for (const std::string& path : {Parent(), Ports()}) {
+        struct stat st {};
+        ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_mode & 07777, 0700u) << path;
+    }
+    EXPECT_TRUE(FallbackPortFolder(Ports()).Usable());
+    EXPECT_TRUE(MakePrivateFolders(Ports(), error)) << "what is there already is kept";
 }
 
 }  // namespace

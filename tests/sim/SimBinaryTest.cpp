@@ -1,12 +1,16 @@
 // kbln04-sim as people start it: a process, its options and its port registration.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "link/COM_PORT.h"
 #include "link/Commands.h"
@@ -78,10 +82,87 @@ TEST_F(SimBinaryTest, RegistersItsPortAndRemovesItAtTheEnd) {
 }
 
 TEST_F(SimBinaryTest, RefusesAPortThatIsTaken) {
-    auto first = Start({});
-    const fs::path registered = fs::read_symlink(Path("COM8"));
+    {
+        auto first = Start({});
+        const fs::path registered = fs::read_symlink(Path("COM8"));
+        EXPECT_EQ(RunAndWait("--com 8"), 1);
+        EXPECT_EQ(fs::read_symlink(Path("COM8")), registered);  // the first keeps its registration
+    }
+    // A link the user made to a device is a port of theirs.
+    fs::create_symlink("/dev/null", Path("COM8"));
     EXPECT_EQ(RunAndWait("--com 8"), 1);
-    EXPECT_EQ(fs::read_symlink(Path("COM8")), registered);  // the first keeps its registration
+    EXPECT_EQ(fs::read_symlink(Path("COM8")), "/dev/null");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(Path("COM8.lock")))) << "the refused one leaves nothing behind";
+}
+
+// A killed simulator leaves its registration behind, and the number of its
+// pseudo-terminal goes to whoever opens one next: the next simulator on
+// its COM takes the entry over all the same.
+TEST_F(SimBinaryTest, ReplacesTheRegistrationOfAKilledSimulator) {
+    auto killed = Start({});
+    killed->Kill();
+    ASSERT_TRUE(fs::is_symlink(Path("COM8")));
+    const int other = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);  // a pseudo-terminal of someone else's
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::grantpt(other), 0);
+    ASSERT_EQ(::unlockpt(other), 0);
+    const std::string othersDevice = ::ptsname(other);
+    fs::remove(Path("COM8"));
+    fs::create_symlink(othersDevice, Path("COM8"));
+
+    auto next = Start({"--version", "0102"});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (fs::read_symlink(Path("COM8")) == othersDevice && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_NE(fs::read_symlink(Path("COM8")), othersDevice);
+    ASSERT_TRUE(Connect());
+    std::uint16_t version = 0;
+    ASSERT_TRUE(ReadVersion(version));
+    EXPECT_EQ(version, 0x0102) << "the new simulator answers on COM8";
+    Disconnect();
+    EXPECT_EQ(next->Stop(), 0);
+    ::close(other);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(Path("COM8"))));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(Path("COM8.lock"))));
+}
+
+// The recorder's clock runs from the computer's time, unless the simulator
+// starts erased or from a state that has a clock of its own.
+TEST_F(SimBinaryTest, TheClockStartsAtTheComputersTimeUnlessBlankOrAStateGivesOne) {
+    const std::string state = Path("recorder.state");
+    constexpr DateTime kSaved{2030, 6, 15, 12, 0, 0};
+    {
+        auto simulator = Start({"--blank", "--state", state});
+        ASSERT_TRUE(Connect());
+        std::array<std::uint8_t, 8> record{};
+        ASSERT_TRUE(ReadBlock8(MemSpace::Clock, 0, record));
+        EXPECT_EQ(record[0] & 0x80, 0x80) << "erased, the clock stands";
+        InstallPcClock([&] { return kSaved; });
+        EXPECT_TRUE(WriteClock(MemSpace::Clock, 0));
+        InstallPcClock(nullptr);
+        Disconnect();
+        EXPECT_EQ(simulator->Stop(), 0);
+    }
+    struct Case {
+        std::vector<std::string> args;
+        DateTime expected;
+    } cases[] = {
+        {{}, PcNow()},
+        {{"--speed", "60"}, PcNow()},
+        {{"--state", Path("fresh.state")}, PcNow()},  // a state not kept yet has no clock
+        {{"--state", state}, kSaved},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "no options" : c.args.front() + " " + c.args.back());
+        auto simulator = Start(c.args);
+        ASSERT_TRUE(Connect());
+        DateTime read{};
+        ASSERT_TRUE(ReadClock(MemSpace::Clock, 0, read)) << "the clock runs";
+        const long long off = SecondsBetween(c.expected, read);
+        EXPECT_TRUE(off >= 0 && off < 600) << FormatDateTime(read) << " against " << FormatDateTime(c.expected);
+        Disconnect();
+        simulator->Stop();
+    }
 }
 
 TEST_F(SimBinaryTest, AnswersWithTheVersionItIsGiven) {
