@@ -141,7 +141,7 @@ std::string FolderRefusal(const PortFolder& folder) {
         case FolderFault::Unreadable: why = at + ": " + std::strerror(folder.error); break;
     }
     return "the port folder " + folder.path + " is not used, since " + why +
-           " (it must be a folder of your own: set XDG_RUNTIME_DIR, or KBLN04_PORT_DIR to one)";
+           "; a port folder must be the user's alone (or set XDG_RUNTIME_DIR, or KBLN04_PORT_DIR)";
 }
 
 std::string FolderRefusalRussian(const PortFolder& folder) {
