@@ -11,10 +11,12 @@ Usage: independent_client.py PATH/TO/kbln04-sim
 """
 
 import datetime
+import json
 import os
 import random
 import select
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -682,6 +684,96 @@ def version_run(report, binary):
         sim.cleanup()
 
 
+# --- the operator's control --------------------------------------------------------
+
+class Control:
+    """One connection to the control socket, read line by line."""
+
+    def __init__(self, path):
+        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.sock.settimeout(REPLY_TIMEOUT * 10)
+        self.sock.connect(path)
+        self.buffer = b""
+
+    def line(self):
+        """The next answer as bytes with its newline, or what came before the end."""
+        while b"\n" not in self.buffer:
+            chunk = self.sock.recv(65536)
+            if not chunk:
+                rest, self.buffer = self.buffer, b""
+                return rest
+            self.buffer += chunk
+        line, _, self.buffer = self.buffer.partition(b"\n")
+        return line + b"\n"
+
+    def close(self):
+        self.sock.close()
+
+
+def parsed(answer):
+    """The answer as JSON (its bytes strictly UTF-8), or the reason it is not."""
+    if not answer.endswith(b"\n"):
+        return "cut off: %r" % answer[-40:]
+    try:
+        return json.loads(answer.decode("utf-8"))
+    except (UnicodeDecodeError, ValueError) as e:
+        return "%s: %r" % (e, answer[:80])
+
+
+# Lines as a client may send them, each with what its answer holds.
+CONTROL_LINES = [
+    (b"load 1\xff\n", "error"),
+    (b"pose \xc0\xaf 45\n", "error"),
+    (b"\xed\xa0\x80\xf4\x90\x80\x80\n", "error"),
+    (b"load 1\xe2\x82\n", "error"),
+    (b"hold\r\n", "ok"),
+    (b"pose 20 45 90\r\n", "ok"),
+    (b"truth\r\n", "length"),
+]
+MANY_LINES = 5000
+
+
+def check_control_answers(report, path):
+    with report.group("control: every answer is a whole JSON line, CR LF as LF") as g:
+        control = Control(path)
+        try:
+            for line, key in CONTROL_LINES:
+                control.sock.sendall(line)
+                answer = parsed(control.line())
+                if g.check(isinstance(answer, dict), "%r: %s" % (line, answer)):
+                    g.check(key in answer, "%r: %s has no %s" % (line, answer, key))
+        finally:
+            control.close()
+    with report.group("control: %d lines in one send, every answer read" % MANY_LINES) as g:
+        control = Control(path)
+        try:
+            control.sock.sendall(b"truth\n" * MANY_LINES)
+            whole = 0
+            for _ in range(MANY_LINES):
+                answer = parsed(control.line())
+                if not g.check(isinstance(answer, dict) and "length" in answer,
+                               "answer %d: %s" % (whole + 1, answer)):
+                    break
+                whole += 1
+            g.check(whole == MANY_LINES, "%d of %d answers" % (whole, MANY_LINES))
+        finally:
+            control.close()
+
+
+def control_run(report, binary):
+    sim = Simulator()
+    path = os.path.join(sim.dir.name, "crane.sock")
+    try:
+        sim.launch(binary, ["--control", path, "--speed", "50"])
+        with report.group("start kbln04-sim --control") as g:
+            g.check(sim.wait_registered(), "never registered; simulator said: %s" % (sim.output() or "(nothing)"))
+        if os.path.exists(path):
+            check_control_answers(report, path)
+        check_shutdown(report, sim)
+    finally:
+        sim.cleanup()
+
+
 def main(argv):
     if len(argv) != 2:
         print("usage: %s PATH/TO/kbln04-sim" % argv[0], file=sys.stderr)
@@ -691,6 +783,7 @@ def main(argv):
     began = time.monotonic()
     main_run(report, binary)
     version_run(report, binary)
+    control_run(report, binary)
     print("took %.1f s" % (time.monotonic() - began))
     report.summary()
     return 0 if report.failed == 0 and report.passed > 0 else 1
