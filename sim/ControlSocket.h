@@ -1,7 +1,8 @@
 #pragma once
 // The operator's control on a Unix-domain stream socket: one command a line
 // in, one JSON object a line back, for several clients at once. It is served
-// from the simulator's own loop, between frames.
+// from the simulator's own loop, between frames. A client's lines are taken
+// as fast as it takes their answers, so a client that reads gets them all.
 
 #include <sys/types.h>
 
