@@ -1,7 +1,5 @@
 #include "cli/SettingsCheck.h"
 
-#include <cstdio>
-
 namespace kbln::ctl {
 
 std::vector<std::size_t> DifferingAddresses(const SettingsImage& a, const SettingsImage& b, std::size_t end) {
@@ -9,12 +7,6 @@ std::vector<std::size_t> DifferingAddresses(const SettingsImage& a, const Settin
     for (std::size_t i = 0; i < end && i < SettingsImage::Size; ++i)
         if (a.Bytes()[i] != b.Bytes()[i]) differing.push_back(i);
     return differing;
-}
-
-std::string HexByte(std::uint8_t value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%02X", value);
-    return text;
 }
 
 }  // namespace kbln::ctl

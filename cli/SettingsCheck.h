@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "report/NumberText.h"
 #include "settings/AT24WP_Fun.h"
 #include "settings/Layout.h"
 
@@ -18,6 +19,6 @@ constexpr std::size_t SettingsWrittenBytes = (SettingsAddr::TransferLimit - 1) /
 // The addresses below `end` where the two images differ, in order.
 std::vector<std::size_t> DifferingAddresses(const SettingsImage& a, const SettingsImage& b, std::size_t end);
 
-std::string HexByte(std::uint8_t value);  // "0x3F"
+using report::HexByte;  // "0x3F"
 
 }  // namespace kbln::ctl

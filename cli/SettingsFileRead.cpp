@@ -19,17 +19,6 @@ bool ReadSettingsBytes(const std::string& path, std::vector<std::uint8_t>& bytes
     return false;
 }
 
-bool IsSettingsFileLength(std::size_t length) {
-    return length >= SettingsAddr::FileBytes && length <= SettingsImage::Size;
-}
-
-bool IsLongerThanImage(std::size_t length) { return length > SettingsImage::Size; }
-
-std::string LengthText(std::size_t length) {
-    if (IsLongerThanImage(length)) return "more than " + std::to_string(SettingsImage::Size) + " bytes";
-    return std::to_string(length) + (length == 1 ? " byte" : " bytes");
-}
-
 SettingsImage ImageOf(const std::vector<std::uint8_t>& bytes) {
     SettingsImage image;
     std::copy_n(bytes.begin(), std::min(bytes.size(), SettingsImage::Size), image.Bytes().begin());

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "report/SettingsFileLength.h"
 #include "settings/AT24WP_Fun.h"
 
 namespace kbln::ctl {
@@ -15,12 +16,9 @@ namespace kbln::ctl {
 // from a full one; says on stderr why a file cannot be read.
 bool ReadSettingsBytes(const std::string& path, std::vector<std::uint8_t>& bytes);
 
-// 4938 bytes as saved, up to the 4946 of the image.
-bool IsSettingsFileLength(std::size_t length);
-bool IsLongerThanImage(std::size_t length);
-
-// "100 bytes", or "more than 4946 bytes" for a longer file.
-std::string LengthText(std::size_t length);
+using report::IsLongerThanImage;
+using report::IsSettingsFileLength;
+using report::LengthText;
 
 // The image that the program makes of a file's bytes: its own bytes as far
 // as they go, at most the whole image, and 0 after them.

@@ -1,39 +1,14 @@
 #pragma once
-// The rules a settings file keeps before it goes into a crane: what the setup
-// and calibration windows enforce, and what the live computation relies on.
-// Each rule says where it comes from, for the help of `check`.
+// The rules a settings file keeps before it goes into a crane, which both
+// programs share; `check` applies them and explains them in its help.
 
-#include <cstddef>
-#include <cstdint>
-#include <optional>
-#include <span>
-#include <string>
-#include <vector>
-
-#include "settings/AT24WP_Fun.h"
+#include "report/SettingsRules.h"
 
 namespace kbln::ctl {
 
-struct SettingsRule {
-    const char* name;    // "length-volts-monotonic"
-    const char* demand;  // what a sound file holds
-    const char* origin;  // the window or the computation that asks it
-};
-
-// Every rule, in the order `check` applies them.
-std::span<const SettingsRule> SettingsRules();
-
-// One thing wrong in a file.
-struct Finding {
-    std::string rule;
-    std::string field;                     // "LengthPointVolts", "CapacityTable[2].Radii", "file"
-    std::optional<std::uint16_t> address;  // none for the file as a whole
-    std::string value;                     // as `show` prints it
-    std::string problem;                   // what is wrong with it
-};
-
-// Applies every rule to the image that the program makes of a file of
-// `fileLength` bytes.
-std::vector<Finding> CheckSettings(const SettingsImage& image, std::size_t fileLength);
+using report::CheckSettings;
+using report::Finding;
+using report::SettingsRule;
+using report::SettingsRules;
 
 }  // namespace kbln::ctl

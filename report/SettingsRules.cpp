@@ -1,16 +1,16 @@
-#include "cli/SettingsRules.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "report/SettingsRules.h"
 
 #include <array>
 
-#include "cli/CraneConfig.h"
-#include "cli/NumberText.h"
-#include "cli/SettingsCheck.h"
-#include "cli/SettingsFileRead.h"
 #include "measure/BoomGeometry.h"
 #include "measure/FormatValue.h"
+#include "report/CraneConfig.h"
+#include "report/NumberText.h"
+#include "report/SettingsFileLength.h"
 #include "settings/Layout.h"
 
-namespace kbln::ctl {
+namespace kbln::report {
 
 namespace {
 
@@ -30,13 +30,13 @@ struct Crane : CraneConfig {
 // The findings of the rule being applied.
 class Report {
 public:
-    Report(const char* rule, std::vector<Finding>& findings) : rule_(rule), findings_(findings) {}
+    Report(const SettingsRule& rule, std::vector<Finding>& findings) : rule_(rule), findings_(findings) {}
     void Add(std::string field, std::optional<std::uint16_t> address, std::string value, std::string problem) {
-        findings_.push_back({rule_, std::move(field), address, std::move(value), std::move(problem)});
+        findings_.push_back({rule_.name, std::move(field), address, std::move(value), std::move(problem), rule_.wording});
     }
 
 private:
-    const char* rule_;
+    const SettingsRule& rule_;
     std::vector<Finding>& findings_;
 };
 
@@ -291,75 +291,94 @@ struct RuleCheck {
 const RuleCheck kRules[] = {
     {{"file-length", "a settings file of 4938 bytes (up to the 4946 of the image)",
       "the settings file: the program saves 4938 bytes and loads any file as far as it goes, the rest as it was; "
-      "write-settings refuses another length"},
+      "write-settings refuses another length",
+      "Файл установок не 4938 байт"},
      CheckFileLength},
     {{"length-volts-monotonic", "LengthPointVolts rise or fall strictly (telescopic boom)",
       "the length calibration window \"Юстировка длины стрелы\", which closes only then; the live boom length is "
-      "the curve through these voltages"},
+      "the curve through these voltages",
+      "Юстировка длины стрелы: напряжения точек не возрастают и не убывают строго"},
      CheckLengthVolts},
     {{"angle-volts-monotonic", "AnglePointVolts rise or fall strictly",
       "the angle calibration window \"Юстировка угла стрелы\", which closes only then; the live boom angle is the "
-      "curve through these voltages"},
+      "curve through these voltages",
+      "Юстировка угла стрелы: напряжения точек не возрастают и не убывают строго"},
      CheckAngleVolts},
     {{"azimuth-volts-monotonic", "AzimuthPointVolts rise or fall strictly (azimuth measured)",
       "the azimuth calibration window \"Юстировка азимута\", which closes only then; the live azimuth is the curve "
-      "through these voltages"},
+      "through these voltages",
+      "Юстировка азимута: напряжения точек не возрастают и не убывают строго"},
      CheckAzimuthVolts},
     {{"length-points-rising", "LengthPoints min < mid < max (telescopic boom)",
       "the boom geometry window's grid (\"Мин.\", \"Сред.\", \"Макс.\"); the live length, deflection and load "
-      "surfaces are curves over these points, and the weight calibration window finds its nodes by them"},
+      "surfaces are curves over these points, and the weight calibration window finds its nodes by them",
+      "Стрела: длины «Мин.», «Сред.», «Макс.» не возрастают строго"},
      CheckLengthPoints},
     {{"angle-points-rising", "AnglePoints min < mid < max",
       "the boom geometry window's grid; the live angle and load surfaces are curves over these points, and the "
-      "weight calibration window finds its nodes by them"},
+      "weight calibration window finds its nodes by them",
+      "Стрела: углы «Мин.», «Сред.», «Макс.» не возрастают строго"},
      CheckAnglePoints},
     {{"azimuth-points-monotonic", "AzimuthPoints rise or fall strictly (azimuth measured)",
       "the live azimuth: the curve through three voltages that rise or fall gives one azimuth for each voltage only "
-      "through azimuths that do so too"},
+      "through azimuths that do so too",
+      "Юстировка азимута: азимуты точек не возрастают и не убывают строго"},
      CheckAzimuthPoints},
     {{"erased-number", "no number that the live computation reads is erased (FF FF FF, -1.7e38)",
       "the live computation: voltages, length, angle, load, radius, capacity and azimuth, with the numbers the "
-      "crane's boom type, load method, rod compensation and azimuth make it read"},
+      "crane's boom type, load method, rod compensation and azimuth make it read",
+      "Стёрто (FF FF FF) число, по которому идёт расчёт"},
      CheckErased},
     {{"sensitivity-normalised", "LoadSensitivities[0][2] is 1.000 (load by pressure)",
       "the boom geometry window, which normalises the matrix at min length and max angle; LoadNorm, set in the "
-      "weight calibration window, carries the scale. The matrix is judged as stored, not derived anew"},
+      "weight calibration window, carries the scale. The matrix is judged as stored, not derived anew",
+      "Стрела: чувствительность «мин. длина, макс. угол» не 1.000"},
      CheckNormalised},
     {{"sensitivity-range", "the LoadSensitivities in use within -10...10",
-      "the boom geometry window's cells, which hold -10 to 10; the live load multiplies by them"},
+      "the boom geometry window's cells, which hold -10 to 10; the live load multiplies by them",
+      "Стрела: чувствительность вне -10...10"},
      CheckSensitivityRange},
     {{"tolerances-ordered", "each SensorTolerances minimum below its maximum, for the channels in use",
-      "the sensors window (\"Мин. допуск\", \"Макс. допуск\"): the recorder's own check of each sensor's signal"},
+      "the sensors window (\"Мин. допуск\", \"Макс. допуск\"): the recorder's own check of each sensor's signal",
+      "Датчики: мин. допуск канала не ниже макс. допуска"},
      CheckTolerances},
     {{"supply-volts", "SupplyVolts above 0 V and at most 24 V",
       "the sensors window (0.00001 to 24 V); the live computation scales every voltage by it, so 0 makes every "
-      "voltage 0"},
+      "voltage 0",
+      "Датчики: напряжение питания датчиков не больше 0 В или больше 24 В"},
      CheckSupply},
     {{"capacity-row-count", "CapacityRowCount from 1 to 100",
-      "the capacity table window, which reads a count above 100 as no rows; the live capacity needs a row"},
+      "the capacity table window, which reads a count above 100 as no rows; the live capacity needs a row",
+      "Грузоподъемность: строк таблицы не от 1 до 100"},
      CheckRowCount},
     {{"capacity-lengths-rising", "each row's boom length above the one before it of the same mode (rows by length)",
       "the live computation, which takes the first row whose length exceeds the boom length while ChartSelectByte is "
-      "below 100 on a telescopic boom"},
+      "below 100 on a telescopic boom",
+      "Грузоподъемность: длина стрелы строки не больше, чем в строке перед ней того же режима"},
      CheckRowLengths},
     {{"capacity-radii-rising", "each row's radii R1 < R2 < R3",
-      "the live capacity, the curve over the row's three radii; equal radii give it no curve at all"},
+      "the live capacity, the curve over the row's three radii; equal radii give it no curve at all",
+      "Грузоподъемность: вылеты строки не возрастают строго"},
      CheckRowRadii},
     {{"capacity-falling", "each row's capacities C1 > C2 > C3",
       "the live capacity and the load chart view: a rated capacity falls as the radius grows, and through equal "
-      "capacities the three-point curve gives 0 or a pole"},
+      "capacities the three-point curve gives 0 or a pole",
+      "Грузоподъемность: грузоподъемность строки не убывает строго с ростом вылета"},
      CheckRowCapacities},
     {{"text-length", "CapacityText at most 254 characters, each OneShotChannelNames at most 4",
       "the capacity table window and the one-shot command sensors window; a longer length byte reads as an empty "
-      "text"},
+      "text",
+      "Текст длиннее своего поля и читается пустым"},
      CheckTextLengths},
     {{"text-encoding", "texts of Windows-1251 characters (CR, LF and tab in CapacityText too)",
       "the recorder's character set, Windows-1251, which has no character for 0x98; the capacity table window's "
-      "text is lines, the channel names are not"},
+      "text is lines, the channel names are not",
+      "В тексте знак не из Windows-1251"},
      CheckTextBytes},
     {{"boom-triangle", "BoomMountA, BaseMountB and CylinderLengthC make a triangle (load by pressure)",
       "the boom geometry window: \"Такой треугольник невозможен !\"; the sensitivity matrix cannot be derived "
-      "from such a cylinder"},
+      "from such a cylinder",
+      "Стрела: такой треугольник невозможен"},
      CheckTriangle},
 };
 
@@ -378,10 +397,14 @@ std::vector<Finding> CheckSettings(const SettingsImage& image, std::size_t fileL
     const Crane crane(image, fileLength);
     std::vector<Finding> findings;
     for (const RuleCheck& r : kRules) {
-        Report report(r.rule.name, findings);
+        Report report(r.rule, findings);
         r.check(crane, report);
     }
     return findings;
 }
 
-}  // namespace kbln::ctl
+std::string FindingLine(const Finding& finding) {
+    return finding.wording + " (" + finding.field + " = " + finding.value + ")";
+}
+
+}  // namespace kbln::report

@@ -1,6 +1,7 @@
-#include "cli/CraneConfig.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "report/CraneConfig.h"
 
-namespace kbln::ctl {
+namespace kbln::report {
 
 namespace A = SettingsAddr;
 
@@ -23,4 +24,4 @@ bool CraneConfig::InUse(A::ToleranceChannel channel) const {
     }
 }
 
-}  // namespace kbln::ctl
+}  // namespace kbln::report

@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Numbers and bytes as the settings rules and the command line write them: a
+// point for the decimal separator whatever the locale, and no more digits
+// than the value has.
+
+#include <cstdint>
+#include <string>
+
+namespace kbln::report {
+
+// The shortest decimal text that stores as the same Real24 number as `x`, so
+// 0.1 read from a settings file is written 0.1 and not 0.0999985. Fixed
+// notation for ordinary magnitudes, an exponent for the huge and the tiny.
+std::string Real24Text(long double x);
+
+// `digits` significant digits of a finite x, without an exponent where one is
+// not needed and without trailing zeros.
+std::string DigitsText(long double x, int digits);
+
+std::string HexByte(std::uint8_t value);  // "0x3F"
+
+}  // namespace kbln::report
