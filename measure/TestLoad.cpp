@@ -2,6 +2,7 @@
 #include "measure/TestLoad.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kbln {
 
@@ -9,7 +10,15 @@ void LoadReadings::Add(long double load) {
     lowest_ = count_ ? std::min(lowest_, load) : load;
     highest_ = count_ ? std::max(highest_, load) : load;
     sum_ += load;
+    sumOfSquares_ += load * load;
     ++count_;
+}
+
+long double LoadReadings::Spread() const {
+    if (count_ < 2) return 0;
+    const long double n = static_cast<long double>(count_);
+    const long double variance = (sumOfSquares_ - sum_ * sum_ / n) / (n - 1);
+    return std::sqrt(std::max(variance, 0.0L));
 }
 
 TestLoadVerdict JudgeTestLoad(const LoadReadings& readings, long double mass) {

@@ -15,7 +15,8 @@ namespace kbln {
 // So many measurements make one reading of a test load (about 3 s).
 constexpr std::size_t kTestLoadMeasurements = 10;
 // A test load that swings, or a crane that moves, spreads its readings
-// wider than this share of the mass; they are not scaled by.
+// (their standard deviation) wider than this share of the mass; they are not
+// scaled by. The sensors' own noise stays well inside it.
 constexpr long double kSteadySpreadShare = 0.02L;
 
 class LoadReadings {
@@ -27,11 +28,12 @@ public:
     long double Mean() const { return count_ ? sum_ / static_cast<long double>(count_) : 0; }
     long double Lowest() const { return lowest_; }
     long double Highest() const { return highest_; }
-    long double Spread() const { return highest_ - lowest_; }
+    // The standard deviation of the readings about their mean.
+    long double Spread() const;
 
 private:
     std::size_t count_ = 0;
-    long double sum_ = 0, lowest_ = 0, highest_ = 0;
+    long double sum_ = 0, sumOfSquares_ = 0, lowest_ = 0, highest_ = 0;
 };
 
 enum class TestLoadVerdict {

@@ -37,8 +37,8 @@ QString NodeName(int i, int j) {
 }
 
 QString Figures(const LoadReadings& r) {
-    return QStringLiteral("среднее %1 т (%2…%3 т, измерений: %4)")
-        .arg(Fixed(r.Mean(), 2), Fixed(r.Lowest(), 2), Fixed(r.Highest(), 2))
+    return QStringLiteral("среднее %1 ± %2 т (%3…%4 т, измерений: %5)")
+        .arg(Fixed(r.Mean(), 2), Fixed(r.Spread(), 2), Fixed(r.Lowest(), 2), Fixed(r.Highest(), 2))
         .arg(r.Count());
 }
 
@@ -148,7 +148,7 @@ bool TestLoadGroup::Refused(Use use) const {
             TheDialogs().Inform(QStringLiteral("Контрольный груз не виден: %1. Ничего не изменено.").arg(Figures(readings_)));
             return true;
         case TestLoadVerdict::Swinging:
-            TheDialogs().Inform(QStringLiteral("Груз качается или кран движется: %1, разброс %2 т больше 2 % "
+            TheDialogs().Inform(QStringLiteral("Груз качается или кран движется: %1; разброс %2 т больше 2 % "
                                                "контрольного груза (%3 т). Ничего не изменено.")
                                     .arg(Figures(readings_), Fixed(readings_.Spread(), 2),
                                          Fixed(kSteadySpreadShare * mass, 2)));

@@ -443,10 +443,11 @@ QString TVes_Form::UnloadedDoubt(long double signal, const NodeFlags& cells) con
                 std::fabs((signal - before) * image.GetReal24(sensitivity) * image.GetReal24(S::LoadNorm));
             largestShift = std::max(largestShift, shift);
         }
-    if (largestShift > kDoubtfulShare * capacity)
-        reasons += (reasons.isEmpty() ? QString() : QStringLiteral(" ")) +
-                   QStringLiteral("Новое смещение сдвигает показание веса на %1 т (%2 % грузоподъёмности).")
-                       .arg(fixed(largestShift, 1), fixed(largestShift / capacity * 100, 0));
+    // At the node the new offset takes the shown load to zero: the shift is
+    // told only where the load shown says nothing of it.
+    if (reasons.isEmpty() && largestShift > kDoubtfulShare * capacity)
+        reasons = QStringLiteral("Новое смещение сдвигает показание веса на %1 т (%2 % грузоподъёмности).")
+                      .arg(fixed(largestShift, 1), fixed(largestShift / capacity * 100, 0));
     if (reasons.isEmpty()) return {};
     return reasons + QStringLiteral(" Кран точно без груза?\n") + figures;
 }

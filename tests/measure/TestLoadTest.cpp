@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <initializer_list>
 
 namespace kbln {
@@ -21,6 +22,11 @@ TEST(TestLoad, TheReadingsGiveTheirMeanAndSpread) {
     EXPECT_NEAR(static_cast<double>(r.Mean()), 6.765, 1e-12);
     EXPECT_EQ(r.Lowest(), static_cast<long double>(6.73));
     EXPECT_EQ(r.Highest(), static_cast<long double>(6.80));
+    // The sample standard deviation, by hand: squares of the deviations from 6.765.
+    long double squares = 0;
+    for (long double d : {0.035, -0.035, 0.005, -0.015, 0.025, -0.025, 0.015, -0.005, 0.005, -0.005}) squares += d * d;
+    EXPECT_NEAR(static_cast<double>(r.Spread()), std::sqrt(static_cast<double>(squares / 9)), 1e-9);
+    EXPECT_EQ(ReadingsOf({5}).Spread(), 0);
     EXPECT_FALSE(ReadingsOf({1, 2, 3}).Complete());
     // Negative readings too: the lowest is not held at zero.
     EXPECT_EQ(ReadingsOf({-0.5, 0.25}).Lowest(), -0.5L);
@@ -32,9 +38,10 @@ TEST(TestLoad, OnlyASteadyVisibleLoadIsScaledBy) {
         long double mass;
         TestLoadVerdict verdict;
     } cases[] = {
-        {{6.73, 6.80, 6.77}, 8, TestLoadVerdict::Steady},    // 0.07 t spread, 0.9 % of 8 t
-        {{6.70, 6.859}, 8, TestLoadVerdict::Steady},         // 2 % of 8 t is 0.16 t
-        {{6.70, 6.861}, 8, TestLoadVerdict::Swinging},       // just over
+        {{6.73, 6.80, 6.77}, 8, TestLoadVerdict::Steady},  // within 0.04 t of each other
+        // Two readings 0.2 t apart deviate by 0.1414 t; 2 % of 8 t is 0.16 t.
+        {{6.70, 6.922}, 8, TestLoadVerdict::Steady},
+        {{6.70, 6.930}, 8, TestLoadVerdict::Swinging},
         {{5.0, 7.5, 6.0}, 8, TestLoadVerdict::Swinging},
         {{0, 0, 0}, 8, TestLoadVerdict::NotSeen},
         {{-0.02, -0.01}, 3, TestLoadVerdict::NotSeen},

@@ -107,7 +107,7 @@ TEST_F(TestLoadTest, NormalisingScalesTheLoadNormalisationByTheMassOverTheMeanRe
     ExpectNear(Ves().Ves_Norm->Value(), Stored(S::LoadNorm));
     EXPECT_EQ(CurrentFlags(), (Flags{true, true}));
     const QString told = Group().Label11->text();
-    for (const char* figure : {"6.77 т", "6.73…6.80 т", "10", "1.250 → 1.478"})
+    for (const char* figure : {"6.77 ± 0.02 т", "6.73…6.80 т", "10", "1.250 → 1.478"})
         EXPECT_TRUE(told.contains(QString::fromUtf8(figure))) << figure << " in " << told.toStdString();
     const auto sensitivities = [](const auto& bytes) {
         return std::vector<std::uint8_t>(bytes.begin() + S::LoadOffsetsBase, bytes.begin() + S::LoadOffsetsBase + 54);
@@ -126,7 +126,7 @@ struct RefusalCase {
 
 TEST_F(TestLoadTest, AReadingThatCannotBeTrustedIsRefusedAndChangesNothing) {
     const RefusalCase cases[] = {
-        {"a swinging load", 8, {6.5, 7.0, 6.6, 6.9, 6.7, 6.8, 6.55, 6.95, 6.6, 6.9}, false, "разброс 0.50 т"},
+        {"a swinging load", 8, {6.5, 7.0, 6.6, 6.9, 6.7, 6.8, 6.55, 6.95, 6.6, 6.9}, false, "разброс 0.18 т больше 2 % контрольного груза (0.16 т)"},
         {"no load on the hook", 8, std::deque<long double>(10, 0.0L), false, "не виден"},
         {"no mass entered", 0, kSteady, false, "Введите массу"},
         {"the link lost", 8, kSteady, true, "НЕТ СВЯЗИ"},
