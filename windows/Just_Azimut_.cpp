@@ -19,6 +19,7 @@ constexpr ThreePointDefinition kAzimuth{
     .firstReference = Real24At(AzimuthPointVolts, AzimuthPoints - AzimuthPointVolts),
     .voltageBase = AzimuthPointVolts,
     .voltageMax = {9999, 9999, 9999},
+    .tolerances = ToleranceChannel::Azimuth,
     .confirmation = "Вы уверены в правильности азимута ?",
     .recordedColour = RecordedColour::AquaAlways,
     .placesItself = true,

@@ -18,6 +18,7 @@ constexpr ThreePointDefinition kLength{
     .firstReference = Real24At(LengthPoints, 0),
     .voltageBase = LengthPointVolts,
     .voltageMax = {20, 20, 20},
+    .tolerances = ToleranceChannel::Length,
     .confirmation = "Вы уверены в правильности длины стрелы ?",
     .recordedColour = RecordedColour::AsWritten,
     .placesItself = false,

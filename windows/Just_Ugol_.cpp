@@ -19,6 +19,7 @@ constexpr ThreePointDefinition kAngle{
     .firstReference = Real24At(LengthPoints, AnglePoints - LengthPoints),
     .voltageBase = AnglePointVolts,
     .voltageMax = {9999, 999, 9999},
+    .tolerances = ToleranceChannel::Angle,
     .confirmation = "Вы уверены в правильности угла стрелы ?",
     .recordedColour = RecordedColour::AsWritten,
     .placesItself = false,

@@ -5,8 +5,14 @@
 #include <QHBoxLayout>
 #include <QPalette>
 #include <QShowEvent>
+#include <QStringList>
+
+#include <cmath>
+#include <vector>
 
 #include "measure/Interpolation.h"
+#include "settings/AT24WP_Fun.h"
+#include "widgets/ValueText.h"
 #include "windows/Dialogs.h"
 #include "windows/LinkWatch.h"
 
@@ -64,6 +70,16 @@ void Paint(QWidget& edit, const QColor& colour) {
     edit.setPalette(palette);
 }
 
+// The colour is the edit's mark: an undo puts back the one it had.
+const EditHistory::MarkHook kColourMark{
+    .save = [](const TSpinExtEdit& edit) { return QVariant(edit.palette().color(QPalette::Base)); },
+    .restore = [](TSpinExtEdit& edit, const QVariant& colour) { Paint(edit, colour.value<QColor>()); },
+};
+
+// Voltages are judged as the window shows them, to the hundredth.
+long double Hundredths(long double volts) { return std::round(volts * 100); }
+QString ShownVolts(long double volts) { return FormatValueText(QString::fromLatin1(kVolts), volts); }
+
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QWidget* buddy) {
     auto* label = new QLabel(text, parent);
     NameControl(*label, name, text);
@@ -118,6 +134,9 @@ void TThreePointForm::MakeControls() {
     if (!ReferencesEdited()) BindDisplays(*this, this, shownReferences_);
     BindEdits(*this, this, voltages_);
     if (ReferencesEdited()) BindEdits(*this, this, editedReferences_);
+    std::vector<TSpinExtEdit*> undoable = {X1, X2, X3};
+    if (ReferencesEdited()) undoable.insert(undoable.end(), {y1, y2, y3});
+    history_ = EditHistory::Attach(*this, undoable, kColourMark);
     for (QWidget* value : findChildren<QWidget*>())
         if (qobject_cast<TExtText*>(value) || qobject_cast<TSpinExtEdit*>(value)) value->setFixedSize(kValueSize);
 
@@ -158,7 +177,10 @@ void TThreePointForm::LayOut() {
         grid->addWidget(this->*p.record, 3, k + 1);
     }
     grid->setRowMinimumHeight(4, 12);
-    grid->addWidget(Button4, 5, 0, Qt::AlignLeft | Qt::AlignBottom);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Button4);
+    buttons->addWidget(history_->Button());
+    grid->addLayout(buttons, 5, 0, 1, 2, Qt::AlignLeft | Qt::AlignBottom);
 
     auto* root = new QHBoxLayout(this);
     root->addLayout(grid);
@@ -177,6 +199,7 @@ void TThreePointForm::showEvent(QShowEvent* event) {
 void TThreePointForm::ShowImage() {
     TExtText::InitAll(*this);
     TSpinExtEdit::InitAll(*this);
+    history_->Clear();
 }
 
 void TThreePointForm::closeEvent(QCloseEvent* event) {
@@ -205,9 +228,45 @@ bool TThreePointForm::VoltagesInOrder() const {
 void TThreePointForm::Record(int point) {
     if (ExtText1->LiveValueMissing()) return TheDialogs().Inform(LinkWatch::NothingToRecord);
     if (!TheDialogs().Ask(QString::fromUtf8(definition_.confirmation))) return;
+    const long double volts = ExtText1->Value();
+    const QString doubts = DoubtsAbout(point, volts);
+    if (!doubts.isEmpty() && !TheDialogs().Ask(doubts)) return;
     TSpinExtEdit& edit = *(this->*kPoints[point].voltage);
-    edit.SetValue(ExtText1->Value());
+    const EditHistory::OneStep step(*history_, {&edit});
+    edit.SetValue(volts);
     if (definition_.recordedColour == RecordedColour::AquaAlways) Paint(edit, kAqua);
+}
+
+// The question to ask before recording `volts` at `point`, or nothing: a
+// voltage outside the sensor's tolerances (where the sensors window has set
+// a range), or one that would show as another point's, makes no curve the
+// crane can be measured by.
+QString TThreePointForm::DoubtsAbout(int point, long double volts) const {
+    QStringList doubts;
+    const long double least = Settings().GetReal24(SettingsAddr::ToleranceMin(definition_.tolerances));
+    const long double most = Settings().GetReal24(SettingsAddr::ToleranceMax(definition_.tolerances));
+    const bool rangeSet = Hundredths(least) < Hundredths(most);
+    if (rangeSet && (Hundredths(volts) < Hundredths(least) || Hundredths(volts) > Hundredths(most)))
+        doubts << QStringLiteral("вне допуска датчика %1…%2")
+                      .arg(FormatValueText(QStringLiteral("#####0.00"), least), ShownVolts(most));
+    QStringList sameAs;
+    for (int k = 0; k < 3; ++k)
+        if (k != point && ShownVolts(volts) == ShownVolts((this->*kPoints[k].voltage)->Value()))
+            sameAs << QString::number(k + 1);
+    if (!sameAs.isEmpty())
+        doubts << (sameAs.size() == 1 ? QStringLiteral("равно напряжению точки %1")
+                                      : QStringLiteral("равно напряжению точек %1"))
+                      .arg(sameAs.join(QStringLiteral(" и ")));
+    if (doubts.isEmpty()) return {};
+    return QStringLiteral("Точка %1 (%2): напряжение %3 %4. Записать?")
+        .arg(QString::number(point + 1), ReferenceText(point), ShownVolts(volts), doubts.join(QStringLiteral(" и ")));
+}
+
+// The point's reference value as the window shows it.
+QString TThreePointForm::ReferenceText(int point) const {
+    const PointControls& p = kPoints[point];
+    if (ReferencesEdited()) return (this->*p.editedReference)->text().trimmed();
+    return (this->*p.shownReference)->text().trimmed();
 }
 
 void TThreePointForm::QueryVoltage(long double& value) {

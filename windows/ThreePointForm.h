@@ -15,8 +15,10 @@
 #include <span>
 
 #include "measure/CraneState.h"
+#include "settings/Layout.h"
 #include "windows/Bindings.h"
 #include "windows/CalibrationPictures.h"
+#include "windows/EditHistory.h"
 #include "windows/TopWindow.h"
 
 namespace kbln {
@@ -44,6 +46,7 @@ struct ThreePointDefinition {
     Field firstReference;               // point 1's reference; points 2 and 3 follow 3 and 6 bytes on
     std::uint16_t voltageBase;          // point 1's voltage; points 2 and 3 follow 3 and 6 bytes on
     std::array<long double, 3> voltageMax;
+    SettingsAddr::ToleranceChannel tolerances;  // the sensor's permitted signal, as the sensors window sets it
     const char* confirmation;           // asked before each recording, UTF-8
     RecordedColour recordedColour;
     bool placesItself;                  // centres itself when shown; else the main window places it
@@ -63,8 +66,13 @@ public:
     std::span<const EditBinding<TThreePointForm>> EditedReferenceBindings() const;
 
     // "ЗАПИСАТЬ !" under point 0, 1 or 2: after the confirmation, the voltage
-    // that ExtText1 shows goes into the point's voltage edit.
+    // that ExtText1 shows goes into the point's voltage edit. A voltage
+    // outside the sensor's tolerances, or one that shows as another point's,
+    // asks once more, with the figures.
     void Record(int point);
+    // "Отменить" and Ctrl+Z: the voltages and references back, step by step,
+    // to what the window showed when it was opened.
+    EditHistory& History() const { return *history_; }
     // The voltage of point 2 lies strictly between those of points 1 and 3.
     bool VoltagesInOrder() const;
 
@@ -96,12 +104,15 @@ private:
     void MakeControls();
     void LayOut();
     long double AzimuthOverTheEdits(long double volts) const;
+    QString DoubtsAbout(int point, long double volts) const;
+    QString ReferenceText(int point) const;
 
     const ThreePointDefinition& definition_;
     DisplayBinding<TThreePointForm> live_[2]{};
     DisplayBinding<TThreePointForm> shownReferences_[3]{};
     EditBinding<TThreePointForm> voltages_[3]{};
     EditBinding<TThreePointForm> editedReferences_[3]{};
+    EditHistory* history_ = nullptr;
 };
 
 }  // namespace kbln

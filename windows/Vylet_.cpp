@@ -98,11 +98,17 @@ void TVylet_Form::Build() {
 
     Button1 = MakeButton(this, "Button1", QStringLiteral("ЗАКРЫТЬ"));
     connect(Button1, &QPushButton::clicked, this, &QWidget::close);
+    history_ = EditHistory::Attach(*this, {y1, y2, y3, SpinExtEdit1});
 
     auto* root = new QVBoxLayout(this);
     root->addWidget(BuildLiveValues());
     root->addWidget(BuildDeflection());
-    root->addWidget(Button1, 0, Qt::AlignHCenter);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Button1);
+    buttons->addWidget(history_->Button());
+    buttons->addStretch();
+    root->addLayout(buttons);
     root->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -163,6 +169,7 @@ void TVylet_Form::showEvent(QShowEvent* event) {
 void TVylet_Form::ShowImage() {
     TExtText::InitAll(*this);
     TSpinExtEdit::InitAll(*this);
+    history_->Clear();
     ApplyBoomTypeLayout();
     layout()->activate();
 }

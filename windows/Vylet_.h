@@ -12,6 +12,7 @@
 #include <span>
 
 #include "windows/Bindings.h"
+#include "windows/EditHistory.h"
 #include "windows/TopWindow.h"
 
 namespace kbln {
@@ -30,6 +31,10 @@ public:
 
     // The live query, named in the display table: the length, with the radius and the angle.
     void QueryBoom(long double& value);
+
+    // "Отменить" and Ctrl+Z: the coefficients and the correction back, step
+    // by step, to what the window showed when it was opened.
+    EditHistory& History() const { return *history_; }
 
     TExtText* ExtText1;  // boom length
     TExtText* ExtText3;  // boom angle
@@ -50,6 +55,8 @@ private:
     void Build();
     QWidget* BuildLiveValues();
     QWidget* BuildDeflection();
+
+    EditHistory* history_ = nullptr;
 };
 
 }  // namespace kbln

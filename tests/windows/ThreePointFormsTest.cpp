@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cmath>
+#include <deque>
 #include <stdexcept>
 
 #include "settings/Layout.h"
@@ -52,6 +53,7 @@ struct WindowCase {
     const char* measuredText;
     long double referenceValue;
     const char* referenceText;
+    std::uint16_t toleranceMin;  // the sensor's tolerances in the sensors window; the max 3 bytes on
 };
 Form* Length() { return TheForms().Just_Dlina_Form; }
 Form* Angle() { return TheForms().Just_Ugol_Form; }
@@ -59,18 +61,22 @@ Form* Azimuth() { return TheForms().Just_Azimut_Form; }
 const WindowCase kWindows[] = {
     {"Юстировка длины стрелы", Length, {4096, 4099, 4102}, {20, 20, 20}, {514, 517, 520}, false,
      &CraneState::LengthVolts, &CraneState::BoomLength, "Вы уверены в правильности длины стрелы ?", kLime, false,
-     false, 17.5, "  17.50 m ", 12.25, "  12.25 m "},
+     false, 17.5, "  17.50 m ", 12.25, "  12.25 m ", 2903},
     {"Юстировка угла стрелы", Angle, {4186, 4189, 4192}, {9999, 999, 9999}, {523, 526, 529}, false,
      &CraneState::AngleVolts, &CraneState::BoomAngle, "Вы уверены в правильности угла стрелы ?", kLime, false,
-     false, 45.25, "  45.3° ", 70, "  70.0° "},
+     false, 45.25, "  45.3° ", 70, "  70.0° ", 2909},
     {"Юстировка азимута", Azimuth, {4375, 4378, 4381}, {9999, 9999, 9999}, {4384, 4387, 4390}, true,
      &CraneState::AzimuthVolts, nullptr, "Вы уверены в правильности азимута ?", kAqua, true, true, 0, nullptr, 90,
-     "    90°"},
+     "    90°", 2915},
 };
 
 
 void PutVoltages(const WindowCase& c, std::array<long double, 3> volts) {
     for (int k = 0; k < 3; ++k) Settings().PutReal24(c.voltages[k], volts[k]);
+}
+void PutTolerances(const WindowCase& c, long double min, long double max) {
+    Settings().PutReal24(c.toleranceMin, min);
+    Settings().PutReal24(c.toleranceMin + 3, max);
 }
 
 QColor Background(const QWidget& edit) { return edit.palette().color(QPalette::Base); }
@@ -319,6 +325,10 @@ TEST_F(ThreePointFormsTest, RecordingStoresTheShownVoltageAfterTheConfirmation) 
                 DestroyForms();
                 CreateForms();  // colours last as long as the program: each case starts a fresh one
                 Form& w = *c.window();
+                // The other points hold voltages of their own and the sensor
+                // has no tolerances set: a sound recording, which asks nothing more.
+                PutVoltages(c, {0.25L, 0.5L, 0.75L});
+                PutTolerances(c, 0, 0);
                 Settings().PutReal24(c.voltages[k], r.stored);
                 TheCraneState().*c.volts = r.live;
                 w.show();
@@ -345,6 +355,71 @@ TEST_F(ThreePointFormsTest, RecordingStoresTheShownVoltageAfterTheConfirmation) 
                     if (other != k) {
                         EXPECT_EQ(Background(VoltageEdit(w, other)), normal);
                     }
+            }
+        }
+    }
+}
+
+// A voltage that makes no curve asks once more, with the figures, after the
+// window's own confirmation; Нет stores nothing. Voltages are judged as the
+// window shows them, to the hundredth.
+struct DoubtCase {
+    const char* what;
+    std::array<long double, 3> stored;
+    long double min, max;  // the sensor's tolerances
+    int point;             // 0, 1 or 2
+    long double live;
+    const char* doubt;  // what the question says of the voltage; nullptr: a sound one, nothing more asked
+};
+const DoubtCase kDoubts[] = {
+    {"above the tolerances", {1, 2, 3}, 0.5, 9.5, 1, 9.87, "напряжение 9.87 V вне допуска датчика 0.50…9.50 V"},
+    {"below the tolerances", {1, 2, 3}, 0.5, 9.5, 0, 0.3, "напряжение 0.30 V вне допуска датчика 0.50…9.50 V"},
+    {"at the tolerance as shown", {1, 2, 3}, 0.5, 9.5, 2, 9.504, nullptr},
+    {"as another point shows it", {1, 2, 3}, 0.5, 9.5, 1, 1.004, "напряжение 1.00 V равно напряжению точки 1"},
+    {"as two points show it", {4, 2, 4}, 0.5, 9.5, 1, 3.996, "напряжение 4.00 V равно напряжению точек 1 и 3"},
+    {"outside and as another", {1, 2, 9.87}, 0.5, 9.5, 0, 9.87,
+     "напряжение 9.87 V вне допуска датчика 0.50…9.50 V и равно напряжению точки 3"},
+    {"within and apart", {1, 2, 3}, 0.5, 9.5, 1, 2.5, nullptr},
+    {"no tolerances set", {1, 2, 3}, 0, 0, 1, 15, nullptr},
+};
+
+TEST_F(ThreePointFormsTest, ADoubtfulVoltageAsksWithTheFiguresAndNoStoresNothing) {
+    for (const WindowCase& c : kWindows) {
+        Form& w = *c.window();
+        for (int k = 0; k < 3; ++k) Settings().PutReal24(c.references[k], c.referenceValue);
+        w.show();
+        for (const DoubtCase& d : kDoubts) {
+            // The confirmation declined; then the question, if any, answered Нет and Да.
+            for (const std::deque<bool>& answers : {std::deque<bool>{false}, {true, false}, {true, true}}) {
+                SCOPED_TRACE(testing::Message() << c.caption << ", " << d.what << ", answers " << answers.size());
+                PutVoltages(c, d.stored);
+                PutTolerances(c, d.min, d.max);
+                w.ShowImage();
+                TheCraneState().*c.volts = d.live;
+                w.ExtText1->QueryTick();
+                TSpinExtEdit& edit = VoltageEdit(w, d.point);
+                const QColor colour = Background(edit);
+                ClearFlags();
+                const Bytes before = Image();
+                dialogs_->shown.clear();
+                dialogs_->asks = answers;
+                RecordButton(w, d.point).click();
+                QStringList asked{QString::fromUtf8(c.confirmation)};
+                if (answers.front() && d.doubt)
+                    asked << QStringLiteral("Точка %1 (%2): %3. Записать?")
+                                 .arg(d.point + 1)
+                                 .arg(QString::fromUtf8(c.referenceText).trimmed(), QString::fromUtf8(d.doubt));
+                EXPECT_EQ(dialogs_->shown, asked);
+                const bool stored = answers.front() && (!d.doubt || (answers.size() > 1 && answers[1]));
+                if (stored) {
+                    EXPECT_NEAR(Settings().GetReal24(c.voltages[d.point]), d.live, d.live / 32768);
+                    EXPECT_EQ(CurrentFlags(), (Flags{true, true}));
+                } else {
+                    EXPECT_EQ(Image(), before);
+                    EXPECT_EQ(CurrentFlags(), (Flags{false, false}));
+                    EXPECT_EQ(edit.Value(), d.stored[d.point]);
+                    EXPECT_EQ(Background(edit), colour);
+                }
             }
         }
     }
