@@ -82,9 +82,9 @@ int ReadSettingsCommand(const Args& args) {
     // The file is made before the recorder is asked anything: a file that
     // cannot be written is found out before the long read, not after it.
     AtomicFile file(path, Replacing::AsCpDoes);
-    std::string error;
+    FileError error;
     if (!file.Open(error)) {
-        PrintError(error);
+        PrintError(error.text);
         return ExitFailed;
     }
     RecorderSession session;
@@ -92,7 +92,7 @@ int ReadSettingsCommand(const Args& args) {
     SettingsImage image;
     if (!ReadSettingsInto(image)) return ExitFailed;
     if (!file.Append(image.Bytes().data(), SettingsAddr::FileBytes, error) || !file.Commit(error)) {
-        PrintError(error);
+        PrintError(error.text);
         return ExitFailed;
     }
     return ExitOk;
@@ -134,7 +134,7 @@ int DumpCommand(const Args& args) {
                                                  " bytes read before the failure"
                                            : path + " is left as it was");
             return ExitFailed;
-        case ReadoutOutcome::Kind::FileFailed: PrintError(outcome.fileError); return ExitFailed;
+        case ReadoutOutcome::Kind::FileFailed: PrintError(outcome.fileError.text); return ExitFailed;
         case ReadoutOutcome::Kind::Stopped: PrintError("interrupted"); return ExitFailed;
     }
     return ExitFailed;

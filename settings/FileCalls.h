@@ -8,20 +8,35 @@
 
 namespace kbln::filecalls {
 
-// What FileIo asks of a path before it replaces a file there.
+// What a path names, as far as reading and writing a whole file cares.
+enum class PathKind {
+    None,     // nothing that can be examined: missing, or the folder may not be searched
+    Regular,  // a file: replaced by renaming a complete new one over it
+    Folder,
+    Stream,   // a character device or a FIFO: read or written in place, never replaced
+    Other,    // a socket, a block device: neither read nor written
+};
+
+// What FileIo asks of a path before it reads or replaces a file there.
 struct PathFacts {
-    bool exists = false;
-    bool folder = false;
+    PathKind kind = PathKind::None;
     unsigned mode = 0;  // the permission bits
+    bool Exists() const { return kind != PathKind::None; }
 };
 PathFacts Examine(const std::string& path);
+// What the open file `fd` is.
+PathKind KindOf(int fd);
 // Whether this user may write the file at `path`.
 bool MayWrite(const std::string& path);
 
-// Opens for reading, bytes as they are, not inherited by child processes.
+// Opens for reading, bytes as they are, not inherited by child processes, and
+// without waiting for a writer when `path` is a FIFO.
 int OpenToRead(const std::string& path);
 // Creates or empties a file for writing, rw-r--r-- where modes exist.
 int CreateToWrite(const std::string& path);
+// Opens a device or FIFO that is there for writing into it, as a shell's
+// redirection does (a FIFO waits for its reader).
+int OpenInPlace(const std::string& path);
 // Gives the open file `fd` (named `path`) the permission bits `mode`.
 bool GiveMode(int fd, const std::string& path, unsigned mode);
 // Waits until the file's bytes are on the disk.

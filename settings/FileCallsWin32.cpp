@@ -20,17 +20,33 @@ std::wstring Wide(const std::string& path) {
     return wide;
 }
 
+PathKind KindOfMode(unsigned short mode) {
+    switch (mode & _S_IFMT) {
+        case _S_IFREG: return PathKind::Regular;
+        case _S_IFDIR: return PathKind::Folder;
+        case _S_IFCHR:  // NUL, CON, a COM port
+        case _S_IFIFO: return PathKind::Stream;
+        default: return PathKind::Other;
+    }
+}
+
 }  // namespace
 
 PathFacts Examine(const std::string& path) {
     struct _stat64 facts{};
     if (::_wstat64(Wide(path).c_str(), &facts) != 0) return {};
-    return {true, (facts.st_mode & _S_IFDIR) != 0, static_cast<unsigned>(facts.st_mode & 0777)};
+    return {KindOfMode(facts.st_mode), static_cast<unsigned>(facts.st_mode & 0777)};
+}
+
+PathKind KindOf(int fd) {
+    struct _stat64 facts{};
+    return ::_fstat64(fd, &facts) == 0 ? KindOfMode(facts.st_mode) : PathKind::None;
 }
 
 bool MayWrite(const std::string& path) { return ::_waccess(Wide(path).c_str(), 2) == 0; }
 
-// Text mode would turn every 0x0A byte of an image into 0x0D 0x0A.
+// Text mode would turn every 0x0A byte of an image into 0x0D 0x0A. A pipe
+// without a free end fails at once here: there is no waiting to avoid.
 int OpenToRead(const std::string& path) {
     return ::_wopen(Wide(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
 }
@@ -38,6 +54,10 @@ int OpenToRead(const std::string& path) {
 int CreateToWrite(const std::string& path) {
     return ::_wopen(Wide(path).c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
                     _S_IREAD | _S_IWRITE);
+}
+
+int OpenInPlace(const std::string& path) {
+    return ::_wopen(Wide(path).c_str(), _O_WRONLY | _O_BINARY | _O_NOINHERIT);
 }
 
 // Windows keeps of the mode only whether the file may be written, and sets it

@@ -5,41 +5,76 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "settings/FileCalls.h"
 
 namespace kbln {
 
 namespace {
-std::string SystemError(const std::string& path) { return path + ": " + std::strerror(errno); }
-}  // namespace
 
-FileStatus ReadFilePrefix(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes,
-                          std::string& error) {
-    bytes.clear();
-    const int fd = filecalls::OpenToRead(path);
-    if (fd < 0) {
-        const bool missing = errno == ENOENT || errno == ENOTDIR;
-        error = SystemError(path);
-        return missing ? FileStatus::Missing : FileStatus::Failed;
-    }
+using filecalls::PathKind;
+
+FileError SystemError(const std::string& path, int number = errno) {
+    return {number, path, path + ": " + std::strerror(number)};
+}
+
+FileError Refused(const std::string& path, const std::string& why) {
+    return {FileError::NotRegularFile, path, path + " " + why};
+}
+
+FileError NotRegularToRead(const std::string& path) { return Refused(path, "is not a regular file"); }
+
+bool Unreadable(PathKind kind) { return kind == PathKind::Stream || kind == PathKind::Other; }
+
+// Reads up to `limit` bytes; false with errno when a read fails.
+bool ReadUpTo(int fd, std::size_t limit, std::vector<std::uint8_t>& bytes) {
     bytes.resize(limit);
     std::size_t got = 0;
     while (got < limit) {
         const ssize_t n = ::read(fd, bytes.data() + got, limit - got);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            error = SystemError(path);
-            ::close(fd);
-            bytes.clear();
-            return FileStatus::Failed;
-        }
+        if (n < 0) return false;
         if (n == 0) break;
         got += static_cast<std::size_t>(n);
     }
-    ::close(fd);
     bytes.resize(got);
-    return FileStatus::Ok;
+    return true;
+}
+
+}  // namespace
+
+FileStatus ReadFilePrefix(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes,
+                          FileError& error) {
+    bytes.clear();
+    // Even opening a device can do something (a serial port raises its lines).
+    const PathKind kind = filecalls::Examine(path).kind;
+    if (Unreadable(kind) || kind == PathKind::Folder) {
+        // Windows would not open a folder at all, POSIX not read it: the same words on both.
+        error = kind == PathKind::Folder ? SystemError(path, EISDIR) : NotRegularToRead(path);
+        return FileStatus::Failed;
+    }
+    const int fd = filecalls::OpenToRead(path);
+    if (fd < 0) {
+        error = SystemError(path);
+        return error.number == ENOENT || error.number == ENOTDIR ? FileStatus::Missing : FileStatus::Failed;
+    }
+    // Something else may have taken the name since it was examined.
+    const bool refused = Unreadable(filecalls::KindOf(fd));
+    const bool read = !refused && ReadUpTo(fd, limit, bytes);
+    if (!read) error = refused ? NotRegularToRead(path) : SystemError(path);
+    ::close(fd);
+    if (read) return FileStatus::Ok;
+    bytes.clear();
+    return FileStatus::Failed;
+}
+
+FileStatus ReadFilePrefix(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes,
+                          std::string& error) {
+    FileError why;
+    const FileStatus status = ReadFilePrefix(path, limit, bytes, why);
+    if (status != FileStatus::Ok) error = why.text;
+    return status;
 }
 
 AtomicFile::AtomicFile(std::string path, Replacing replacing)
@@ -48,23 +83,31 @@ AtomicFile::AtomicFile(std::string path, Replacing replacing)
 AtomicFile::~AtomicFile() {
     if (fd_ < 0) return;
     ::close(fd_);
-    filecalls::Remove(temporary_);
+    if (!inPlace_) filecalls::Remove(temporary_);
 }
 
-bool AtomicFile::Fail(const std::string& what, std::string& error) {
-    error = SystemError(what);
+// Takes errno first: closing and removing may change it.
+bool AtomicFile::Fail(FileError& error) {
+    error = SystemError(path_);
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    filecalls::Remove(temporary_);
+    if (!inPlace_) filecalls::Remove(temporary_);
     return false;
 }
 
-bool AtomicFile::Open(std::string& error) {
+bool AtomicFile::Open(FileError& error) {
     const filecalls::PathFacts target = filecalls::Examine(path_);
-    if (target.folder) {
-        errno = EISDIR;
-        error = SystemError(path_);
-        return false;
+    switch (target.kind) {
+        case PathKind::Folder: error = SystemError(path_, EISDIR); return false;
+        case PathKind::Other:
+            error = Refused(path_, "is neither a regular file nor a character device or FIFO");
+            return false;
+        case PathKind::Stream:
+            inPlace_ = true;
+            fd_ = filecalls::OpenInPlace(path_);
+            return fd_ >= 0 || Fail(error);
+        case PathKind::None:
+        case PathKind::Regular: break;
     }
     fd_ = filecalls::CreateToWrite(temporary_);
     if (fd_ < 0) {
@@ -72,50 +115,61 @@ bool AtomicFile::Open(std::string& error) {
         error = SystemError(path_);
         return false;
     }
-    return !target.exists || replacing_ == Replacing::Afresh || TakeOverMode(target.mode, error);
+    return !target.Exists() || replacing_ == Replacing::Afresh || TakeOverMode(target.mode, error);
 }
 
 // The rename would replace any file the folder lets us replace; cp writes into
 // the old file instead, so its mode stays and a file its user may not write is
 // refused. Root may write every file, but one that nobody may write was made
 // read-only on purpose and is refused to root as well.
-bool AtomicFile::TakeOverMode(unsigned mode, std::string& error) {
+bool AtomicFile::TakeOverMode(unsigned mode, FileError& error) {
     const bool writable = filecalls::MayWrite(path_) && (mode & 0222);
     if (!writable) {
         errno = EACCES;
-        return Fail(path_, error);
+        return Fail(error);
     }
-    if (!filecalls::GiveMode(fd_, temporary_, mode)) return Fail(path_, error);
+    if (!filecalls::GiveMode(fd_, temporary_, mode)) return Fail(error);
     return true;
 }
 
-bool AtomicFile::Append(const std::uint8_t* bytes, std::size_t count, std::string& error) {
+bool AtomicFile::Append(const std::uint8_t* bytes, std::size_t count, FileError& error) {
     std::size_t done = 0;
     while (done < count) {
         const ssize_t n = ::write(fd_, bytes + done, count - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return Fail(path_, error);
+        if (n <= 0) return Fail(error);
         done += static_cast<std::size_t>(n);
     }
     return true;
 }
 
-bool AtomicFile::Commit(std::string& error) {
-    if (!filecalls::SyncToDisk(fd_)) return Fail(path_, error);
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0 || !filecalls::MoveOver(temporary_, path_)) {
+// A device or FIFO has no disk to wait for and no name to rename.
+bool AtomicFile::Commit(FileError& error) {
+    if (!inPlace_ && !filecalls::SyncToDisk(fd_)) return Fail(error);
+    const int fd = std::exchange(fd_, -1);
+    if (::close(fd) != 0) {
         error = SystemError(path_);
-        filecalls::Remove(temporary_);
+        if (!inPlace_) filecalls::Remove(temporary_);
         return false;
     }
-    return true;
+    if (inPlace_ || filecalls::MoveOver(temporary_, path_)) return true;
+    error = SystemError(path_);
+    filecalls::Remove(temporary_);
+    return false;
+}
+
+bool WriteFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes, FileError& error,
+                         Replacing replacing) {
+    AtomicFile file(path, replacing);
+    return file.Open(error) && file.Append(bytes.data(), bytes.size(), error) && file.Commit(error);
 }
 
 bool WriteFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error,
                          Replacing replacing) {
-    AtomicFile file(path, replacing);
-    return file.Open(error) && file.Append(bytes.data(), bytes.size(), error) && file.Commit(error);
+    FileError why;
+    if (WriteFileAtomically(path, bytes, why, replacing)) return true;
+    error = why.text;
+    return false;
 }
 
 std::string WithExtension(const std::string& name, const std::string& extension) {

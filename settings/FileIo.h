@@ -1,7 +1,9 @@
 #pragma once
 // Whole-file reads and writes for the settings and dump files. A write goes to
 // a temporary file beside the target and is renamed over it only when complete,
-// so a failed write never destroys the file that was there.
+// so a failed write never destroys the file that was there. A device or FIFO
+// at the target is written in place, as a shell's redirection does: renaming
+// over it would put a file where the node was.
 
 #include <cstdint>
 #include <string>
@@ -11,8 +13,23 @@ namespace kbln {
 
 enum class FileStatus { Ok, Missing, Failed };
 
-// Reads at most `limit` bytes from the start of the file. Errors carry the
-// system's own wording, after the path.
+// Why a file could not be read or written: the number lets the windows word
+// the reason in their own language; the text is the system's words.
+struct FileError {
+    // No system error: the path names what is not read or written as a file
+    // (a FIFO or a device to read, a socket or a block device).
+    static constexpr int NotRegularFile = -1;
+    int number = 0;    // errno, or NotRegularFile
+    std::string path;
+    std::string text;  // "crane.krn: No space left on device", "f.krn is not a regular file"
+};
+
+// Reads at most `limit` bytes from the start of the file. Only a regular file
+// is read: anything else is refused at once, without waiting for a FIFO's
+// writer or a device's end.
+FileStatus ReadFilePrefix(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes,
+                          FileError& error);
+// The same, with the error's text alone.
 FileStatus ReadFilePrefix(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes,
                           std::string& error);
 
@@ -22,7 +39,9 @@ enum class Replacing {
     AsCpDoes,    // keeps the old file's mode; a file that may not be written is refused
 };
 
-// A file being written under a temporary name until Commit.
+// A file being written under a temporary name until Commit; a character
+// device or FIFO at the path is written directly instead. A folder, a socket
+// or a block device is refused.
 class AtomicFile {
 public:
     explicit AtomicFile(std::string path, Replacing replacing = Replacing::Afresh);
@@ -30,19 +49,22 @@ public:
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
-    bool Open(std::string& error);
-    bool Append(const std::uint8_t* bytes, std::size_t count, std::string& error);
-    // Flushes, closes and renames over the target.
-    bool Commit(std::string& error);
+    bool Open(FileError& error);
+    bool Append(const std::uint8_t* bytes, std::size_t count, FileError& error);
+    // Flushes, closes and renames over the target (a device or FIFO is closed).
+    bool Commit(FileError& error);
 
 private:
-    bool Fail(const std::string& what, std::string& error);
-    bool TakeOverMode(unsigned mode, std::string& error);
+    bool Fail(FileError& error);
+    bool TakeOverMode(unsigned mode, FileError& error);
     std::string path_, temporary_;
     Replacing replacing_;
+    bool inPlace_ = false;
     int fd_ = -1;
 };
 
+bool WriteFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes, FileError& error,
+                         Replacing replacing = Replacing::Afresh);
 bool WriteFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error,
                          Replacing replacing = Replacing::Afresh);
 

@@ -10,8 +10,7 @@ namespace {
 int Percent(std::size_t index) { return static_cast<int>(index * 100 / SettingsAddr::TransferLimit); }
 }  // namespace
 
-FileStatus LoadSettingsFile(const std::string& path, SettingsImage& image, const TransferUi& ui,
-                            std::string& error) {
+FileStatus LoadSettingsFile(const std::string& path, SettingsImage& image, const TransferUi& ui, FileError& error) {
     std::vector<std::uint8_t> bytes;
     const FileStatus status = ReadFilePrefix(path, SettingsImage::Size, bytes, error);
     if (status != FileStatus::Ok) return status;
@@ -26,7 +25,7 @@ FileStatus LoadSettingsFile(const std::string& path, SettingsImage& image, const
     return FileStatus::Ok;
 }
 
-bool SaveSettingsFile(const std::string& path, SettingsImage& image, const TransferUi& ui, std::string& error) {
+bool SaveSettingsFile(const std::string& path, SettingsImage& image, const TransferUi& ui, FileError& error) {
     const auto& b = image.Bytes();
     const std::vector<std::uint8_t> bytes(b.begin(), b.begin() + SettingsAddr::FileBytes);
     ui.Position(Percent(bytes.size() - 1));
@@ -34,6 +33,21 @@ bool SaveSettingsFile(const std::string& path, SettingsImage& image, const Trans
     ui.Position(0);
     image.SettingsModified = false;
     return true;
+}
+
+FileStatus LoadSettingsFile(const std::string& path, SettingsImage& image, const TransferUi& ui,
+                            std::string& error) {
+    FileError why;
+    const FileStatus status = LoadSettingsFile(path, image, ui, why);
+    if (status != FileStatus::Ok) error = why.text;
+    return status;
+}
+
+bool SaveSettingsFile(const std::string& path, SettingsImage& image, const TransferUi& ui, std::string& error) {
+    FileError why;
+    if (SaveSettingsFile(path, image, ui, why)) return true;
+    error = why.text;
+    return false;
 }
 
 }  // namespace kbln

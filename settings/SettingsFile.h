@@ -12,11 +12,14 @@ namespace kbln {
 // Loads from the start of the file as far as it goes, at most the whole image;
 // afterwards the image counts as saved but not sent. On Missing or Failed the
 // image and the flags are unchanged.
+FileStatus LoadSettingsFile(const std::string& path, SettingsImage& image, const TransferUi& ui, FileError& error);
 FileStatus LoadSettingsFile(const std::string& path, SettingsImage& image, const TransferUi& ui,
                             std::string& error);
 
 // Saves image bytes 0..4937 (the name taken as it is); clears
-// SettingsModified when the file is complete.
+// SettingsModified when the file is complete. The windows save through here,
+// so a device or FIFO at the path is written in place like any target.
+bool SaveSettingsFile(const std::string& path, SettingsImage& image, const TransferUi& ui, FileError& error);
 bool SaveSettingsFile(const std::string& path, SettingsImage& image, const TransferUi& ui, std::string& error);
 
 inline std::string WithKrnExtension(const std::string& name) { return WithExtension(name, ".krn"); }

@@ -50,7 +50,7 @@ void DumpStorage(AtomicFile& file, bool hadFile, const TransferUi& ui, ReadoutOu
         if (!ReadBlock8(MemSpace::Storage, static_cast<std::uint16_t>(a), block)) {
             outcome.kind = ReadoutOutcome::Kind::ReadFailed;
             outcome.failedAddress = static_cast<int>(a);
-            std::string ignored;
+            FileError ignored;
             outcome.keptPartial = !hadFile && file.Commit(ignored);
             return;
         }
@@ -68,8 +68,9 @@ void DumpStorage(AtomicFile& file, bool hadFile, const TransferUi& ui, ReadoutOu
 ReadoutOutcome ReadStorageToFile(const std::string& path, const TransferUi& ui, Replacing replacing) {
     ReadoutOutcome outcome;
     // The file is made before anything is sent, so a file that cannot be made
-    // leaves the recorder untouched.
-    const bool hadFile = filecalls::Examine(path).exists;
+    // leaves the recorder untouched. A device or FIFO has the bytes read so far
+    // already; only a file that was there can be kept whole.
+    const bool hadFile = filecalls::Examine(path).kind == filecalls::PathKind::Regular;
     AtomicFile file(path, replacing);
     if (!file.Open(outcome.fileError)) {
         outcome.kind = ReadoutOutcome::Kind::FileFailed;

@@ -14,7 +14,7 @@ struct ReadoutOutcome {
     enum class Kind { Done, ReadFailed, FileFailed, Stopped } kind = Kind::Done;
     int failedAddress = -1;  // the storage address whose read failed
     bool keptPartial = false;  // that failure left the bytes read before it under the file's name
-    std::string fileError;   // the system's words for a file that failed
+    FileError fileError;     // why the file failed
 };
 
 // Reads the recorder's storage into `path` (the name taken as it is). A read

@@ -13,6 +13,7 @@
 #include "settings/StorageDump.h"
 #include "settings/Transfers.h"
 #include "windows/Dialogs.h"
+#include "windows/FileErrorText.h"
 #include "windows/Forms.h"
 #include "windows/Geometry_.h"
 #include "windows/Gidro_.h"
@@ -107,11 +108,11 @@ void LoadSettingsFile() {
     }
     CloseFileWindows();
     Progress().ShowWith(QStringLiteral("Загрузка установок из файла."));
-    std::string error;
+    FileError error;
     const bool loaded = LoadSettingsFile(CorePath(path), Settings(), Progress().Ui(), error) == FileStatus::Ok;
     Progress().CloseProgress();
     if (!loaded) {
-        TheDialogs().Inform(FromCore(error));
+        TheDialogs().Inform(FileErrorText(error));
         return;
     }
     TheForms().Ves_Form->ClearRecordedMarks();
@@ -123,13 +124,13 @@ bool SaveSettingsFile() {
     const QString path = ChooseFileToSave(kSettingsFilter, ".krn");
     if (path.isEmpty()) return false;
     Progress().ShowWith(QStringLiteral("Сохранение установок в файле."));
-    std::string error;
+    FileError error;
     const bool saved = SaveSettingsFile(CorePath(path), Settings(), Progress().Ui(), error);
     Progress().CloseProgress();
     if (saved)
         TheDialogs().Beep();
     else
-        TheDialogs().Inform(FromCore(error));
+        TheDialogs().Inform(FileErrorText(error));
     return saved;
 }
 
@@ -144,7 +145,7 @@ void ReadStorageToFile() {
         case ReadoutOutcome::Kind::ReadFailed:
             TheDialogs().Inform(QStringLiteral("Ошибка чтения из накопителя !") + QString::number(outcome.failedAddress));
             break;
-        case ReadoutOutcome::Kind::FileFailed: TheDialogs().Inform(FromCore(outcome.fileError)); break;
+        case ReadoutOutcome::Kind::FileFailed: TheDialogs().Inform(FileErrorText(outcome.fileError)); break;
         case ReadoutOutcome::Kind::Stopped: break;  // the windows give no way to stop a readout
     }
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -59,10 +61,11 @@ TEST_F(SettingsFileTest, BadFilesChangeNothing) {
     const struct {
         std::string path;
         FileStatus status;
+        int number;  // 0: whichever the system gives
     } cases[] = {
-        {(dir_ / "missing.krn").string(), FileStatus::Missing},
-        {dir_.string(), FileStatus::Failed},  // a folder
-        {"/proc/self/mem", FileStatus::Failed},  // opens, but cannot be read from its start
+        {(dir_ / "missing.krn").string(), FileStatus::Missing, ENOENT},
+        {dir_.string(), FileStatus::Failed, EISDIR},  // a folder
+        {"/proc/self/mem", FileStatus::Failed, 0},  // opens, but cannot be read from its start
     };
     const auto before = image_.Bytes();
     for (const auto& c : cases) {
@@ -70,8 +73,11 @@ TEST_F(SettingsFileTest, BadFilesChangeNothing) {
         image_.SettingsModified = true;
         image_.SettingsPending = false;
         error_.clear();
-        EXPECT_EQ(LoadSettingsFile(c.path, image_, ui_, error_), c.status);
-        EXPECT_EQ(error_.rfind(c.path + ": ", 0), 0u) << error_;
+        FileError why;
+        EXPECT_EQ(LoadSettingsFile(c.path, image_, ui_, why), c.status);
+        EXPECT_TRUE(c.number == 0 ? why.number != 0 : why.number == c.number) << why.number << " " << why.text;
+        EXPECT_EQ(why.path, c.path);
+        EXPECT_EQ(why.text.rfind(c.path + ": ", 0), 0u) << why.text;
         EXPECT_EQ(image_.Bytes(), before);
         EXPECT_TRUE(image_.SettingsModified);
         EXPECT_FALSE(image_.SettingsPending);
@@ -107,6 +113,25 @@ TEST_F(SettingsFileTest, AFailedSaveKeepsTheOldFileAndTheFlag) {
     // sysfs refuses new files to everybody, root included: a folder without write access.
     EXPECT_FALSE(SaveSettingsFile("/sys/crane.krn", image_, ui_, error_));
     EXPECT_NE(error_.find("Permission denied"), std::string::npos) << error_;
+}
+
+// The windows word a failure by its number: each failed save says which.
+TEST_F(SettingsFileTest, AFailedSaveCarriesTheSystemsErrorNumber) {
+    const struct {
+        std::string path;
+        int number;
+    } cases[] = {
+        {(dir_ / "no-such-folder" / "crane.krn").string(), ENOENT},
+        {dir_.string(), EISDIR},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        FileError why;
+        EXPECT_FALSE(SaveSettingsFile(c.path, image_, ui_, why));
+        EXPECT_EQ(why.number, c.number) << why.text;
+        EXPECT_EQ(why.path, c.path);
+        EXPECT_EQ(why.text, c.path + ": " + std::strerror(c.number));
+    }
 }
 
 // The program's paths are UTF-8 on every system: a Cyrillic name is made,

@@ -58,7 +58,7 @@ protected:
 
 TEST_F(StorageDumpTest, ACompleteReadout) {
     const ReadoutOutcome outcome = ReadStorageToFile(path_, ui_);
-    ASSERT_EQ(outcome.kind, ReadoutOutcome::Kind::Done) << outcome.fileError;
+    ASSERT_EQ(outcome.kind, ReadoutOutcome::Kind::Done) << outcome.fileError.text;
     const auto dump = Dump();
     ASSERT_EQ(dump.size(), 65536u);
     EXPECT_EQ(pumps_, 8192);
@@ -144,7 +144,7 @@ TEST_F(StorageDumpTest, AFileThatCannotBeMadeSendsNothing) {
     const std::string nowhere = folder_ / "no-such-folder/d.nkp";
     const ReadoutOutcome outcome = ReadStorageToFile(nowhere, ui_);
     EXPECT_EQ(outcome.kind, ReadoutOutcome::Kind::FileFailed);
-    EXPECT_EQ(outcome.fileError.rfind(nowhere + ": ", 0), 0u);
+    EXPECT_EQ(outcome.fileError.text.rfind(nowhere + ": ", 0), 0u);
     EXPECT_EQ(Sent().size(), before);
 }
 

@@ -9,6 +9,8 @@
 #include <iterator>
 #include <thread>
 
+#include <sys/stat.h>
+
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -444,14 +446,19 @@ TEST_F(MenuFlowsTest, AShortFileChangesOnlyItsOwnBytes) {
 }
 
 TEST_F(MenuFlowsTest, AFileThatCannotBeReadIsReportedInTheSystemsWords) {
-    // Reading the process's own memory at offset 0 fails even for root.
+    // A FIFO without a writer would hold the program; it is refused at once.
+    const std::string fifo = folder_ / "pipe.krn";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    // Reading the process's own memory at offset 0 fails even for root; that
+    // reason has no Russian words and keeps the system's.
     const struct {
         const char* name;
         std::string path;
-        int error;
+        QString reason;
     } cases[] = {
-        {"a folder", folder_.Path().string(), EISDIR},
-        {"an unreadable file", "/proc/self/mem", EIO},
+        {"a folder", folder_.Path().string(), QStringLiteral("это папка, а не файл")},
+        {"a FIFO", fifo, QStringLiteral("это не обычный файл")},
+        {"an unreadable file", "/proc/self/mem", QString::fromLocal8Bit(std::strerror(EIO))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -462,8 +469,7 @@ TEST_F(MenuFlowsTest, AFileThatCannotBeReadIsReportedInTheSystemsWords) {
         Settings().SettingsPending = false;
         const Bytes before = Image();
         Main().N3->trigger();
-        EXPECT_EQ(dialogs_->shown,
-                  (QStringList{kOpenDialog, QString::fromLocal8Bit(c.path + ": " + std::strerror(c.error))}));
+        EXPECT_EQ(dialogs_->shown, (QStringList{kOpenDialog, QString::fromStdString(c.path) + ": " + c.reason}));
         EXPECT_EQ(Image(), before);
         EXPECT_TRUE(Settings().SettingsModified);
         EXPECT_FALSE(Settings().SettingsPending);
@@ -537,7 +543,7 @@ TEST_F(MenuFlowsTest, ASaveThatDidNotHappenKeepsTheSettingsUnsavedAndDoesNotBeep
         {"dialog cancelled", {}, {kSettingsDialog}},
         {"file cannot be made",
          {QString::fromStdString(unwritable)},
-         {kSettingsDialog, QString::fromLocal8Bit(unwritable + ".krn: " + std::strerror(ENOENT))}},
+         {kSettingsDialog, QString::fromStdString(unwritable) + QStringLiteral(".krn: нет такого файла или папки")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

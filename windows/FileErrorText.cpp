@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "windows/FileErrorText.h"
+
+#include <cerrno>
+
+namespace kbln {
+
+namespace {
+
+struct Reason {
+    int number;
+    const char* words;
+};
+
+// The system's reasons (errno names the same ones on Linux and Windows) that
+// a save to a stick or a network folder or a load of a wrong path meets.
+constexpr Reason kReasons[] = {
+    {ENOSPC, "нет места на диске"},
+    {EROFS, "файловая система только для чтения"},
+    {EACCES, "доступ запрещён"},
+    {EPERM, "операция не разрешена"},
+    {ENOENT, "нет такого файла или папки"},
+    {ENOTDIR, "нет такой папки"},
+    {EFBIG, "файл слишком велик"},
+    {EISDIR, "это папка, а не файл"},
+    {FileError::NotRegularFile, "это не обычный файл"},
+};
+
+QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+}  // namespace
+
+QString FileErrorText(const FileError& error) {
+    for (const Reason& r : kReasons)
+        if (r.number == error.number) return FromUtf8(error.path) + QStringLiteral(": ") + QString::fromUtf8(r.words);
+    return FromUtf8(error.text);
+}
+
+}  // namespace kbln
