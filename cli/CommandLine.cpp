@@ -105,12 +105,14 @@ int RunCommand(const Command& command, const std::vector<std::string>& words) {
     return command.failureCode;
 }
 
-int RunCommandLine(const std::vector<std::string>& words) {
+namespace {
+
+int RunWords(const std::vector<std::string>& words) {
     for (const std::string& word : words)
         if (word == "--help" || word == "-h") {
             const Command* command = words.empty() ? nullptr : FindCommandNamed(words[0]);
             if (command && command->printHelp) command->printHelp();
-            else std::fputs(kUsage, stdout);
+            else Print(kUsage);
             return ExitOk;
         }
     if (words.empty()) return UsageFailure("no command given");
@@ -118,5 +120,11 @@ int RunCommandLine(const std::vector<std::string>& words) {
     if (!command) return UsageFailure("unknown command '" + words[0] + "'");
     return RunCommand(*command, {words.begin() + 1, words.end()});
 }
+
+}  // namespace
+
+// Every word the program writes to stdout goes through the C library's buffer,
+// whose error flag keeps any failed write until this one check at the end.
+int RunCommandLine(const std::vector<std::string>& words) { return WithOutputChecked(RunWords(words)); }
 
 }  // namespace kbln::ctl

@@ -1,8 +1,11 @@
 #include "cli/Console.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "cli/Terminal.h"
 
@@ -12,6 +15,11 @@ namespace {
 
 constexpr int kBarWidth = 40;
 volatile std::sig_atomic_t gInterrupted = 0;
+int gOutputError = 0;  // the errno of the first write to stdout that failed
+
+void NoteOutput(bool written) {
+    if (!written && gOutputError == 0) gOutputError = errno != 0 ? errno : EIO;
+}
 
 void OnInterrupt(int) { gInterrupted = 1; }
 
@@ -27,6 +35,33 @@ int BarWidth(std::size_t labelLength) {
 }  // namespace
 
 void PrintError(const std::string& message) { std::fprintf(stderr, "kbln04ctl: %s\n", message.c_str()); }
+
+void Print(std::string_view text) {
+    errno = 0;
+    NoteOutput(std::fwrite(text.data(), 1, text.size(), stdout) == text.size());
+}
+
+void Printf(const char* format, ...) {
+    std::va_list arguments;
+    va_start(arguments, format);
+    errno = 0;
+    NoteOutput(std::vprintf(format, arguments) >= 0);
+    va_end(arguments);
+}
+
+// The error flag also holds the failures of writes made without Print.
+bool OutputGoesOut() {
+    errno = 0;
+    NoteOutput(std::fflush(stdout) == 0);
+    if (std::ferror(stdout)) NoteOutput(false);
+    return gOutputError == 0;
+}
+
+int WithOutputChecked(int code) {
+    if (OutputGoesOut()) return code;
+    PrintError(std::string("write error: ") + std::strerror(gOutputError));
+    return ExitFailed;
+}
 
 void CatchInterrupts() { RouteInterrupts(OnInterrupt); }
 

@@ -1,9 +1,11 @@
 #pragma once
 // What every command shares on the terminal: error lines on stderr, the
-// progress bar of a long transfer, and Ctrl+C.
+// check of everything written to stdout, the progress bar of a long
+// transfer, and Ctrl+C.
 
 #include <chrono>
 #include <string>
+#include <string_view>
 
 #include "settings/TransferUi.h"
 
@@ -20,6 +22,20 @@ constexpr int ExitFaulty = 1;
 
 // "kbln04ctl: <message>" on stderr.
 void PrintError(const std::string& message);
+
+// Output on stdout. A write that fails (a full disk, a closed terminal) is
+// remembered with its reason; the flush at the end would no longer know it.
+void Print(std::string_view text);
+[[gnu::format(printf, 1, 2)]] void Printf(const char* format, ...);
+
+// Flushes stdout: false when this or any write to it before failed, so that a
+// command that writes for ever can stop.
+bool OutputGoesOut();
+
+// The exit code of a command that ended with `code`: when a write to stdout
+// failed, "write error: <reason>" on stderr and ExitFailed, whatever the
+// command said, since what it wrote did not arrive whole.
+int WithOutputChecked(int code);
 
 // From here on SIGINT and SIGTERM only set a flag.
 void CatchInterrupts();

@@ -1,8 +1,6 @@
 // The commands on storage dumps: the operational log as CSV and the
 // registration statistics.
 
-#include <cstdio>
-
 #include "cli/Console.h"
 #include "cli/CtlCommands.h"
 #include "cli/DumpFile.h"
@@ -34,7 +32,7 @@ std::string ValueText(const std::optional<long double>& value) { return value ? 
 
 void PrintLogRecord(const Dump& d, int n) {
     const LogEntry e = DecodeLogRecord(d, n);
-    std::printf("%d,%s,%s,%s,%s,%s,%s,%s\n", n, e.stamp ? FormatDateTime(*e.stamp).c_str() : "",
+    Printf("%d,%s,%s,%s,%s,%s,%s,%s\n", n, e.stamp ? FormatDateTime(*e.stamp).c_str() : "",
                 ValueText(e.boomLength).c_str(), ValueText(e.radius).c_str(), ValueText(e.load).c_str(),
                 ValueText(e.loadPercent).c_str(), ValueText(e.azimuth).c_str(), ChannelText(e.flags).c_str());
 }
@@ -44,7 +42,7 @@ void PrintLogRecord(const Dump& d, int n) {
 int LogCommand(const Args& args) {
     Dump dump;
     if (!LoadDump(args.files[0], dump)) return ExitFailed;
-    std::printf("record,date_time,boom_length_m,radius_m,load_t,load_percent,azimuth_deg,channels\n");
+    Printf("record,date_time,boom_length_m,radius_m,load_t,load_percent,azimuth_deg,channels\n");
     for (int n = 0; n < LogRecordCount; ++n)
         if (!IsEmptyLogRecord(dump[LogRecord(n) + LogFlags])) PrintLogRecord(dump, n);
     return ExitOk;
@@ -53,11 +51,11 @@ int LogCommand(const Args& args) {
 int StatsCommand(const Args& args) {
     Dump dump;
     if (!LoadDump(args.files[0], dump)) return ExitFailed;
-    std::printf("Гистограмма загрузки\n");
+    Printf("Гистограмма загрузки\n");
     for (int bar = 0; bar < HistogramBars; ++bar)
-        std::printf("%4d%%  %s\n", 10 * (bar + 1), CountAt(dump, HistogramBarAddress(bar)).c_str());
-    std::printf("Общее количество циклов  %s\n", CountAt(dump, TotalCycles).c_str());
-    std::printf("Характеристическое число  %s\n", CharacteristicAt(dump, CharacteristicNumber).c_str());
+        Printf("%4d%%  %s\n", 10 * (bar + 1), CountAt(dump, HistogramBarAddress(bar)).c_str());
+    Printf("Общее количество циклов  %s\n", CountAt(dump, TotalCycles).c_str());
+    Printf("Характеристическое число  %s\n", CharacteristicAt(dump, CharacteristicNumber).c_str());
     return ExitOk;
 }
 

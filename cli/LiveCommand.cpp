@@ -1,6 +1,7 @@
 // live: the crane's state as the program computes it, every 300 ms, from the
 // recorder's sensor words and the settings area read from it first.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -12,6 +13,7 @@
 #include "cli/NumberText.h"
 #include "cli/SettingsArea.h"
 #include "measure/CraneState.h"
+#include "settings/Layout.h"
 
 namespace kbln::ctl {
 
@@ -44,11 +46,28 @@ void Number(JsonWriter& json, const char* key, long double x) {
     else json.Null();
 }
 
-std::string JsonLine(const CraneState& s) {
+// What `stats` says of an erased counter, said here of the values of an
+// erased settings area: a blank recorder has no calibration to compute from.
+const char* const NoDataText = "no data (erased)";
+
+bool IsBlankArea(const SettingsImage& settings) {
+    const auto& b = settings.Bytes();
+    return std::all_of(b.begin() + SettingsAddr::SettingsAreaHead, b.begin() + SettingsAddr::SettingsAreaHead + 4,
+                       [](std::uint8_t byte) { return byte == 0xFF; });
+}
+
+// On a blank recorder the words and the inputs are the recorder's own; what
+// the settings would make of them is null.
+std::string JsonLine(const CraneState& s, bool blank) {
     JsonWriter json;
     json.BeginObject().Key("RefWord").Number(std::to_string(s.RefWord));
-    for (const Quantity& q : kQuantities) Number(json, q.name, s.*q.field);
-    json.Key("ChartRow").Number(std::to_string(s.ChartRow));
+    for (const Quantity& q : kQuantities) {
+        if (blank) json.Key(q.name).Null();
+        else Number(json, q.name, s.*q.field);
+    }
+    json.Key("ChartRow");
+    if (blank) json.Null();
+    else json.Number(std::to_string(s.ChartRow));
     json.Key("Inputs").Number(std::to_string(s.Inputs));
     json.Key("Words").BeginArray();
     for (const std::uint16_t w : s.Words) json.Number(std::to_string(w));
@@ -57,9 +76,10 @@ std::string JsonLine(const CraneState& s) {
 }
 
 // What the calibration check shows, and the one-shot inputs as the log shows them.
-std::string TextLine(const CraneState& s) {
+std::string TextLine(const CraneState& s, bool blank) {
     std::string inputs;
     for (int k = 1; k <= 7; ++k) inputs += (s.Inputs >> k & 1) ? static_cast<char>('0' + k) : '_';
+    if (blank) return std::string(NoDataText) + "  inputs " + inputs;
     char line[256];
     std::snprintf(line, sizeof line,
                   "length %s m  angle %s°  radius %s m  load %s t  capacity %s t  load %s %%  azimuth %s°  inputs %s",
@@ -86,6 +106,7 @@ int LiveCommand(const Args& args) {
     if (!session.Connect(args.port)) return ExitFailed;
     SettingsImage settings;
     if (!ReadSettingsInto(settings)) return ExitFailed;
+    const bool blank = IsBlankArea(settings);
     CraneState state;
     bool answering = true;
     for (int tick = 0; !args.count || tick < *args.count; ++tick) {
@@ -96,8 +117,8 @@ int LiveCommand(const Args& args) {
         if (!read && answering) PrintError("the recorder does not answer; the values go on from the last words read");
         answering = read;
         ComputeCraneState(raw, settings, state);
-        std::printf("%s\n", (args.json ? JsonLine(state) : TextLine(state)).c_str());
-        std::fflush(stdout);
+        Print((args.json ? JsonLine(state, blank) : TextLine(state, blank)) + "\n");
+        if (!OutputGoesOut()) break;  // nobody reads on: the end says why
     }
     return ExitOk;
 }

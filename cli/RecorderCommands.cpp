@@ -2,7 +2,6 @@
 // write-settings and dump.
 
 #include <algorithm>
-#include <cstdio>
 
 #include "cli/Connection.h"
 #include "cli/Console.h"
@@ -64,7 +63,7 @@ bool VerifyArea(const SettingsImage& written) {
 
 int FindCommand(const Args&) {
     SearchUi ui;
-    ui.AddSearchLine = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
+    ui.AddSearchLine = [](const std::string& line) { Print(line + "\n"); };
     int port = 0;
     const bool found = FindRecorder(ui, port);
     PortClose();
@@ -73,7 +72,7 @@ int FindCommand(const Args&) {
         PrintError(NoLinkText);
         return ExitFailed;
     }
-    std::printf("COM%d\n", port);
+    Printf("COM%d\n", port);
     return ExitOk;
 }
 

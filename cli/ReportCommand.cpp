@@ -1,8 +1,6 @@
 // report: the calibration report of a settings file, and of a storage dump
 // when one is given, as one HTML page.
 
-#include <cstdio>
-
 #include "cli/Console.h"
 #include "cli/CtlCommands.h"
 #include "cli/ReportPage.h"
@@ -15,8 +13,8 @@ namespace {
 
 bool WritePage(const std::optional<std::string>& output, const std::string& page) {
     if (!output) {
-        std::fwrite(page.data(), 1, page.size(), stdout);
-        return std::fflush(stdout) == 0;
+        Print(page);  // whether it arrived is told at the end, as for every command
+        return true;
     }
     std::string error;
     if (WriteFileAtomically(*output, {page.begin(), page.end()}, error, Replacing::AsCpDoes)) return true;

@@ -1,6 +1,6 @@
 // The commands on settings files: show (as text or JSON) and diff.
 
-#include <cstdio>
+#include <algorithm>
 #include <map>
 
 #include "cli/Console.h"
@@ -31,7 +31,31 @@ void PrintJson(const SettingsImage& image) {
         WriteJson(json, DecodeField(image, field));
     }
     json.EndObject();
-    std::printf("%s\n", json.Text().c_str());
+    Print(json.Text() + "\n");
+}
+
+// The bytes that the named fields show: each field's own, and of the
+// capacity table the rows that either file counts, as the leaves hold them.
+std::vector<bool> NamedBytes(const SettingsImage& a, const SettingsImage& b) {
+    std::vector<bool> named(SettingsImage::Size, false);
+    for (const SettingsField& field : SettingsFields()) {
+        std::size_t size = FieldSize(field);
+        if (field.type == FieldType::CapacityTable) {
+            const int counted = std::max(a.GetByte(SettingsAddr::CapacityRowCount), b.GetByte(SettingsAddr::CapacityRowCount));
+            size = SettingsAddr::CapacityRowSize * static_cast<std::size_t>(std::min(counted, field.count));
+        }
+        std::fill_n(named.begin() + field.address, size, true);
+    }
+    return named;
+}
+
+// Bytes that no field shows still go into the recorder with the rest.
+std::size_t UnnamedDifferences(const SettingsImage& a, const SettingsImage& b) {
+    const std::vector<bool> named = NamedBytes(a, b);
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < SettingsImage::Size; ++i)
+        if (!named[i] && a.Bytes()[i] != b.Bytes()[i]) ++count;
+    return count;
 }
 
 }  // namespace
@@ -44,7 +68,7 @@ int ShowCommand(const Args& args) {
         return ExitOk;
     }
     for (const SettingsField& field : SettingsFields())
-        for (const std::string& line : FieldLines(field, DecodeField(image, field))) std::printf("%s\n", line.c_str());
+        for (const std::string& line : FieldLines(field, DecodeField(image, field))) Print(line + "\n");
     return ExitOk;
 }
 
@@ -56,7 +80,7 @@ int DiffCommand(const Args& args) {
     const std::map<std::string, std::string> leftByPath(left.begin(), left.end());
     bool differ = false;
     auto report = [&](const std::string& path, const std::string& from, const std::string& to) {
-        std::printf("%s: %s -> %s\n", path.c_str(), from.c_str(), to.c_str());
+        Printf("%s: %s -> %s\n", path.c_str(), from.c_str(), to.c_str());
         differ = true;
     };
     for (const auto& [path, text] : left) {
@@ -67,6 +91,10 @@ int DiffCommand(const Args& args) {
     // Capacity table rows that only the second file has.
     for (const auto& [path, text] : right)
         if (!leftByPath.count(path)) report(path, "(none)", text);
+    if (const std::size_t unnamed = UnnamedDifferences(a, b); unnamed > 0) {
+        Print(std::to_string(unnamed) + (unnamed == 1 ? " byte differs" : " bytes differ") + " outside the named fields\n");
+        differ = true;
+    }
     return differ ? ExitDifferent : ExitOk;
 }
 

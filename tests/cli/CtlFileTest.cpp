@@ -127,6 +127,38 @@ TEST_F(CtlFileTest, DiffPrintsOnlyWhatDiffers) {
     EXPECT_EQ(same.out, "");
 }
 
+// write-settings sends every byte of the file, named or not: diff counts the
+// bytes that no field shows, such as the rows past the table's count.
+TEST_F(CtlFileTest, DiffCountsTheBytesOutsideTheNamedFields) {
+    const Bytes demo = ReadBytes(DemoPath());
+    ASSERT_EQ(demo.size(), 4938u);
+    WriteBytes(Path("a.krn"), demo);
+    const int rows = demo[A::CapacityRowCount];
+    ASSERT_LT(rows, 13) << "byte 1000 lies in row 13";
+    const struct {
+        std::vector<std::size_t> offsets;
+        std::string out;
+    } cases[] = {
+        {{100}, "1 byte differs outside the named fields\n"},
+        {{200}, "1 byte differs outside the named fields\n"},
+        {{1000}, "1 byte differs outside the named fields\n"},
+        {{4900}, "1 byte differs outside the named fields\n"},
+        {{100, 200, 1000, 4900}, "4 bytes differ outside the named fields\n"},
+        // The first row's number is a named field, shown as such.
+        {{A::CapacityRow(0)}, "CapacityTable[0].Number: " + std::to_string(demo[A::CapacityRow(0)]) + " -> " +
+                                  std::to_string(demo[A::CapacityRow(0)] ^ 0x01) + "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.out);
+        Bytes changed = demo;
+        for (const std::size_t at : c.offsets) changed[at] ^= 0x01;
+        WriteBytes(Path("b.krn"), changed);
+        const CtlResult r = Run({"diff", Path("a.krn"), Path("b.krn")});
+        EXPECT_EQ(r.code, 1) << r.err;
+        EXPECT_EQ(r.out, c.out);
+    }
+}
+
 // show fails with 1; diff answers as diff and cmp do, 2 for trouble, since 1 says "different".
 TEST_F(CtlFileTest, ASettingsFileThatCannotBeReadFails) {
     const CtlResult missing = Run({"show", Path("missing.krn")});

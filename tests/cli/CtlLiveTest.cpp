@@ -114,6 +114,24 @@ TEST_F(CtlLiveTest, CtrlCEndsItCleanly) {
     EXPECT_EQ(lines[0].rfind("length ", 0), 0u) << lines[0];
 }
 
+// A blank recorder's settings are all 0xFF: nothing is computed from them,
+// while the one-shot inputs are the recorder's own.
+TEST_F(CtlLiveTest, ABlankRecorderHasNoDataToShow) {
+    auto recorder = StartSim(kCom, {"--blank"});
+    const CtlResult text = Run({"live", "--count", "2"});
+    ASSERT_EQ(text.code, 0) << text.err;
+    const auto lines = Lines(text.out);
+    ASSERT_EQ(lines.size(), 2u) << text.out;
+    for (const std::string& line : lines)
+        EXPECT_TRUE(std::regex_match(line, std::regex("no data \\(erased\\)  inputs [1-7_]{7}"))) << line;
+    const CtlResult json = Run({"live", "--count", "1", "--json"});
+    ASSERT_EQ(json.code, 0) << json.err;
+    for (const char* key : {"BoomLength", "Radius", "Load", "Capacity", "LoadPercent", "Azimuth", "PressureVolts", "ChartRow"})
+        EXPECT_EQ(Member(json.out, key), "null") << key;
+    EXPECT_NE(Member(json.out, "Inputs"), "null");
+    EXPECT_EQ(json.out.find("e+38"), std::string::npos) << json.out;
+}
+
 TEST_F(CtlLiveTest, WithoutARecorderThereIsNothingToShow) {
     const CtlResult r = Run({"live", "--count", "1"});
     EXPECT_EQ(r.code, 1);

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "sim/SimProcess.h"
@@ -82,8 +84,9 @@ protected:
         return simulator;
     }
 
-    // Starts kbln04ctl with `args`; its output goes to files in the folder.
-    pid_t Spawn(const std::vector<std::string>& args) {
+    // Starts kbln04ctl with `args`; its output goes to files in the folder,
+    // or its stdout to `out` when one is named (a device, say).
+    pid_t Spawn(const std::vector<std::string>& args, const std::string& out = {}) {
         std::vector<std::string> argv{ctl_};
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<std::string> env{"KBLN04_PORT_DIR=" + ports_};
@@ -91,7 +94,8 @@ protected:
             if (std::string(*e).rfind("KBLN04_PORT_DIR=", 0) != 0) env.emplace_back(*e);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, OutPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const std::string stdoutPath = out.empty() ? OutPath() : out;
+        posix_spawn_file_actions_addopen(&actions, 1, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, 2, ErrPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         auto argp = Pointers(argv), envp = Pointers(env);
         pid_t pid = -1;
@@ -112,6 +116,23 @@ protected:
     }
 
     CtlResult Run(const std::vector<std::string>& args) { return Wait(Spawn(args)); }
+
+    // Like Wait, but a program still running after `limit` is killed and
+    // counts as not exited (-1): for what must not wait for anything.
+    CtlResult WaitAtMost(pid_t pid, std::chrono::milliseconds limit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        int status = 0;
+        pid_t ended = 0;
+        while (pid > 0 && (ended = ::waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (pid > 0 && ended == 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        CtlResult result = Wait(-1);  // the outputs
+        if (pid > 0 && ended == pid && WIFEXITED(status)) result.code = WEXITSTATUS(status);
+        return result;
+    }
 
     // The files of the test's folder other than the port folder, the outputs
     // and the simulated recorder's own ("recorder.*").
