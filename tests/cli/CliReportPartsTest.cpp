@@ -122,6 +122,33 @@ TEST(CliSvgTest, AxisNumbersHaveTheDecimalsOfTheirStep) {
     EXPECT_EQ(LinePlot({"x", "y", {}, {}}, {{{{0, 0}, {1, -1.7e38L}}, {}, "#000"}}, {300, 200}), "");
 }
 
+// Every text of a picture is a label: axis names, bar names and the marks
+// above the bars. None of them can end its element or its attribute.
+TEST(CliSvgTest, LabelsAreEscaped) {
+    const std::string label = "L<1 & \"2\"</text><script>";
+    const std::string escaped = "L&lt;1 &amp; &quot;2&quot;&lt;/text&gt;&lt;script&gt;";
+    const Axes axes{label + " x", label + " y", {}, {}};
+    HeatGrid grid;
+    grid.axes = {label + " x", label + " y", Range{0, 1}, Range{0, 1}};
+    grid.cells = {{1, 2}, {3, 4}};
+    const std::pair<const char*, std::string> pictures[] = {
+        {"line plot", LinePlot(axes, {{{{0, 0}, {1, 1}}, {}, "#000"}}, {300, 200})},
+        {"heat map", HeatMap(grid, {300, 200})},
+        {"bar chart", BarChart({{label + " bar", 3, "#000", label + " mark"}}, label + " y", {300, 200})},
+    };
+    for (const auto& [name, svg] : pictures) {
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(svg.empty());
+        EXPECT_EQ(svg.find("<script>"), std::string::npos) << svg;
+        EXPECT_EQ(svg.find("\"2\""), std::string::npos) << svg;
+        EXPECT_NE(svg.find(escaped + " y"), std::string::npos) << svg;
+    }
+    EXPECT_NE(std::get<1>(pictures[0]).find(escaped + " x"), std::string::npos);
+    EXPECT_NE(std::get<1>(pictures[1]).find(escaped + " x"), std::string::npos);
+    EXPECT_NE(std::get<1>(pictures[2]).find(">" + escaped + " bar<"), std::string::npos);
+    EXPECT_NE(std::get<1>(pictures[2]).find(">" + escaped + " mark<"), std::string::npos);
+}
+
 // The time left goes by the time the first per cents took.
 TEST(CliProgressTest, TheTimeLeftFollowsThePaceSoFar) {
     const struct {
