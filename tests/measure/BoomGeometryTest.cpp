@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace kbln {
@@ -20,6 +22,27 @@ TEST(BoomGeometry, ATriangleNeedsEachSideShorterThanTheOtherTwo) {
         SCOPED_TRACE(testing::Message() << c.a << " " << c.b << " " << c.c);
         EXPECT_EQ(IsPossibleTriangle(c.a, c.b, c.c), c.possible);
     }
+}
+
+// At equality the three sides lie on one line: no triangle, whichever side
+// is the long one. Sides that floating point holds exactly make the sum exact
+// (3.3 + 1.35 is not 4.65 in binary), so the boundary itself is tested.
+TEST(BoomGeometry, SidesWhereOneIsTheSumOfTheOthersMakeNoTriangle) {
+    const long double sides[] = {1, 2, 3};
+    std::array<int, 3> order{0, 1, 2};
+    int orders = 0;
+    do {
+        const long double a = sides[order[0]], b = sides[order[1]], c = sides[order[2]];
+        SCOPED_TRACE(testing::Message() << a << " " << b << " " << c);
+        EXPECT_FALSE(IsPossibleTriangle(a, b, c));
+        // Just short of equality the triangle exists.
+        const long double longest = std::max({a, b, c});
+        const long double shorter = std::nextafter(longest, 0.0L);
+        EXPECT_TRUE(IsPossibleTriangle(a == longest ? shorter : a, b == longest ? shorter : b,
+                                       c == longest ? shorter : c));
+        ++orders;
+    } while (std::next_permutation(order.begin(), order.end()));
+    EXPECT_EQ(orders, 6);
 }
 
 TEST(BoomGeometry, ATelescopicCraneOfTheWorkedExample) {
