@@ -117,6 +117,48 @@ TEST_F(CapacityTableTest, ShowsTheStoredRowsAndEmptiesTheRest) {
     EXPECT_FALSE(Settings().SettingsModified || Settings().SettingsPending);
 }
 
+// A full table: every row of the grid is a row of the table, the last one
+// included, and moving through the grid keeps the count and marks nothing.
+TEST_F(CapacityTableTest, AFullTableOfAHundredRowsShowsThemAllAndKeepsItsCount) {
+    for (int r = 0; r < 100; ++r) {
+        const std::uint16_t at = A::CapacityRow(r);
+        Settings().PutByte(at + A::CapacityRowNumber, static_cast<std::uint8_t>(r + 1));
+        Settings().PutReal24(at + A::CapacityRowLength, 10 + r / 10);
+        for (int k = 0; k < 3; ++k) {
+            Settings().PutReal24(A::Point(at + A::CapacityRowRadii, k), 3.0L * (k + 1));
+            Settings().PutReal24(A::Point(at + A::CapacityRowLoads, k), 30.0L - 5 * k);
+        }
+    }
+    Settings().PutByte(A::CapacityRowCount, 100);
+    ClearFlags();
+    const auto before = ImageBytes();
+    Open();
+    const QStringList last{"100", " 19.00", "  3.00", " 30.00", "  6.00", " 25.00", "  9.00", " 20.00"};
+    for (int c = 0; c < 8; ++c) EXPECT_EQ(Cell(c, 99), last[c]) << c;
+    for (int r = 0; r < 100; ++r) ASSERT_FALSE(Cell(0, r).isEmpty()) << r;
+    Select(0, 99);
+    Select(3, 99);
+    Select(1, 0);
+    EXPECT_EQ(RowCount(), 100);
+    for (int c = 0; c < 8; ++c) EXPECT_EQ(Cell(c, 99), last[c]) << c;
+    EXPECT_EQ(ImageBytes(), before);
+    EXPECT_FALSE(Settings().SettingsModified || Settings().SettingsPending);
+}
+
+// The hundredth row typed below 99 makes the table full.
+TEST_F(CapacityTableTest, AModeTypedIntoTheLastRowCountsAHundred) {
+    for (int r = 0; r < 99; ++r) Settings().PutByte(A::CapacityRow(r) + A::CapacityRowNumber, 1);
+    Settings().PutByte(A::CapacityRowCount, 99);
+    ClearFlags();
+    Open();
+    EXPECT_TRUE(Cell(0, 99).isEmpty());
+    Type(0, 99, "7");
+    Select(1, 99);
+    EXPECT_EQ(ModeByte(99), 7);
+    EXPECT_EQ(RowCount(), 100);
+    EXPECT_EQ(Cell(0, 99), " 7");
+}
+
 TEST_F(CapacityTableTest, ACountAboveAHundredShowsNoRows) {
     Settings().Bytes()[A::CapacityRowCount] = 101;
     Open();
