@@ -63,5 +63,5 @@ run_as_user() {
   return "$failed"
 }
 
-run_as_user kbln_core_tests 'PosixPortTest.*:SimBinaryTest.*:PortNamesTest.*:FallbackPortFolderTest.*'
+run_as_user kbln_core_tests 'PosixPortTest.*:SimBinaryTest.*:PortNamesTest.*:FallbackPortFolderTest.*:SettingsFileTest.*:StorageDumpTest.*:SpecialFilesTest.*:SpecialDumpTest.*'
 run_as_user kbln_cli_tests '*'
