@@ -18,6 +18,7 @@
 #include "windows/Forms.h"
 #include "windows/SettingsFlows.h"
 #include "windows/Unit1.h"
+#include "windows/WriteCheck.h"
 
 namespace kbln {
 
@@ -154,8 +155,8 @@ void TInfo_Form::ConfirmOnClosing() {
         TheDialogs().Inform(QStringLiteral("Служебная информация неполная!"));
     } else if (TheDialogs().Ask(QStringLiteral("Вы уверены в правильности служебной информации?"))) {
         if (Settings().SettingsPending &&
-            TheDialogs().Ask(QStringLiteral("Произведенные Вами изменения установок будут записаны в регистратор. "
-                                            "Вы уверены в их правильности?")))
+            TheDialogs().Ask(WriteQuestion(QStringLiteral("Произведенные Вами изменения установок будут записаны в "
+                                                          "регистратор. Вы уверены в их правильности?"))))
             WriteSettingsToRecorder();
         confirmed = true;
     }

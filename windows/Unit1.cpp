@@ -28,6 +28,7 @@
 #include "windows/Sensor_.h"
 #include "windows/SettingsFlows.h"
 #include "windows/Test_.h"
+#include "windows/WriteCheck.h"
 #include "windows/Ves_.h"
 #include "windows/Vylet_.h"
 
@@ -153,7 +154,8 @@ void TForm1::BuildMenu() {
     N3 = AddItem(N1, "N3", "Загрузить установки из файла", [] { LoadSettingsFile(); });
     N5 = AddItem(N1, "N5", "Сохранить установки в файле", [] { SaveSettingsFile(); });
     N4 = AddItem(N1, "N4", "Записать установки в регистратор", [] {
-        if (TheDialogs().Ask(QStringLiteral("Вы уверены в правильности установок ?"))) WriteSettingsToRecorder();
+        if (TheDialogs().Ask(WriteQuestion(QStringLiteral("Вы уверены в правильности установок ?"))))
+            WriteSettingsToRecorder();
     });
     N8 = AddItem(N1, "N8", "Прочитать данные накопителя в файл", [] { ReadStorageToFile(); });
     QMenu* help = menuBar()->addMenu(QStringLiteral("?"));
@@ -201,8 +203,8 @@ void TForm1::ShowBehind(QWidget& window) {
 // Pending settings go to the recorder first, if the engineer agrees; false when not.
 bool TForm1::AskToWritePending() {
     if (!Settings().SettingsPending) return true;
-    if (!TheDialogs().Ask(QStringLiteral("Произведенные Вами изменения установок будут записаны в регистратор. "
-                                         "Вы уверены в их правильности?")))
+    if (!TheDialogs().Ask(WriteQuestion(QStringLiteral("Произведенные Вами изменения установок будут записаны в "
+                                                       "регистратор. Вы уверены в их правильности?"))))
         return false;
     WriteSettingsToRecorder();
     return true;

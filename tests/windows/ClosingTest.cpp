@@ -25,6 +25,7 @@ class ClosingTest : public ProgramFixture {
 protected:
     void SetUp() override {
         ProgramFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(RecorderHoldsTheDemoCrane());
         ports_->Attach(1, &recorder_);
         ASSERT_TRUE(StartProgram());
         ASSERT_TRUE(StartedUp());

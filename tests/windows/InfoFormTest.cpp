@@ -48,6 +48,7 @@ class InfoFormTest : public ProgramFixture {
 protected:
     void SetUp() override {
         ProgramFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(RecorderHoldsTheDemoCrane());
         StartAtWork(kNow);
     }
 

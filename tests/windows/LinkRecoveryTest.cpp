@@ -214,6 +214,7 @@ class LinkRecoveryTest : public ProgramFixture {
 protected:
     void SetUp() override {
         ProgramFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(RecorderHoldsTheDemoCrane());
         ports_->Attach(3, &recorder_);
         // A reference word this low makes each voltage its raw word.
         SetWord(RamAddr::RefWord, 100);

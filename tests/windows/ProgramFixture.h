@@ -8,7 +8,10 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <vector>
 
 #include "link/COM_PORT.h"
 #include "link/ClockRecord.h"
@@ -18,6 +21,7 @@
 #include "sim/SimulatedPorts.h"
 #include "tests/windows/ScriptedDialogs.h"
 #include "windows/Forms.h"
+#include "windows/SettingsFlows.h"
 #include "windows/Unit1.h"
 
 namespace kbln::test {
@@ -59,6 +63,18 @@ protected:
     }
 
     TForm1& Main() { return *TheForms().Form1; }
+
+    // The demo crane beside the program: settings that keep every rule, so
+    // that a write asks its own question and lists no findings.
+    static std::vector<std::uint8_t> DemoSettings() {
+        std::ifstream file((ProgramFolder() + "/_DEMO.krn").toStdString(), std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), {}};
+    }
+    void RecorderHoldsTheDemoCrane() {
+        const std::vector<std::uint8_t> demo = DemoSettings();
+        ASSERT_FALSE(demo.empty());
+        std::copy(demo.begin(), demo.end(), recorder_.Memory().settings.begin());
+    }
 
     // Lets the event loop run until `done` holds or `ms` pass; true if it holds.
     static bool RunUntil(const std::function<bool()>& done, int ms = 5000) {

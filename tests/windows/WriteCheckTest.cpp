@@ -1,0 +1,173 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Every write of the settings into the recorder judges the image first: a
+// sound crane is asked about as always, a faulty one is told what is wrong in
+// the same question, and No writes nothing.
+
+#include <QLineEdit>
+
+#include "link/Commands.h"
+#include "settings/Layout.h"
+#include "windows/Info_.h"
+#include "tests/windows/ProgramFixture.h"
+
+namespace kbln::test {
+namespace {
+
+namespace A = SettingsAddr;
+using Answer = Dialogs::Answer;
+using Bytes = std::vector<std::uint8_t>;
+
+const DateTime kNow{2024, 7, 1, 9, 30, 0};
+const QString kMenuWrite = QStringLiteral("Вы уверены в правильности установок ?");
+const QString kPendingWrite = QStringLiteral(
+    "Произведенные Вами изменения установок будут записаны в регистратор. Вы уверены в их правильности?");
+const QString kClosingWrite =
+    QStringLiteral("Записать изменения установок в регистратор? Вы уверены в их правильности?");
+const QString kConfirmInfo = QStringLiteral("Вы уверены в правильности служебной информации?");
+const QString kLengthVoltsFinding = QStringLiteral(
+    "Юстировка длины стрелы: напряжения точек не возрастают и не убывают строго (LengthPointVolts = 1  0.5  9)");
+
+void PutThree(SettingsImage& s, std::uint16_t base, long double a, long double b, long double c) {
+    s.PutReal24(A::Point(base, 0), a);
+    s.PutReal24(A::Point(base, 1), b);
+    s.PutReal24(A::Point(base, 2), c);
+}
+
+TInfo_Form& Info() { return *TheForms().Info_Form; }
+
+void FillServiceInfo() {
+    for (QLineEdit* e : {Info().Edit1, Info().Edit2, Info().Edit3, Info().Edit4, Info().Edit5, Info().Edit6,
+                         Info().Edit7, Info().Edit8})
+        e->setText("x");
+}
+
+// One way from the program into the recorder's settings area: the question
+// it asks of a sound image, what is asked before it, and what starts it.
+struct WritePath {
+    const char* name;
+    QString question;
+    QStringList before;
+    bool yesNoCancel;  // the closing question's three answers
+    void (*start)(TForm1&);
+};
+
+const WritePath kPaths[] = {
+    {"Записать установки в регистратор", kMenuWrite, {}, false, [](TForm1& main) { main.N4->trigger(); }},
+    {"Служебная информация", kPendingWrite, {}, false, [](TForm1& main) { main.Button10Click(); }},
+    {"Проверка регистрации параметров", kPendingWrite, {}, false, [](TForm1& main) { main.Button11Click(); }},
+    {"closing the program", kClosingWrite, {}, true, [](TForm1& main) { main.close(); }},
+    {"closing the service information", kPendingWrite, {kConfirmInfo}, false,
+     [](TForm1&) {
+         Info().show();
+         FillServiceInfo();  // after the window read the storage's
+         Info().close();
+     }},
+};
+
+class WriteCheckTest : public ProgramFixture {
+protected:
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        StartAtWork(kNow);
+        FillServiceInfo();  // the closing question writes only then
+    }
+    void TearDown() override {
+        InstallPcClock(nullptr);
+        ProgramFixture::TearDown();
+    }
+
+    // The demo crane, which keeps every rule, spoiled as a case asks, as
+    // settings saved in a file but not sent.
+    void ShowDemoCrane(void (*spoil)(SettingsImage&) = [](SettingsImage&) {}) {
+        const Bytes demo = DemoSettings();
+        ASSERT_EQ(demo.size(), A::FileBytes);
+        std::copy(demo.begin(), demo.end(), Settings().Bytes().begin());
+        spoil(Settings());
+        Settings().SettingsModified = false;
+        Settings().SettingsPending = true;
+    }
+    void ScriptAnswer(const WritePath& path, Answer answer) {
+        for (qsizetype k = 0; k < path.before.size(); ++k) dialogs_->asks.push_back(true);
+        if (path.yesNoCancel)
+            dialogs_->askCancels.push_back(answer);
+        else
+            dialogs_->asks.push_back(answer == Answer::Yes);
+    }
+    Bytes& RecorderSettings() { return recorder_.Memory().settings; }
+    bool RecorderHoldsTheImage() {
+        return std::equal(RecorderSettings().begin(), RecorderSettings().begin() + A::FileBytes,
+                          Settings().Bytes().begin());
+    }
+};
+
+TEST_F(WriteCheckTest, EveryWriteTellsTheFindingsInItsQuestionAndNoWritesNothing) {
+    const struct {
+        const char* name;
+        void (*spoil)(SettingsImage&);
+        const QString* finding;  // none: the write's own question
+    } images[] = {
+        {"sound", [](SettingsImage&) {}, nullptr},
+        {"length voltages falling back", [](SettingsImage& s) { PutThree(s, A::LengthPointVolts, 1, 0.5, 9); },
+         &kLengthVoltsFinding},
+    };
+    for (const WritePath& path : kPaths)
+        for (const auto& image : images)
+            for (const Answer answer : {Answer::Yes, Answer::No, Answer::Cancel}) {
+                if (answer == Answer::Cancel && !path.yesNoCancel) continue;
+                SCOPED_TRACE(std::string(path.name) + ", " + image.name + ", answer " +
+                             std::to_string(static_cast<int>(answer)));
+                TearDown();
+                SetUp();
+                ASSERT_NO_FATAL_FAILURE(ShowDemoCrane(image.spoil));
+                const Bytes recorderBefore = RecorderSettings();
+                ScriptAnswer(path, answer);
+                const std::size_t writesBefore = SentWithCode(Cmd::WriteSettingsDword).size();
+                path.start(Main());
+
+                const QString question = image.finding ? "Установки содержат ошибки:\n" + *image.finding +
+                                                             "\nЗаписать всё равно?"
+                                                       : path.question;
+                EXPECT_EQ(dialogs_->shown, path.before + QStringList{question})
+                    << dialogs_->shown.join(" | ").toStdString();
+                const std::size_t writes = SentWithCode(Cmd::WriteSettingsDword).size() - writesBefore;
+                if (answer == Answer::Yes) {
+                    EXPECT_EQ(writes, 1235u);
+                    EXPECT_TRUE(RecorderHoldsTheImage());
+                    EXPECT_FALSE(Settings().SettingsPending);
+                } else {
+                    EXPECT_EQ(writes, 0u);
+                    EXPECT_EQ(RecorderSettings(), recorderBefore);
+                    EXPECT_TRUE(Settings().SettingsPending);
+                }
+                if (path.yesNoCancel) {
+                    EXPECT_EQ(Main().isVisible(), answer == Answer::Cancel) << "No closes without the write";
+                }
+            }
+}
+
+// A box of a few lines is read: the first five findings in the rules' order,
+// and how many more there are.
+TEST_F(WriteCheckTest, ManyFindingsAreToldByTheFirstFiveAndHowManyMore) {
+    ASSERT_NO_FATAL_FAILURE(ShowDemoCrane());
+    SettingsImage& s = Settings();
+    PutThree(s, A::LengthPointVolts, 1, 0.5, 9);
+    PutThree(s, A::AnglePointVolts, 1.9, 5, 5);
+    PutThree(s, A::LengthPoints, 10, 30, 20);
+    PutThree(s, A::AnglePoints, 10, 10, 78);
+    s.PutReal24(A::LoadSensitivities(2, 0), 10.5);
+    s.PutReal24(A::SupplyVolts, 0);
+    PutThree(s, A::CapacityRow(1) + A::CapacityRowRadii, 4, 8, 8);
+    dialogs_->asks = {false};
+    Main().N4->trigger();
+    ASSERT_EQ(dialogs_->shown.size(), 1);
+    const QStringList lines = dialogs_->shown[0].split('\n');
+    ASSERT_EQ(lines.size(), 8) << dialogs_->shown[0].toStdString();
+    EXPECT_EQ(lines[0], "Установки содержат ошибки:");
+    EXPECT_EQ(lines[1], kLengthVoltsFinding);
+    EXPECT_EQ(lines[5], "Стрела: чувствительность вне -10...10 (LoadSensitivities[2][0] = 10.5)");
+    EXPECT_EQ(lines[6], "Ещё ошибок: 2.");
+    EXPECT_EQ(lines[7], "Записать всё равно?");
+}
+
+}  // namespace
+}  // namespace kbln::test
