@@ -53,12 +53,14 @@ bool EditHistory::eventFilter(QObject* watched, QEvent* event) {
 
 void EditHistory::Note(const Before& before) {
     if (openSteps_ > 0) {
-        gathering_.push_back(before);
+        gathering_.edits.push_back(before);
         return;
     }
-    steps_.push_back({before});
+    steps_.push_back({{before}, {}});
     ShowWhetherAnyLeft();
 }
+
+void EditHistory::NoteBeyondTheEdits(std::function<void()> takeBack) { gathering_.beyond.push_back(std::move(takeBack)); }
 
 void EditHistory::Clear() {
     steps_.clear();
@@ -72,8 +74,9 @@ void EditHistory::Undo() {
     const Step last = std::move(steps_.back());
     steps_.pop_back();
     restoring_ = true;
-    std::for_each(last.rbegin(), last.rend(), [this](const Before& before) { Restore(before); });
+    std::for_each(last.edits.rbegin(), last.edits.rend(), [this](const Before& before) { Restore(before); });
     restoring_ = false;
+    std::for_each(last.beyond.rbegin(), last.beyond.rend(), [](const auto& takeBack) { takeBack(); });
     ShowWhetherAnyLeft();
 }
 
@@ -106,10 +109,10 @@ EditHistory::OneStep::~OneStep() {
     Step& step = history_.gathering_;
     for (const Before& before : marked_) {
         const auto same = [&before](const Before& b) { return b.edit == before.edit; };
-        if (std::none_of(step.begin(), step.end(), same) && history_.MarkOf(*before.edit) != before.mark)
-            step.push_back(before);
+        if (std::none_of(step.edits.begin(), step.edits.end(), same) && history_.MarkOf(*before.edit) != before.mark)
+            step.edits.push_back(before);
     }
-    if (--history_.openSteps_ > 0 || step.empty()) return;
+    if (--history_.openSteps_ > 0 || step.Empty()) return;
     history_.steps_.push_back(std::exchange(step, {}));
     history_.ShowWhetherAnyLeft();
 }

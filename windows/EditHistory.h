@@ -37,7 +37,9 @@
 //
 // An action that changes several edits (one press recording several cells),
 // or changes a mark and not the shown value, is one step when it runs inside
-// an EditHistory::OneStep.
+// an EditHistory::OneStep. What such an action changes beyond the edits (the
+// weight window's test load refines the boom window's matrix) joins its step
+// as a way back, given with NoteBeyondTheEdits.
 
 #include <QObject>
 #include <QPushButton>
@@ -78,6 +80,9 @@ public:
     // A number typed and not yet applied counts as the last change: it is
     // applied first and so taken back.
     void Undo();
+    // Within a OneStep: how to take back what the action changed outside the
+    // edits; run when the step is undone, after the edits are restored.
+    void NoteBeyondTheEdits(std::function<void()> takeBack);
 
     // Gathers what one action does into one step: every change of the edits
     // within it, and the marks of the edits named here even where the value
@@ -98,7 +103,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    using Step = std::vector<Before>;
+    struct Step {
+        std::vector<Before> edits;
+        std::vector<std::function<void()>> beyond;
+        bool Empty() const { return edits.empty() && beyond.empty(); }
+    };
 
     EditHistory(QWidget& window, const std::vector<TSpinExtEdit*>& edits, MarkHook marks);
     void Remember(TSpinExtEdit& edit);

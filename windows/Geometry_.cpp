@@ -265,16 +265,17 @@ void TGeometry_Form::ApplyBoomTypeLayout() {
     (telescopic ? RadioButton1 : RadioButton2)->setChecked(true);
 }
 
-void TGeometry_Form::ShowRefined(const NodeFlags& refined) {
+void TGeometry_Form::SetRefinedMarks(const NodeFlags& refined) {
+    refined_ = refined;
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            if (refined[i][j]) PaintCell(*(this->*kCells[i][j]), kRefined);
+        for (int j = 0; j < 3; ++j) {
+            TSpinExtEdit& cell = *(this->*kCells[i][j]);
+            if (refined[i][j])
+                PaintCell(cell, kRefined);
+            else
+                cell.setPalette(QPalette());
+        }
     if (isVisible()) ShowImage();
-}
-
-void TGeometry_Form::ClearRefinedMarks() {
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) (this->*kCells[i][j])->setPalette(QPalette());
 }
 
 void TGeometry_Form::DimensionChanged(TSpinExtEdit&) { ComputeSensitivities(); }

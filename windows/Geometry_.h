@@ -39,9 +39,10 @@ public:
     void ApplyBoomTypeLayout();
     // The nodes a test load refined in the weight window: their cells are
     // marked (lime, as a recorded offset is) until the settings are loaded
-    // afresh, and an open window shows the new matrix.
-    void ShowRefined(const NodeFlags& refined);
-    void ClearRefinedMarks();
+    // afresh. Setting the marks also shows the matrix anew in an open window.
+    const NodeFlags& RefinedMarks() const { return refined_; }
+    void SetRefinedMarks(const NodeFlags& refined);
+    void ClearRefinedMarks() { SetRefinedMarks({}); }
 
     // What a change does beyond storing (the bindings' after-change entries).
     void DimensionChanged(TSpinExtEdit& changed);
@@ -94,6 +95,7 @@ private:
 
     // The grid as the window was shown or as it last derived the matrix.
     std::optional<Grid> derivedFrom_;
+    NodeFlags refined_{};
 };
 
 }  // namespace kbln

@@ -5,6 +5,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 #include "measure/CraneState.h"
 #include "settings/AT24WP_Fun.h"
@@ -40,6 +42,23 @@ QString Figures(const LoadReadings& r) {
     return QStringLiteral("среднее %1 ± %2 т (%3…%4 т, измерений: %5)")
         .arg(Fixed(r.Mean(), 2), Fixed(r.Spread(), 2), Fixed(r.Lowest(), 2), Fixed(r.Highest(), 2))
         .arg(r.Count());
+}
+
+// The nine sensitivities' bytes, as the image holds them.
+using MatrixBytes = std::array<std::array<std::uint8_t, 3>, 9>;
+
+MatrixBytes SensitivityBytes(const SettingsImage& image) {
+    MatrixBytes bytes{};
+    for (int k = 0; k < 9; ++k)
+        std::copy_n(image.Bytes().begin() + S::LoadSensitivities(k / 3, k % 3), 3, bytes[k].begin());
+    return bytes;
+}
+
+// A change as any other: the settings are modified and pending again.
+void RestoreSensitivityBytes(SettingsImage& image, const MatrixBytes& bytes) {
+    for (int k = 0; k < 9; ++k)
+        std::copy(bytes[k].begin(), bytes[k].end(), image.Bytes().begin() + S::LoadSensitivities(k / 3, k % 3));
+    image.SettingsModified = image.SettingsPending = true;
 }
 
 bool Any(const NodeFlags& nodes) {
@@ -134,6 +153,7 @@ void TestLoadGroup::Finish() {
     Label11->setText(Figures(readings_) + '.');
     if (Refused(use)) return;
     const long double factor = SpinExtEdit2->Value() / readings_.Mean();
+    const EditHistory::OneStep step(*window_.history);
     if (use == Use::Normalise)
         Normalise(factor);
     else
@@ -170,18 +190,26 @@ void TestLoadGroup::Normalise(long double factor) {
 }
 
 // The nodes' sensitivities live in the boom window's matrix; a node refined
-// there is marked as a recorded offset is marked here.
+// there is marked as a recorded offset is marked here. The matrix and the
+// marks as they were are the way back.
 void TestLoadGroup::Refine(long double factor) {
     SettingsImage& image = Settings();
+    TGeometry_Form& boom = *TheForms().Geometry_Form;
     Sensitivities now{{}, window_.loadNorm->Value()};
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) now.nodes[i][j] = image.GetReal24(S::LoadSensitivities(i, j));
+    window_.history->NoteBeyondTheEdits([&boom, matrix = SensitivityBytes(image), marks = boom.RefinedMarks()] {
+        RestoreSensitivityBytes(Settings(), matrix);
+        boom.SetRefinedMarks(marks);
+    });
     const Sensitivities next = RefineAtNodes(now, nodesAtStart_, factor);
     QString told = Label11->text();
+    NodeFlags marks = boom.RefinedMarks();
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
             if (next.nodes[i][j] != now.nodes[i][j])
                 image.PutReal24(S::LoadSensitivities(i, j), std::clamp(next.nodes[i][j], -kSensitivityLimit, kSensitivityLimit));
+            marks[i][j] = marks[i][j] || nodesAtStart_[i][j];
             if (nodesAtStart_[i][j] && (i != kReferenceLength || j != kReferenceAngle))
                 told += QStringLiteral(" Точка %1: чувствительность %2 → %3.")
                             .arg(NodeName(i, j), Fixed(now.nodes[i][j], 3), Fixed(image.GetReal24(S::LoadSensitivities(i, j)), 3));
@@ -193,7 +221,7 @@ void TestLoadGroup::Refine(long double factor) {
                          Fixed(window_.loadNorm->Value(), 3));
     }
     Label11->setText(told);
-    TheForms().Geometry_Form->ShowRefined(nodesAtStart_);
+    boom.SetRefinedMarks(marks);
 }
 
 }  // namespace kbln

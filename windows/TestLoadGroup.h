@@ -17,17 +17,20 @@
 
 #include "measure/TestLoad.h"
 #include "widgets/ExtEdit.h"
+#include "windows/EditHistory.h"
 
 namespace kbln {
 
 class TestLoadGroup : public QGroupBox {
 public:
     // What the group needs of its window: the nodes the boom stands at now
-    // (none when the load is measured by the rope force), and the edit of
-    // the load normalisation, through whose setter a new one goes.
+    // (none when the load is measured by the rope force), the edit of the
+    // load normalisation, through whose setter a new one goes, and the
+    // window's history, in which each result is one step to take back.
     struct Window {
         std::function<NodeFlags()> nodesAtBoom;
         TSpinExtEdit* loadNorm;
+        EditHistory* history;
     };
 
     TestLoadGroup(QWidget* parent, Window window);

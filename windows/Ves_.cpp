@@ -145,6 +145,13 @@ TVes_Form::TVes_Form(QWidget* parent) : TopWindow(QStringLiteral("Юстиров
 
 TSpinExtEdit& TVes_Form::Cell(int i, int j) const { return *(this->*kCells[i][j]); }
 
+std::optional<std::pair<int, int>> TVes_Form::CellOf(const TSpinExtEdit& edit) const {
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (&Cell(i, j) == &edit) return std::pair{i, j};
+    return std::nullopt;
+}
+
 void TVes_Form::Build() {
     BindDisplays(*this, this, kDisplays);
     BindEdits(*this, this, kEdits);
@@ -156,12 +163,25 @@ void TVes_Form::Build() {
 
     Button1 = MakeButton(this, "Button1", QStringLiteral("ЗАКРЫТЬ"));
     connect(Button1, &QPushButton::clicked, this, &QWidget::close);
+    // Every recording and typed number, and each result of the test load,
+    // can be taken back; a cell's recorded mark goes back with it.
+    History = EditHistory::Attach(*this, {S_min_min, S_min_mid, S_min_max, S_mid_min, S_mid_mid, S_mid_max, S_max_min,
+                                          S_max_mid, S_max_max, Ves_Norm, SpinExtEdit1},
+                                  {.save = [this](const TSpinExtEdit& e) {
+                                       const auto cell = CellOf(e);
+                                       return cell ? QVariant(recorded_[cell->first][cell->second]) : QVariant();
+                                   },
+                                   .restore = [this](TSpinExtEdit& e, const QVariant& mark) {
+                                       if (const auto cell = CellOf(e); cell && mark.isValid())
+                                           recorded_[cell->first][cell->second] = mark.toBool();
+                                   }});
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(BuildLoad());
     bottom->addStretch();
+    bottom->addWidget(History->Button(), 0, Qt::AlignBottom);
     bottom->addWidget(Button1, 0, Qt::AlignBottom);
-    GroupBox8 = new TestLoadGroup(this, {[this] { return SelectableNodes(); }, Ves_Norm});
+    GroupBox8 = new TestLoadGroup(this, {[this] { return SelectableNodes(); }, Ves_Norm, History});
     auto* root = new QVBoxLayout(this);
     root->addWidget(BuildLiveValues());
     root->addWidget(BuildRecording(), 0, Qt::AlignLeft);
@@ -250,12 +270,15 @@ void TVes_Form::showEvent(QShowEvent* event) {
     CentreOnScreen(*this);
 }
 
+// A new image ends a test load's measurement: its readings were made with the old one.
 void TVes_Form::ShowImage() {
+    GroupBox8->Abandon();
     ApplyBoomTypeLayout();
     TExtText::InitAll(*this);
     TSpinExtEdit::InitAll(*this);
     ApplyMethodLayout();
     layout()->activate();
+    History->Clear();
 }
 
 // The displays stop querying until the window is shown again.
@@ -319,9 +342,7 @@ void TVes_Form::QueryLoad(long double& value) {
 
 // Set by recording and by the engineer's own edit alike.
 void TVes_Form::CellChanged(TSpinExtEdit& cell) {
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            if (&Cell(i, j) == &cell) recorded_[i][j] = true;
+    if (const auto at = CellOf(cell)) recorded_[at->first][at->second] = true;
 }
 
 // A cell is selectable while the boom stands at its length point and its
@@ -394,6 +415,7 @@ void TVes_Form::Button2Click() {
         cells[0][0] = true;
     const QString doubt = UnloadedDoubt(signal, cells);
     if (!doubt.isEmpty() && !TheDialogs().Ask(doubt)) return;
+    const EditHistory::OneStep step(*History);
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
             if (cells[i][j]) Cell(i, j).SetValue(signal);

@@ -11,10 +11,13 @@
 #include <QPushButton>
 
 #include <array>
+#include <optional>
 #include <span>
+#include <utility>
 
 #include "measure/TestLoad.h"
 #include "windows/Bindings.h"
+#include "windows/EditHistory.h"
 #include "windows/TestLoadGroup.h"
 #include "windows/TopWindow.h"
 
@@ -65,6 +68,7 @@ public:
     QLabel *Label4, *Label5, *Label6;  // "Мин.", "Сред.", "Макс." above the length points
     QPushButton* Button2;  // "ЗАПИСАТЬ !"
     QPushButton* Button1;  // "ЗАКРЫТЬ"
+    EditHistory* History;  // "Отменить" and Ctrl+Z
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -88,6 +92,8 @@ private:
     QString UnloadedDoubt(long double signal, const NodeFlags& cells) const;
 
     TSpinExtEdit& Cell(int i, int j) const;
+    // The cell's length and angle points, if the edit is an offset cell.
+    std::optional<std::pair<int, int>> CellOf(const TSpinExtEdit& edit) const;
 
     // Cells recorded since the settings were last loaded, by length point i and angle point j.
     std::array<std::array<bool, 3>, 3> recorded_{};

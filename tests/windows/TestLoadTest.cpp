@@ -192,6 +192,30 @@ TEST_F(TestLoadTest, RefiningAtANodeScalesTheReadingThereAlone) {
     }
 }
 
+// Each result is one step of the window's undo: the normalisation, and a
+// refinement with all it changed in the boom window's matrix and marks.
+TEST_F(TestLoadTest, EachResultIsTakenBackByOneUndo) {
+    BoomAt(10, 70);  // the reference node: the normalisation and eight cells change
+    Open(Geometry());
+    OpenWithMass(8);
+    QPushButton& undo = *Ves().findChild<QPushButton*>(QStringLiteral("ButtonUndo"));
+    const Bytes opened = Settings().Bytes();
+    Press(Group().Button3, kSteady);
+    const Bytes normalised = Settings().Bytes();
+    ASSERT_NE(normalised, opened);
+    Press(Group().Button4, kSteady);
+    ASSERT_NE(Settings().Bytes(), normalised);
+    ASSERT_TRUE(Geometry().RefinedMarks()[0][2]);
+
+    undo.click();
+    EXPECT_EQ(Settings().Bytes(), normalised);
+    EXPECT_FALSE(Geometry().RefinedMarks()[0][2]);
+    EXPECT_EQ(Geometry().S_mid_mid->Value(), Stored(S::LoadSensitivities(1, 1))) << "the boom window shows it";
+    undo.click();
+    EXPECT_EQ(Settings().Bytes(), opened);
+    EXPECT_FALSE(undo.isEnabled());
+}
+
 TEST_F(TestLoadTest, RefiningNeedsTheBoomAtANodeAndTheCylinderPressure) {
     OpenWithMass(8);
     EXPECT_FALSE(Group().Button4->isEnabled()) << "between the nodes";

@@ -415,6 +415,60 @@ TEST_F(WeightRadiusFormsTest, OnePressRecordsEveryCellTheBoomStandsAt) {
     ExpectCells({}, both);
 }
 
+// "Отменить" takes back one press (the two cells it recorded, with their
+// marks), a typed normalisation and a typed hook weight, in the reverse order,
+// down to what the window showed when it was opened.
+TEST_F(WeightRadiusFormsTest, UndoTakesBackRecordingsAndTypedValuesWithTheirMarks) {
+    Settings().PutReal24(S::Point(S::AnglePoints, 1), 11);  // two cells at once, as above
+    TheCraneState().NetPressureVolts = -2.5;
+    Boom(20, 10.5);
+    Open(Ves());
+    QPushButton& undo = Find<QPushButton>(Ves(), "ButtonUndo");
+    EXPECT_EQ(undo.accessibleName(), QStringLiteral("Отменить"));
+    EXPECT_FALSE(undo.isEnabled());
+    const Bytes opened = Image();
+    Record(true);
+    const Bytes recorded = Image();
+    TypeAndEnter(*Ves().Ves_Norm, QStringLiteral("2.5"));
+    const Bytes normalised = Image();
+    TypeAndEnter(*Ves().SpinExtEdit1, QStringLiteral("0.75"));
+    ASSERT_NE(Image(), normalised);
+    CellSet both{};
+    both[1][0] = both[1][1] = true;
+
+    const Bytes steps[] = {normalised, recorded, opened};
+    for (const Bytes& expected : steps) {
+        ClearFlags();
+        ASSERT_TRUE(undo.isEnabled());
+        undo.click();
+        EXPECT_EQ(Image(), expected);
+        EXPECT_EQ(CurrentFlags(), (Flags{true, true})) << "an undo is a change as any other";
+    }
+    EXPECT_FALSE(undo.isEnabled());
+    Boom(15, 25);
+    Tick();
+    ExpectCells({}, {});  // the marks went back with the values
+    {
+        SCOPED_TRACE("Ctrl+Z, the focus in a cell");
+        Boom(20, 10.5);
+        Tick();
+        Record(true);
+        Ves().S_min_min->setFocus();
+        QTest::keyClick(Ves().S_min_min, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(Image(), opened);
+    }
+    {
+        SCOPED_TRACE("a showing starts afresh");
+        Record(true);
+        Ves().close();
+        Open(Ves());
+        EXPECT_FALSE(undo.isEnabled());
+        Boom(15, 25);
+        Tick();
+        ExpectCells({}, both);
+    }
+}
+
 TEST_F(WeightRadiusFormsTest, ASignalOutsideTheCellsRangeIsStoredAtItsLimit) {
     TheCraneState().NetPressureVolts = 250;
     Boom(20.03, 71.5);
