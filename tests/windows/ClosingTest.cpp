@@ -4,8 +4,6 @@
 #include <QMouseEvent>
 #include <QTimer>
 
-#include <cstring>
-
 #include "link/Commands.h"
 #include "settings/Cp1251.h"
 #include "settings/Layout.h"
@@ -59,7 +57,7 @@ enum class SaveTo { Nothing, NewFile, MissingFolder };
 
 TEST_F(ClosingTest, TheQuestionsFollowTheFlagsAndTheAnswers) {
     const QString unwritable = QString::fromStdString(folder_ / "no-such-folder/crane");
-    const QString cannotMake = unwritable + ".krn: " + QString::fromLocal8Bit(std::strerror(ENOENT));
+    const QString cannotMake = unwritable + QStringLiteral(".krn: нет такого файла или папки");
     const struct {
         const char* name;
         bool modified, pending, infoComplete;
