@@ -32,9 +32,21 @@ PathKind KindOfMode(unsigned short mode) {
 
 }  // namespace
 
+// A device name (NUL, CON, COM1) has no file status: the type of a handle
+// to it, opened for neither reading nor writing, tells what it is.
+PathFacts ExamineDevice(const std::wstring& path) {
+    const HANDLE handle = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                                      nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return {};
+    const DWORD type = GetFileType(handle);
+    CloseHandle(handle);
+    if (type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE) return {PathKind::Stream, 0666};
+    return {};
+}
+
 PathFacts Examine(const std::string& path) {
     struct _stat64 facts{};
-    if (::_wstat64(Wide(path).c_str(), &facts) != 0) return {};
+    if (::_wstat64(Wide(path).c_str(), &facts) != 0) return ExamineDevice(Wide(path));
     return {KindOfMode(facts.st_mode), static_cast<unsigned>(facts.st_mode & 0777)};
 }
 
