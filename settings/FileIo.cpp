@@ -23,9 +23,19 @@ FileError Refused(const std::string& path, const std::string& why) {
     return {FileError::NotRegularFile, path, path + " " + why};
 }
 
-FileError NotRegularToRead(const std::string& path) { return Refused(path, "is not a regular file"); }
-
-bool Unreadable(PathKind kind) { return kind == PathKind::Stream || kind == PathKind::Other; }
+// True, with the error, for what is not read as a file: a FIFO would wait for
+// its writer, a device might never end. A folder has the system's words on
+// every system (POSIX opens one but cannot read it, Windows does not open it).
+bool RefusedToRead(PathKind kind, const std::string& path, FileError& error) {
+    switch (kind) {
+        case PathKind::Folder: error = SystemError(path, EISDIR); return true;
+        case PathKind::Stream:
+        case PathKind::Other: error = Refused(path, "is not a regular file"); return true;
+        case PathKind::None:
+        case PathKind::Regular: return false;
+    }
+    return false;
+}
 
 // Reads up to `limit` bytes; false with errno when a read fails.
 bool ReadUpTo(int fd, std::size_t limit, std::vector<std::uint8_t>& bytes) {
@@ -47,22 +57,19 @@ bool ReadUpTo(int fd, std::size_t limit, std::vector<std::uint8_t>& bytes) {
 FileStatus ReadFilePrefix(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes,
                           FileError& error) {
     bytes.clear();
-    // Even opening a device can do something (a serial port raises its lines).
-    const PathKind kind = filecalls::Examine(path).kind;
-    if (Unreadable(kind) || kind == PathKind::Folder) {
-        // Windows would not open a folder at all, POSIX not read it: the same words on both.
-        error = kind == PathKind::Folder ? SystemError(path, EISDIR) : NotRegularToRead(path);
-        return FileStatus::Failed;
-    }
+    // Not even opened: opening a device can do something (a serial port raises its lines).
+    if (RefusedToRead(filecalls::Examine(path).kind, path, error)) return FileStatus::Failed;
     const int fd = filecalls::OpenToRead(path);
     if (fd < 0) {
         error = SystemError(path);
         return error.number == ENOENT || error.number == ENOTDIR ? FileStatus::Missing : FileStatus::Failed;
     }
     // Something else may have taken the name since it was examined.
-    const bool refused = Unreadable(filecalls::KindOf(fd));
-    const bool read = !refused && ReadUpTo(fd, limit, bytes);
-    if (!read) error = refused ? NotRegularToRead(path) : SystemError(path);
+    bool read = !RefusedToRead(filecalls::KindOf(fd), path, error);
+    if (read && !ReadUpTo(fd, limit, bytes)) {
+        error = SystemError(path);
+        read = false;
+    }
     ::close(fd);
     if (read) return FileStatus::Ok;
     bytes.clear();
