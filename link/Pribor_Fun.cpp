@@ -24,14 +24,8 @@ bool Failed(LinkState& link) {
     return false;
 }
 
-}  // namespace
-
-LinkState& Link() { return Instance(); }
-void ResetLink() { Instance() = LinkState{}; }
-
-bool Transact(std::uint8_t command, std::uint16_t address, std::uint64_t argument) {
-    LinkState& link = Link();
-    if (!link.LinkOpen) return false;
+// The request on the line, its echo and its reply.
+bool Exchange(LinkState& link, std::uint8_t command, std::uint16_t address, std::uint64_t argument) {
     PortPurge();
     if (link.SearchActive && link.ShowSearchAttempt) link.ShowSearchAttempt(1);
     const LinkFrame request = BuildRequest(command, address, argument);
@@ -41,6 +35,19 @@ bool Transact(std::uint8_t command, std::uint16_t address, std::uint64_t argumen
     if (!PortRead(echo.data(), echo.size())) return Failed(link);
     if (!PortRead(link.LastReply.data(), link.LastReply.size())) return Failed(link);
     return IsSealed(link.LastReply, ReplyMarker);
+}
+
+}  // namespace
+
+LinkState& Link() { return Instance(); }
+void ResetLink() { Instance() = LinkState{}; }
+
+bool Transact(std::uint8_t command, std::uint16_t address, std::uint64_t argument) {
+    LinkState& link = Link();
+    if (!link.LinkOpen) return false;
+    const bool answered = Exchange(link, command, address, argument);
+    link.Identity.seen.Note(command, address, argument, answered, link.LastReply);
+    return answered;
 }
 
 }  // namespace kbln

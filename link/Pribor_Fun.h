@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "link/LinkFrame.h"
+#include "link/RecorderIdentity.h"
 
 namespace kbln {
 
@@ -23,6 +24,9 @@ struct LinkState {
     // Told once, when the link is lost; it may be called from inside any
     // transaction, so it only takes note.
     std::function<void()> LineLost;
+    // Which recorder is attached, and what it is known to hold; every
+    // transaction is noted in it.
+    RecorderIdentity Identity;
 };
 
 LinkState& Link();
