@@ -1,6 +1,7 @@
 #include "settings/SettingsFile.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "settings/Layout.h"
 
@@ -23,6 +24,17 @@ FileStatus LoadSettingsFile(const std::string& path, SettingsImage& image, const
     image.SettingsModified = false;
     ui.Position(0);
     return FileStatus::Ok;
+}
+
+std::optional<std::uint64_t> SettingsFileLength(const std::string& path) {
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    if (ReadFilePrefix(path, SettingsImage::Size + 1, bytes, error) != FileStatus::Ok) return std::nullopt;
+    if (bytes.size() <= SettingsImage::Size) return bytes.size();
+    std::error_code failed;
+    // The path is UTF-8 on every system.
+    const std::uintmax_t size = std::filesystem::file_size(std::u8string(path.begin(), path.end()), failed);
+    return failed ? bytes.size() : std::max<std::uint64_t>(size, bytes.size());
 }
 
 bool SaveSettingsFile(const std::string& path, SettingsImage& image, const TransferUi& ui, FileError& error) {

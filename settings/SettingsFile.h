@@ -1,6 +1,8 @@
 #pragma once
 // The settings file (.krn): a plain copy of image bytes 0..4937.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "settings/AT24WP_Fun.h"
@@ -15,6 +17,12 @@ namespace kbln {
 FileStatus LoadSettingsFile(const std::string& path, SettingsImage& image, const TransferUi& ui, FileError& error);
 FileStatus LoadSettingsFile(const std::string& path, SettingsImage& image, const TransferUi& ui,
                             std::string& error);
+
+// The file's length, so that the engineer can be asked about a file that is
+// not a saved settings file: what a read finds (a system file may read more
+// than its size says), past the image the size on disk. Nothing when the file
+// cannot be read, which the loader then tells.
+std::optional<std::uint64_t> SettingsFileLength(const std::string& path);
 
 // Saves image bytes 0..4937 (the name taken as it is); clears
 // SettingsModified when the file is complete. The windows save through here,

@@ -14,6 +14,10 @@ QString QtFilter(const QString& filter) {
     return parts.size() == 2 ? parts[0] + " (" + parts[1] + ")" : filter;
 }
 
+// The program asks its own question before it replaces a file ("Такой файл
+// существует ! Заменить ?"), after adding the extension the dialog does not know of.
+constexpr QFileDialog::Options SaveDialogOptions = QFileDialog::DontConfirmOverwrite;
+
 class MessageBoxDialogs final : public Dialogs {
 public:
     void Inform(const QString& text) override {
@@ -35,7 +39,8 @@ public:
         return QFileDialog::getOpenFileName(QApplication::activeWindow(), {}, folder, QtFilter(filter));
     }
     QString SaveFileName(const QString& folder, const QString& filter) override {
-        return QFileDialog::getSaveFileName(QApplication::activeWindow(), {}, folder, QtFilter(filter));
+        return QFileDialog::getSaveFileName(QApplication::activeWindow(), {}, folder, QtFilter(filter), nullptr,
+                                            SaveDialogOptions);
     }
     void Beep() override { QApplication::beep(); }
 };

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "link/Commands.h"
+#include "link/Pribor_Fun.h"
 #include "settings/Layout.h"
 #include "windows/Progress_.h"
 #include "settings/SettingsFile.h"
@@ -19,6 +20,7 @@
 #include "windows/Gidro_.h"
 #include "windows/Just_Dlina_.h"
 #include "windows/Just_Ugol_.h"
+#include "windows/LinkWatch.h"
 #include "windows/MaxVes_.h"
 #include "windows/Sensor_.h"
 #include "windows/Unit1.h"
@@ -47,6 +49,37 @@ QString ChooseFileToSave(const QString& filter, const std::string& extension) {
     const QString path = FromCore(WithExtension(CorePath(chosen), extension));
     if (QFileInfo::exists(path) && !TheDialogs().Ask(kReplace)) return {};
     return path;
+}
+
+// A file of another length than a saved settings file would load only in
+// part, or past the settings; the engineer is asked first. The demo settings
+// at start-up come preset and are loaded as they are.
+bool AgreedToLoadLength(const QString& path) {
+    const std::optional<std::uint64_t> length = SettingsFileLength(CorePath(path));
+    if (!length || *length == SettingsAddr::FileBytes) return true;  // an unreadable file is the loader's to tell
+    return TheDialogs().Ask(QStringLiteral("Файл %1: %2 байт, файл установок — %3. Загрузить всё равно?")
+                                .arg(QFileInfo(path).fileName())
+                                .arg(*length)
+                                .arg(SettingsAddr::FileBytes));
+}
+
+LinkWatch& Watch() { return *TheForms().Form1->LinkWatch1; }
+
+// The image goes into the recorder the engineer worked with; into another
+// one taken up after a drop-out only when the engineer agrees, and from then
+// on that one is the recorder worked with. While the link is lost nothing
+// reaches any recorder, and the write fails in its own words.
+bool AgreedToWriteIntoTheAttachedRecorder() {
+    const std::optional<bool> known = Watch().AttachedIsKnown();
+    if (known.value_or(false) || Link().LinkLost) return true;
+    const QString question =
+        known ? QStringLiteral("Подключён другой регистратор: установки в программе — от прежнего. "
+                               "Записать их в этот регистратор?")
+              : QStringLiteral("Не удалось проверить, тот ли регистратор подключён после потери связи. "
+                               "Записать в него установки из программы?");
+    if (!TheDialogs().Ask(question)) return false;
+    Watch().TakeUpAttached();
+    return true;
 }
 
 void CloseFileWindows() {
@@ -83,6 +116,7 @@ void ReadSettingsFromRecorder() {
     Progress().ShowWith(QStringLiteral("Загрузка установок из регистратора."));
     const bool ok = LoadSettingsFromRecorder(image, Progress().Ui());
     Progress().CloseProgress();
+    if (ok) Watch().TakeUpAttached();  // the engineer works with its own settings now
     TheForms().Ves_Form->ClearRecordedMarks();
     TheForms().Form1->FollowServiceInfoConfirmed();
     ShowNewImage();  // whole or in part
@@ -90,6 +124,7 @@ void ReadSettingsFromRecorder() {
 }
 
 bool WriteSettingsToRecorder() {
+    if (!AgreedToWriteIntoTheAttachedRecorder()) return false;
     Progress().ShowWith(QStringLiteral("Запись установок в регистратор."));
     Progress().move(Progress().x(), TheForms().Form1->y() - 10);
     const bool ok = WriteSettingsArea(Settings(), Progress().Ui());
@@ -100,12 +135,14 @@ bool WriteSettingsToRecorder() {
 
 void LoadSettingsFile() {
     QString& preset = PresetFileName();
-    if (preset.isEmpty()) preset = TheDialogs().OpenFileName(ProgramFolder(), kSettingsFilter);
+    const bool chosen = preset.isEmpty();
+    if (chosen) preset = TheDialogs().OpenFileName(ProgramFolder(), kSettingsFilter);
     const QString path = std::exchange(preset, QString());
     if (path.isEmpty() || !QFileInfo::exists(path)) {
         TheDialogs().Inform(QStringLiteral("Такого файла нет !"));
         return;
     }
+    if (chosen && !AgreedToLoadLength(path)) return;
     CloseFileWindows();
     Progress().ShowWith(QStringLiteral("Загрузка установок из файла."));
     FileError error;

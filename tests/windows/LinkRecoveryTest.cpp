@@ -9,12 +9,15 @@
 #include <QTest>
 
 #include <atomic>
+#include <cstring>
 #include <list>
 #include <thread>
 
 #include "link/Commands.h"
 #include "link/Discovery.h"
+#include "link/RecorderIdentity.h"
 #include "settings/Layout.h"
+#include "settings/Transfers.h"
 #include "sim/PtyServer.h"
 #include "tests/support/TempFolder.h"
 #include "tests/windows/ProgramFixture.h"
@@ -67,11 +70,12 @@ protected:
             server.reset();
         }
     };
-    void Serve(int com) {
+    void Serve(int com) { Serve(com, model_); }
+    void Serve(int com, sim::RecorderModel& model) {
         sim::PtyOptions options;
         options.com = com;
         auto& r = recorders_.emplace_back();
-        r.server = std::make_unique<sim::PtyServer>(model_, options);
+        r.server = std::make_unique<sim::PtyServer>(model, options);
         std::string error;
         ASSERT_TRUE(r.server->Start(error)) << error;
         r.thread = std::thread([&r] { r.server->Run(r.stop); });
@@ -109,6 +113,45 @@ TEST_F(RealPortLoss, AHungUpPortLosesTheLinkAtOnceAndTheSearchFindsTheRecorderOn
     std::uint16_t version = 0;
     EXPECT_TRUE(ReadVersion(version));
     EXPECT_EQ(told_, 1);
+}
+
+// Crane A's adapter pulled, crane B's simulator (other settings) on another
+// port: the search takes B up, the check tells it from A; A back is A.
+TEST_F(RealPortLoss, AnotherSimulatorTakenUpIsToldFromTheFirst) {
+    sim::RecorderModel craneB;
+    for (std::size_t i = 0; i < 4946; ++i) {
+        model_.Memory().settings[i] = static_cast<std::uint8_t>(i % 11);
+        craneB.Memory().settings[i] = static_cast<std::uint8_t>(i % 11);
+    }
+    craneB.Memory().settings[SettingsAddr::LoadNorm] ^= 0x10;
+    model_.Faults().Add(PulledFrom(2 + SettingsReadRequests + 8 + 1));
+    Serve(4);
+    ASSERT_TRUE(PortOpen(4, 38400, true, false));
+    Link().LinkOpen = true;
+    ASSERT_TRUE(Transact(Cmd::ReadRam, RamAddr::Probe, 0));
+    SettingsImage image;
+    ASSERT_TRUE(ReadSettingsAtStartup(image, {}) == StartupRead::Read);
+    LearnServiceSerials();
+    EXPECT_FALSE(Transact(Cmd::ReadRam, RamAddr::Probe, 0));
+    ASSERT_TRUE(Link().LinkLost);
+
+    const auto takeUp = [] {
+        RecorderSearch search;
+        for (int steps = 0; !search.Step(); ++steps) EXPECT_LT(steps, 100);
+        return search.Port();
+    };
+    recorders_.front().Stop();
+    Serve(9, craneB);
+    EXPECT_EQ(takeUp(), 9);
+    EXPECT_EQ(RecorderCheck().Finish(), RecorderCheck::Verdict::Other);
+
+    recorders_.back().Stop();
+    model_.Faults().Clear();
+    Serve(6);
+    Link().LinkOpen = false;
+    Link().LinkLost = true;
+    EXPECT_EQ(takeUp(), 6);
+    EXPECT_EQ(RecorderCheck().Finish(), RecorderCheck::Verdict::Same);
 }
 
 class BackgroundSearchTest : public ::testing::Test {
@@ -347,6 +390,124 @@ TEST_F(LinkRecoveryTest, AWriteThatTheDropOutBreaksFailsWithItsOwnMessageAndWork
     EXPECT_TRUE(RecorderHoldsTheImage());
     EXPECT_FALSE(Settings().SettingsPending);
     EXPECT_TRUE(Settings().SettingsModified) << "written, still not saved in a file";
+}
+
+const QString kAskOther =
+    QStringLiteral("Подключён другой регистратор: установки в программе — от прежнего. Записать их в этот регистратор?");
+
+// Crane A's adapter pulled, crane B's plugged in on another port: B is
+// another recorder with other settings. The program says so, keeps A's
+// image, and writes it into B only when the engineer agrees.
+class AnotherRecorderTest : public LinkRecoveryTest {
+protected:
+    void SetUp() override {
+        LinkRecoveryTest::SetUp();
+        craneB_.Memory().settings = recorder_.Memory().settings;
+        craneB_.Memory().ram = recorder_.Memory().ram;  // the same live values
+        for (std::size_t i = 2961; i < 3000; ++i) craneB_.Memory().settings[i] ^= 0x5A;  // its own boom
+        areaB_ = craneB_.Memory().settings;
+    }
+    // A pulled, B plugged in on COM5; B told.
+    void SwapCranes() {
+        StartWorking();
+        recorder_.Faults().Add(PulledFrom(recorder_.Requests() + 1));
+        ExpectToldOnceWithoutABox();
+        ports_->Attach(3, nullptr);
+        ports_->Attach(5, &craneB_);
+        ASSERT_TRUE(RunUntil([this] { return Main().LinkNotice->text() == LinkWatch::OtherNotice(5); }));
+        EXPECT_TRUE(NoticeShown());
+        EXPECT_TRUE(Main().LinkNotice->text().startsWith(QStringLiteral("Подключён другой регистратор")));
+        EXPECT_FALSE(Link().LinkLost);
+        EXPECT_EQ(Title(), ApplicationTitle);
+        EXPECT_EQ(dialogs_->beeps, beeps_ + 2) << "the loss and the other recorder";
+        ASSERT_TRUE(RunUntil([this] { return AngleVolts().text() == QStringLiteral("  3.00 V "); }))
+            << "B's live values are shown";
+        ExpectTheWorkKept();
+        EXPECT_TRUE(dialogs_->shown.isEmpty()) << dialogs_->shown.join(" | ").toStdString();
+    }
+    bool BHoldsItsOwnArea() { return craneB_.Memory().settings == areaB_; }
+    bool BHoldsTheImage() {
+        return std::equal(Settings().Bytes().begin(), Settings().Bytes().begin() + 4940, craneB_.Memory().settings.begin());
+    }
+
+    sim::RecorderModel craneB_;
+    std::vector<std::uint8_t> areaB_;
+};
+
+TEST_F(AnotherRecorderTest, IsToldAndGetsTheImageOnlyWhenTheEngineerAgrees) {
+    SwapCranes();
+    dialogs_->asks = {true, false};
+    Main().N4->trigger();
+    EXPECT_EQ(dialogs_->shown.mid(1), QStringList{kAskOther}) << dialogs_->shown.join(" | ").toStdString();
+    EXPECT_TRUE(BHoldsItsOwnArea()) << "No writes nothing";
+    ExpectTheWorkKept();
+    EXPECT_TRUE(NoticeShown());
+    EXPECT_FALSE(TheForms().Progress_Form->isVisible());
+
+    dialogs_->shown.clear();
+    dialogs_->asks = {true, true};
+    Main().N4->trigger();
+    EXPECT_EQ(dialogs_->shown.mid(1), QStringList{kAskOther});
+    EXPECT_TRUE(BHoldsTheImage());
+    EXPECT_FALSE(Settings().SettingsPending);
+    EXPECT_FALSE(NoticeShown()) << "the recorder worked with now";
+
+    dialogs_->shown.clear();
+    dialogs_->asks = {true};
+    Main().N4->trigger();
+    EXPECT_EQ(dialogs_->shown.size(), 1) << "the menu's own question only: "
+                                         << dialogs_->shown.join(" | ").toStdString();
+}
+
+// Two recorders that took the same settings file: told by the serial
+// numbers of their service information, read while the first one answered.
+TEST_F(AnotherRecorderTest, WithTheSameSettingsIsToldByItsLimiterNumber) {
+    const auto serial = [](sim::RecorderModel& recorder, const char* text) {
+        auto& slot = recorder.Memory().storage;
+        slot[StorageAddr::ServiceLimiterSerial] = static_cast<std::uint8_t>(std::strlen(text));
+        std::copy_n(text, std::strlen(text), slot.begin() + StorageAddr::ServiceLimiterSerial + 1);
+    };
+    craneB_.Memory().settings = recorder_.Memory().settings;
+    areaB_ = craneB_.Memory().settings;
+    serial(recorder_, "118");
+    serial(craneB_, "119");
+    SwapCranes();
+    dialogs_->asks = {true, false};
+    Main().N4->trigger();
+    EXPECT_EQ(dialogs_->shown.mid(1), QStringList{kAskOther});
+    EXPECT_TRUE(BHoldsItsOwnArea());
+}
+
+// Reading the other recorder's settings makes it the one worked with.
+TEST_F(AnotherRecorderTest, ReadingItsSettingsTakesItUp) {
+    SwapCranes();
+    dialogs_->asks = {false};  // not saved first
+    Main().N2->trigger();
+    EXPECT_TRUE(std::equal(areaB_.begin(), areaB_.begin() + 4944, Settings().Bytes().begin()));
+    EXPECT_FALSE(NoticeShown());
+    Settings().PutReal24(SettingsAddr::LoadNorm, 2.5L);
+    dialogs_->shown.clear();
+    dialogs_->asks = {true};
+    Main().N4->trigger();
+    EXPECT_EQ(dialogs_->shown.size(), 1) << dialogs_->shown.join(" | ").toStdString();
+    EXPECT_TRUE(BHoldsTheImage());
+}
+
+// Crane A back after B was refused is A again: no notice, no extra question.
+TEST_F(AnotherRecorderTest, TheFirstRecorderBackIsKnownAgain) {
+    SwapCranes();
+    craneB_.Faults().Add(PulledFrom(craneB_.Requests() + 1));
+    ASSERT_TRUE(RunUntil([this] { return Link().LinkLost; }));
+    ports_->Attach(5, nullptr);
+    recorder_.Faults().Clear();
+    ports_->Attach(3, &recorder_);
+    ExpectTakenUpAgain();
+    ExpectTheWorkKept();
+    dialogs_->shown.clear();
+    WriteFromTheMenu();
+    EXPECT_EQ(dialogs_->shown.size(), 1) << dialogs_->shown.join(" | ").toStdString();
+    EXPECT_TRUE(RecorderHoldsTheImage());
+    EXPECT_TRUE(BHoldsItsOwnArea());
 }
 
 // Two drop-outs in one session are each told and each taken up again.

@@ -11,10 +11,12 @@
 
 #include <sys/stat.h>
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 #include "link/ClockRecord.h"
 #include "link/Commands.h"
@@ -27,6 +29,7 @@
 #include "windows/OP_Name_.h"
 #include "windows/Progress_.h"
 #include "windows/Sensor_.h"
+#include "windows/SettingsFlows.h"
 #include "windows/Translations.h"
 #include "windows/Ves_.h"
 #include "windows/Vylet_.h"
@@ -432,6 +435,10 @@ TEST_F(MenuFlowsTest, LoadingWithoutAFileSaysSoAndChangesNothing) {
     }
 }
 
+QString AskLength(const char* name, std::size_t length) {
+    return QStringLiteral("Файл %1: %2 байт, файл установок — 4938. Загрузить всё равно?").arg(name).arg(length);
+}
+
 TEST_F(MenuFlowsTest, AShortFileChangesOnlyItsOwnBytes) {
     const std::string file = folder_ / "short.krn";
     const Bytes content = Pattern(100, 77);
@@ -440,9 +447,10 @@ TEST_F(MenuFlowsTest, AShortFileChangesOnlyItsOwnBytes) {
     ASSERT_NE(Bytes(before.begin(), before.begin() + 100), content);
     Settings().SettingsModified = true;
     dialogs_->files = {QString::fromStdString(file)};
+    dialogs_->asks = {true};
     Main().N3->trigger();
 
-    EXPECT_EQ(dialogs_->shown, QStringList{kOpenDialog});
+    EXPECT_EQ(dialogs_->shown, (QStringList{kOpenDialog, AskLength("short.krn", 100)}));
     const Bytes image = Image();
     EXPECT_EQ(Bytes(image.begin(), image.begin() + 100), content);
     EXPECT_TRUE(SameBytes(image, 100, 4946, before));
@@ -450,6 +458,70 @@ TEST_F(MenuFlowsTest, AShortFileChangesOnlyItsOwnBytes) {
     EXPECT_FALSE(Settings().SettingsModified);
     EXPECT_EQ(dialogs_->beeps, 1);
     EXPECT_FALSE(TheForms().Progress_Form->isVisible());
+}
+
+// A file that is not a saved settings file would replace the image only in
+// part, or put bytes past the settings into it: the engineer is asked, and
+// No leaves the image, its flags and the open windows as they were.
+TEST_F(MenuFlowsTest, AFileOfAnotherLengthIsLoadedOnlyWhenTheEngineerAgrees) {
+    const struct {
+        const char* name;
+        std::size_t length;
+    } cases[] = {
+        {"short.krn", 100},
+        {"empty.krn", 0},
+        {"long.krn", 1 << 20},
+        {"image.krn", 4946},
+        {"one-more.krn", 4939},
+    };
+    for (const auto& c : cases) {
+        for (const bool yes : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (yes ? " Да" : " Нет"));
+            const std::string file = folder_ / c.name;
+            const Bytes content = Pattern(c.length, 5);
+            WriteBytes(file, content);
+            std::copy_n(Pattern(4946, 99).begin(), 4946, Settings().Bytes().begin());
+            const Bytes before = Image();
+            Settings().SettingsModified = true;
+            Settings().SettingsPending = false;
+            Open(*TheForms().Sens_Form);
+            dialogs_->shown.clear();
+            dialogs_->beeps = 0;
+            dialogs_->files = {QString::fromStdString(file)};
+            dialogs_->asks = {yes};
+            Main().N3->trigger();
+
+            EXPECT_EQ(dialogs_->shown, (QStringList{kOpenDialog, AskLength(c.name, c.length)}));
+            const std::size_t loaded = yes ? std::min<std::size_t>(c.length, 4946) : 0;
+            const Bytes image = Image();
+            EXPECT_TRUE(std::equal(image.begin(), image.begin() + loaded, content.begin()));
+            EXPECT_TRUE(SameBytes(image, loaded, 4946, before));
+            EXPECT_EQ(CurrentFlags(), yes ? (Flags{false, true}) : (Flags{true, false}));
+            EXPECT_EQ(dialogs_->beeps, yes ? 1 : 0);
+            EXPECT_EQ(TheForms().Sens_Form->isVisible(), !yes) << "a load closes the setup windows";
+            EXPECT_FALSE(TheForms().Progress_Form->isVisible());
+        }
+    }
+}
+
+// A saved settings file asks nothing, and neither does a file the program
+// loads by itself (the demo settings of a blank recorder at start-up).
+TEST_F(MenuFlowsTest, ASettingsFileAndAPresetFileLoadWithoutAQuestion) {
+    const std::string saved = folder_ / "crane.krn";
+    const std::string preset = folder_ / "short.krn";
+    WriteBytes(saved, Pattern(4938, 3));
+    WriteBytes(preset, Pattern(100, 4));
+    dialogs_->files = {QString::fromStdString(saved)};
+    Main().N3->trigger();
+    EXPECT_EQ(dialogs_->shown, QStringList{kOpenDialog});
+    EXPECT_TRUE(SameBytes(Image(), 0, 4938, Pattern(4938, 3)));
+
+    dialogs_->shown.clear();
+    PresetFileName() = QString::fromStdString(preset);
+    LoadSettingsFile();
+    EXPECT_TRUE(dialogs_->shown.isEmpty()) << dialogs_->shown.join(" | ").toStdString();
+    EXPECT_TRUE(SameBytes(Image(), 0, 100, Pattern(100, 4)));
+    EXPECT_EQ(dialogs_->beeps, 2);
 }
 
 TEST_F(MenuFlowsTest, AFileThatCannotBeReadIsReportedInTheSystemsWords) {
@@ -678,6 +750,43 @@ TEST_F(StorageReadoutTest, ACancelledDialogSendsNothing) {
     EXPECT_TRUE(std::filesystem::is_empty(folder_.Path()));
 }
 
+
+// --- The save dialog of the program --------------------------------------------
+
+// The program's own save dialog, driven as the engineer would: a name of a
+// file that is there already is chosen. The program asks its own question
+// about replacing it; the dialog must not ask one before it.
+TEST(ProductionSaveDialog, ChoosingAnExistingFileAsksNothingOfItsOwn) {
+    TempFolder folder;
+    const QString existing = QString::fromStdString(folder / "crane.krn");
+    WriteBytes(existing.toStdString(), {1, 2, 3});
+    InstallDialogs(nullptr);
+    QStringList boxes;
+    int choices = 0;
+    QTimer engineer;
+    engineer.setInterval(20);
+    QObject::connect(&engineer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            boxes << box->text();
+            box->done(QMessageBox::No);
+        } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            // The first time the file is chosen; a dialog still open after that is left.
+            if (choices++ > 0) return dialog->reject();
+            dialog->selectFile(existing);
+            // The dialog's own Save button, pressed after this tick: a box
+            // the dialog opens then is met at the next one.
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        }
+    });
+    engineer.start();
+    const QString chosen = TheDialogs().SaveFileName(QString::fromStdString(folder.Path().string()),
+                                                     QStringLiteral("Файлы параметров крана|*.krn"));
+    engineer.stop();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(" | ").toStdString();
+    EXPECT_EQ(QFileInfo(chosen).absoluteFilePath(), QFileInfo(existing).absoluteFilePath());
+    EXPECT_EQ(choices, 1);
+}
 
 // --- Qt's standard dialogs in Russian -----------------------------------------
 
