@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/TestLoadGroup.h"
 
-#include <QGridLayout>
+#include <QVBoxLayout>
 #include <QTimer>
 
 #include <algorithm>
@@ -24,6 +24,7 @@ namespace {
 namespace S = SettingsAddr;
 
 constexpr long double kSensitivityLimit = 10;  // the boom window's cells hold -10..10
+const QString kNoResultYet = QStringLiteral("Результат измерения контрольного груза");
 const QString kNoMass = QStringLiteral("Введите массу контрольного груза.");
 const QString kLinkLost = QStringLiteral("НЕТ СВЯЗИ С РЕГИСТРАТОРОМ\n\nИзмерения контрольного груза нет: ничего не изменено.");
 const QString kBoomMoved =
@@ -86,18 +87,27 @@ TestLoadGroup::TestLoadGroup(QWidget* parent, Window window)
     Button3 = MakeButton(this, "Button3", QStringLiteral("Нормировать"));
     Button4 = MakeButton(this, "Button4", QStringLiteral("Уточнить чувствительность"));
     Label11 = MakeLabel(this, "Label11", QString());
-    Label11->setAccessibleName(QStringLiteral("Результат измерения контрольного груза"));
     Label11->setWordWrap(true);
+    Tell({});
     connect(Button3, &QPushButton::clicked, this, [this] { Start(Use::Normalise); });
     connect(Button4, &QPushButton::clicked, this, [this] { Start(Use::Refine); });
 
-    auto* grid = new QGridLayout(this);
-    grid->addWidget(Label12, 0, 0);
-    grid->addWidget(SpinExtEdit2, 0, 1);
-    grid->addWidget(Button3, 0, 2);
-    grid->addWidget(Button4, 0, 3);
-    grid->addWidget(Label11, 1, 0, 1, 4);
+    // A column beside the recording group: the mass, the two buttons, and
+    // under them what the last measurement gave.
+    auto* column = new QVBoxLayout(this);
+    column->addWidget(Label12);
+    column->addWidget(SpinExtEdit2);
+    column->addWidget(Button3);
+    column->addWidget(Button4);
+    column->addWidget(Label11, 1, Qt::AlignTop);
+    Label11->setMinimumWidth(Button4->sizeHint().width());
     EnableButtons();
+}
+
+// A screen reader reads the result as the label's name.
+void TestLoadGroup::Tell(const QString& text) {
+    Label11->setText(text);
+    Label11->setAccessibleName(text.isEmpty() ? kNoResultYet : text);
 }
 
 void TestLoadGroup::FollowBoom(const NodeFlags& atNodes) {
@@ -119,7 +129,7 @@ void TestLoadGroup::Start(Use use) {
     use_ = use;
     nodesAtStart_ = window_.nodesAtBoom();
     readings_.Clear();
-    Label11->setText(QStringLiteral("Измерение…"));
+    Tell(QStringLiteral("Измерение…"));
     ticks_ = connect(TheForms().Form1->Timer3, &QTimer::timeout, this, [this] { TakeMeasurement(); });
     EnableButtons();
 }
@@ -127,11 +137,11 @@ void TestLoadGroup::Start(Use use) {
 void TestLoadGroup::TakeMeasurement() {
     if (TheCraneState().Stale) {
         Stop();
-        Label11->clear();
+        Tell({});
         return TheDialogs().Inform(kLinkLost);
     }
     readings_.Add(TheCraneState().Load);
-    Label11->setText(QStringLiteral("Измерение: %1 из %2…").arg(readings_.Count()).arg(kTestLoadMeasurements));
+    Tell(QStringLiteral("Измерение: %1 из %2…").arg(readings_.Count()).arg(kTestLoadMeasurements));
     if (readings_.Complete()) Finish();
 }
 
@@ -144,13 +154,13 @@ void TestLoadGroup::Stop() {
 void TestLoadGroup::Abandon() {
     if (!Measuring()) return;
     Stop();
-    Label11->clear();
+    Tell({});
 }
 
 void TestLoadGroup::Finish() {
     const Use use = *use_;
     Stop();
-    Label11->setText(Figures(readings_) + '.');
+    Tell(Figures(readings_) + '.');
     if (Refused(use)) return;
     const long double factor = SpinExtEdit2->Value() / readings_.Mean();
     const EditHistory::OneStep step(*window_.history);
@@ -186,7 +196,7 @@ void TestLoadGroup::Normalise(long double factor) {
     TSpinExtEdit& norm = *window_.loadNorm;
     const long double before = norm.Value();
     norm.SetValue(before * factor);
-    Label11->setText(Label11->text() + QStringLiteral(" Нормировка веса %1 → %2.").arg(Fixed(before, 3), Fixed(norm.Value(), 3)));
+    Tell(Label11->text() + QStringLiteral(" Нормировка веса %1 → %2.").arg(Fixed(before, 3), Fixed(norm.Value(), 3)));
 }
 
 // The nodes' sensitivities live in the boom window's matrix; a node refined
@@ -220,7 +230,7 @@ void TestLoadGroup::Refine(long double factor) {
                     .arg(NodeName(kReferenceLength, kReferenceAngle), Fixed(now.loadNorm, 3),
                          Fixed(window_.loadNorm->Value(), 3));
     }
-    Label11->setText(told);
+    Tell(told);
     boom.SetRefinedMarks(marks);
 }
 

@@ -59,6 +59,7 @@ private:
     void Normalise(long double factor);
     void Refine(long double factor);
     void EnableButtons();
+    void Tell(const QString& text);
 
     Window window_;
     std::optional<Use> use_;

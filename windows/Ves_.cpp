@@ -182,10 +182,12 @@ void TVes_Form::Build() {
     bottom->addWidget(History->Button(), 0, Qt::AlignBottom);
     bottom->addWidget(Button1, 0, Qt::AlignBottom);
     GroupBox8 = new TestLoadGroup(this, {[this] { return SelectableNodes(); }, Ves_Norm, History});
+    auto* middle = new QHBoxLayout;
+    middle->addWidget(BuildRecording(), 0, Qt::AlignLeft);
+    middle->addWidget(GroupBox8);
     auto* root = new QVBoxLayout(this);
     root->addWidget(BuildLiveValues());
-    root->addWidget(BuildRecording(), 0, Qt::AlignLeft);
-    root->addWidget(GroupBox8);
+    root->addLayout(middle);
     root->addLayout(bottom);
     root->setSizeConstraint(QLayout::SetFixedSize);
 }

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <deque>
 #include <string>
 #include <vector>
@@ -214,6 +215,18 @@ TEST_F(TestLoadTest, EachResultIsTakenBackByOneUndo) {
     undo.click();
     EXPECT_EQ(Settings().Bytes(), opened);
     EXPECT_FALSE(undo.isEnabled());
+}
+
+TEST_F(TestLoadTest, TheWindowWithItsTestLoadFitsASmallScreen) {
+    OpenWithMass(8);
+    const QSize size = Ves().frameGeometry().size();
+    std::printf("weight window: %d x %d\n", size.width(), size.height());
+    EXPECT_LE(size.width(), 1024);
+    EXPECT_LE(size.height(), 600 - 30);  // with the title bar
+    EXPECT_EQ(Group().accessibleName(), QStringLiteral("Контрольный груз"));
+    EXPECT_EQ(Group().SpinExtEdit2->accessibleName(), QStringLiteral("Контрольный груз, т"));
+    EXPECT_EQ(Group().Button3->accessibleName(), QStringLiteral("Нормировать"));
+    EXPECT_EQ(Group().Button4->accessibleName(), QStringLiteral("Уточнить чувствительность"));
 }
 
 TEST_F(TestLoadTest, RefiningNeedsTheBoomAtANodeAndTheCylinderPressure) {
