@@ -38,6 +38,7 @@
 #include "windows/Just_Dlina_.h"
 #include "windows/Just_Ugol_.h"
 #include "windows/SettingsFlows.h"
+#include "windows/TestLoadGroup.h"
 #include "windows/Test_.h"
 #include "windows/Ves_.h"
 #include "windows/Vylet_.h"
@@ -64,6 +65,13 @@ constexpr double kRodSettledMpa = 0.002;
 // carrier, and a test weight of known mass.
 constexpr double kAzimuthMarks[3] = {30, 180, 330};
 constexpr double kTestWeight = 3.0;  // t
+// The engineer's weighed test loads that refine the matrix: the light one is
+// within the rated capacity at every node, the longest radius (30 m at 10°)
+// included; the heavy one, where the capacity leaves room for it, reads
+// steadier against the sensors' noise.
+constexpr double kLightTestLoad = 1.5, kHeavyTestLoad = 5.0;  // t
+constexpr double kHeavyFromCapacity = 7.0;                     // t
+constexpr int kTestLoadTries = 3;  // a reading refused as unsteady is taken again
 // The boom angle at which the engineer measures the cylinder, and the one at
 // which the radius is taped at full extension.
 constexpr double kCylinderMeasuredAt = 10;
@@ -247,6 +255,9 @@ struct Road {
     // the sensitivity matrix; otherwise the recorder's own matrix, the
     // cylinder's real sensitivities, is kept and the geometry left alone.
     bool derivesMatrix;
+    // The test load refines the matrix at the nine nodes, rather than the
+    // engineer scaling the load normalisation by hand at the middle one.
+    bool refinesWithTestLoad;
     // The load's bounds, in per cent of the rated capacity.
     double unloadedBound, knownBound;
 };
@@ -351,6 +362,9 @@ protected:
     void RecordThreePoints(TThreePointForm& window, const std::function<Truth(long double reference)>& poseAt);
     void RecordUnloadedNodes();
     void ScaleTheLoad();
+    void RefineWithTheTestLoad();
+    void AwaitTestLoad(QPushButton* button);
+    double HangTestLoad(double capacity);
     void CorrectTheRadius();
     void WriteAndReadBack();
     CheckFigures Check();
@@ -360,6 +374,7 @@ protected:
     std::optional<sim::SimProcess> simulator_;
     std::optional<CraneControl> control_;
     std::optional<TimerRuns> measurements_;
+    int refusedReadings_ = 0;
 };
 
 // The crane stops its own work and sets its load down; the program starts.
@@ -437,7 +452,12 @@ void CalibrationRoadTest::RecordUnloadedNodes() {
             SCOPED_TRACE("node " + std::to_string(i) + ", " + std::to_string(j));
             PoseAt(lengths[i]->Value(), angles[j]->Value(), 90);
             AwaitReading({ves.ExtText2, ves.Y});
-            ClickConfirmed(ves.Button2);
+            // The recorder's wrong calibration may read a load on the empty
+            // hook: the engineer, who sees the hook empty, answers Yes again.
+            dialogs_->asks = {true, true};
+            Click(ves.Button2);
+            Require(dialogs_->asks.size() < 2, "recording an unloaded node asked nothing");
+            dialogs_->asks.clear();
             ExpectStored(S::LoadOffsets(i, j), ves.ExtText2->Value());
         }
     for (int i = 0; i < 3; ++i)
@@ -458,6 +478,55 @@ void CalibrationRoadTest::ScaleTheLoad() {
     // Within the noise of the load sensor, about 0.01 t here.
     EXPECT_NEAR(static_cast<double>(ves.Y->Value()), kTestWeight, 0.03);
     Hang(0);
+}
+
+// "Нормировать" or "Уточнить чувствительность" pressed with the test load
+// hanging, and its run of measurements to its end; a reading refused as
+// unsteady (the boom still swaying after a move) is taken again, as the
+// engineer would.
+void CalibrationRoadTest::AwaitTestLoad(QPushButton* button) {
+    TestLoadGroup& group = *TheForms().Ves_Form->GroupBox8;
+    for (int attempt = 1;; ++attempt) {
+        const auto shown = dialogs_->shown.size();
+        Click(button);
+        Require(RunUntil([&] { return !group.Measuring(); }, kProgramLimitMs), "the test load was not measured");
+        if (dialogs_->shown.size() == shown) return;
+        Require(attempt < kTestLoadTries, "the test load was refused: " + dialogs_->shown.back().toStdString());
+        ++refusedReadings_;
+    }
+}
+
+// The test load at a pose: the heavy one where the capacity allows.
+double CalibrationRoadTest::HangTestLoad(double capacity) {
+    const double mass = capacity >= kHeavyFromCapacity ? kHeavyTestLoad : kLightTestLoad;
+    TypeAndEnter(*TheForms().Ves_Form->GroupBox8->SpinExtEdit2, Typed(mass, 2));
+    Hang(mass);
+    return mass;
+}
+
+// The test load on the hook: the normalisation at the middle node, then each
+// of the nine nodes refined in turn, the boom snaking through them.
+void CalibrationRoadTest::RefineWithTheTestLoad() {
+    TVes_Form& ves = *TheForms().Ves_Form;
+    TestLoadGroup& group = *ves.GroupBox8;
+    HangTestLoad(PoseAt(ves.Dlmid->Value(), ves.Ugmid->Value(), 90).capacity);
+    AwaitReading({ves.Y});
+    AwaitTestLoad(group.Button3);
+    const TExtText* lengths[] = {ves.Dlmin, ves.Dlmid, ves.Dlmax};
+    const TExtText* angles[] = {ves.Ugmin, ves.Ugmid, ves.Ugmax};
+    for (int i = 0; i < 3; ++i)
+        for (int step = 0; step < 3; ++step) {
+            const int j = i % 2 ? 2 - step : step;
+            SCOPED_TRACE("node " + std::to_string(i) + ", " + std::to_string(j));
+            Hang(0);
+            const double mass = HangTestLoad(PoseAt(lengths[i]->Value(), angles[j]->Value(), 90).capacity);
+            AwaitReading({ves.Y});
+            AwaitTestLoad(group.Button4);
+            AwaitReading({ves.Y});
+            EXPECT_NEAR(static_cast<double>(ves.Y->Value()), mass, 0.05) << "the node reads the test load";
+        }
+    Hang(0);
+    std::printf("[ refined ] readings refused as unsteady and taken again: %d\n", refusedReadings_);
 }
 
 // At full extension the radius taped against the one shown: the sheave's
@@ -543,7 +612,10 @@ TEST_P(CalibrationRoadTest, CalibratesTheCraneThroughTheWindowsAndReadsItBack) {
     TVes_Form& ves = *TheForms().Ves_Form;
     OpenFrom(Main().Button7, ves);
     RecordUnloadedNodes();
-    ScaleTheLoad();
+    if (road.refinesWithTestLoad)
+        RefineWithTheTestLoad();
+    else
+        ScaleTheLoad();
     Click(ves.Button1);
     Closed(ves);
     CorrectTheRadius();
@@ -572,7 +644,7 @@ TEST_P(CalibrationRoadTest, CalibratesTheCraneThroughTheWindowsAndReadsItBack) {
     }
 }
 
-// Length, angle, radius and azimuth keep their figures on both roads; the
+// Length, angle, radius and azimuth keep their figures on every road; the
 // load cannot keep its own.
 //
 // Unloaded, 1 % is out of reach at the long boom: the offset surface,
@@ -591,8 +663,15 @@ TEST_P(CalibrationRoadTest, CalibratesTheCraneThroughTheWindowsAndReadsItBack) {
 // holds h·sin θ. With h = 0.6 m and LoadNorm scaled at the middle node it
 // reads 15 t at 10 m and 75° as 17 t, 8 % of the rated capacity, and 1 % more
 // with the noise.
+//
+// The test load refining that matrix at the nine nodes makes each node read
+// right, and the known load then comes out as with the cylinder's real
+// sensitivities, 2.5 to 3.2 % over ten runs: what is left is the unloaded
+// offset between the nodes, which no test load mends.
 INSTANTIATE_TEST_SUITE_P(Roads, CalibrationRoadTest,
-                         ::testing::Values(Road{"DemoMatrix", false, 4.0, 4.5}, Road{"DerivedMatrix", true, 4.0, 9.0}),
+                         ::testing::Values(Road{"DemoMatrix", false, false, 4.0, 4.5},
+                                           Road{"DerivedMatrix", true, false, 4.0, 9.0},
+                                           Road{"RefinedMatrix", true, true, 4.0, 4.0}),
                          [](const ::testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });
 
 }  // namespace
