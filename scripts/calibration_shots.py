@@ -16,8 +16,8 @@ from pathlib import Path
 import pyatspi
 
 from kbln04_drive import (MAIN, SETTLE_SECONDS, answer, application, ask_to_close_main, click, control,
-                          enabled_control, message, open_menu, photograph, press, report_unnamed, text_of,
-                          type_into, type_text, wait_for, wait_hidden, window, XK_RETURN)
+                          enabled_control, message, message_if_any, message_starting, open_menu, photograph, press,
+                          report_unnamed, text_of, type_into, type_text, wait_for, wait_hidden, window, XK_RETURN)
 
 LENGTH = "Юстировка длины стрелы"
 ANGLE = "Юстировка угла стрелы"
@@ -36,9 +36,12 @@ AZIMUTH_POINTS = (0, 180, 270)
 # "ЗАПИСАТЬ !" under points 1, 2, 3 of a three-point window.
 RECORD_BUTTONS = ("Button1", "Button2", "Button3")
 
-TEST_LOAD = 10  # t, a weighed load for the load normalisation
-# The crane's sensor supply and rod/piston ratio, as its sensors and cylinder windows show them.
-SUPPLY_VOLTS, ROD_RATIO = 10, 0.4816
+TEST_LOAD = 2.5  # t, a weighed load within the rated capacity at every node
+MATRIX_QUESTION = "Матрица чувствительностей будет пересчитана по геометрии стрелы. Заменить?"
+UNLOADED_QUESTION = "Вы уверены, что кран не нагружен ?"
+VOLTAGE_DOUBT = "Точка "  # a three-point window's second question begins with the point
+# The second question when the crane may be loaded after all.
+LOADED_DOUBT = ("Сейчас показывается груз", "Новое смещение")
 SAVED_NAME = "kran-25t-zav1234"  # the settings file the engineer saves (.krn is added)
 KRN_BYTES = 4938
 
@@ -122,6 +125,22 @@ def record(win, button, question):
     """"ЗАПИСАТЬ !" and "Да" to its question."""
     click(enabled_control(win, button))
     answer(message(question), "Да")
+    # A calibration window asks once more about a voltage outside the
+    # sensor's tolerances or equal to another point's: none is expected here.
+    doubt = message_if_any(VOLTAGE_DOUBT, seconds=0.5)
+    if doubt:
+        raise SystemExit(f"{button}: unexpected question: {doubt.name}")
+
+
+def record_unloaded(win):
+    """"ЗАПИСАТЬ !" of the weight window on the empty hook: "Да", and "Да"
+    again if the calibration not yet made reads a load there."""
+    record(win, "Button2", UNLOADED_QUESTION)
+    for doubt in LOADED_DOUBT:
+        box = message_if_any(doubt)
+        if box:
+            answer(box, "Да")
+            return
 
 
 def close(title, button):
@@ -139,7 +158,18 @@ def start(shots, crane):
 
 def describe_crane(shots):
     press(window(MAIN), "Button1")
-    shots.shoot("geometry", [window(GEOMETRY)])
+    win = window(GEOMETRY)
+    shots.shoot("geometry", [win])
+    # The crane's matrix is its cylinder's measured one: a dimension changed
+    # by a slip asks before the geometry replaces it, and "Нет" keeps it.
+    field = control(win, "A")
+    kept = text_of(field).split()[0]
+    type_into(field, f"{float(kept) + 0.01:.2f}")
+    box = message(MATRIX_QUESTION)
+    shots.shoot("matrix-question", [win], [box])
+    answer(box, "Нет")
+    type_into(field, kept)
+    answer(message(MATRIX_QUESTION), "Нет")
     close(GEOMETRY, "Button1")
 
     press(window(MAIN), "Button2")
@@ -176,6 +206,13 @@ def calibrate_length(shots, crane):
     refusal = message("Юстировка выполнена неправильно ! Повторите !")
     shots.shoot("length-refused", [win], [refusal])
     answer(refusal, "OK")
+    # "ЗАПИСАТЬ !" of point 3 before the boom has moved on: the voltage is
+    # point 2's, and the window asks once more; "Нет" stores nothing.
+    click(enabled_control(win, "Button3"))
+    answer(message(question), "Да")
+    doubt = message_starting(VOLTAGE_DOUBT)
+    shots.shoot("length-doubt", [win], [doubt])
+    answer(doubt, "Нет")
     crane.pose(LENGTH_POINTS[2], 30)
     record(win, "Button3", question)
     close(LENGTH, "Button4")
@@ -212,39 +249,40 @@ def zero_load(shots, crane):
             crane.pose(length, angle)
             if (length, angle) == (LENGTH_POINTS[1], ANGLE_POINTS[1]):
                 shots.shoot("weight-zeroing", [win])
-            record(win, "Button2", "Вы уверены, что кран не нагружен ?")
+            record_unloaded(win)
     return win
 
 
-def load_signal(crane, readings=20):
-    """The load signal as the program computes it from the recorder's words:
-    the piston side less the rod side times the rod/piston ratio, each
-    against the supply, averaged over a few readings."""
-    total = 0.0
-    for _ in range(readings):
-        words = crane.truth()["words"]
-        total += (words["pressure"] - ROD_RATIO * words["rod"]) / words["ref"] * SUPPLY_VOLTS
-        time.sleep(0.05)
-    return total / readings
+def measure_test_load(win, button, told):
+    """Presses a button of the group "Контрольный груз" and waits until its
+    run of measurements has given its result."""
+    click(enabled_control(win, button))
+    result = control(win, "Label11")
+    wait_for(told, lambda: True if told in result.name else None)
 
 
 def normalise_load(shots, crane, win):
-    """Hangs the test load at the node of the shortest boom and the steepest
-    angle, whose sensitivity is 1.000, and sets the load normalisation so that
-    the window shows it: the new factor is the old one times the test load
-    over the load shown. The load display does not give its text to the
-    accessibility interface, so the script takes what it shows from the
-    simulator's words, as the program computes it at that node."""
-    crane.pose(LENGTH_POINTS[0], ANGLE_POINTS[2])
-    unloaded = load_signal(crane)
+    """The weighed test load on the hook at the middle node: "Нормировать"
+    scales the load normalisation so that the load reads its mass; then, at
+    the node of the shortest boom and the steepest angle, "Уточнить
+    чувствительность" makes the reading right there. Last, "ЗАПИСАТЬ !" with
+    a heavier load hanging: the program asks once more, and "Нет" keeps the
+    offset."""
+    crane.pose(LENGTH_POINTS[1], ANGLE_POINTS[1])
     crane.load(TEST_LOAD)
-    loaded = load_signal(crane)
-    norm = float(text_of(control(win, "Ves_Norm")))
-    shown = (loaded - unloaded) * norm
-    new_norm = f"{norm * TEST_LOAD / shown:.3f}"
-    print(f"  a test load of {TEST_LOAD} t shows {shown:.2f} t: the load normalisation {norm} becomes {new_norm}")
-    type_into(control(win, "Ves_Norm"), new_norm)
+    type_into(control(win, "SpinExtEdit2"), f"{TEST_LOAD:.2f}")
+    measure_test_load(win, "Button3", "Нормировка веса")
     shots.shoot("weight-norm", [win])
+    print(f"  normalised: {control(win, 'Label11').name}")
+    crane.pose(LENGTH_POINTS[0], ANGLE_POINTS[2])
+    measure_test_load(win, "Button4", "Точка")
+    shots.shoot("weight-refine", [win])
+    print(f"  refined: {control(win, 'Label11').name}")
+    crane.load(8)
+    record(win, "Button2", UNLOADED_QUESTION)
+    box = message_starting(LOADED_DOUBT[0])
+    shots.shoot("weight-loaded-question", [win], [box])
+    answer(box, "Нет")
     close(WEIGHT, "Button1")
     crane.load(0)
 
@@ -274,6 +312,20 @@ def check(shots, crane):
 
 
 def write_to_recorder(shots):
+    # A cell of the matrix typed wrong: the write lists what is wrong before
+    # it writes, and "Нет" writes nothing. The cell is put right again.
+    press(window(MAIN), "Button1")
+    reference = control(window(GEOMETRY), "S_min_max")
+    type_into(reference, "0.95")
+    close(GEOMETRY, "Button1")
+    click(open_menu("Файл", "Записать установки в регистратор"))
+    findings = message_starting("Установки содержат ошибки")
+    shots.shoot("write-findings", [window(MAIN)], [findings])
+    answer(findings, "Нет")
+    press(window(MAIN), "Button1")
+    type_into(control(window(GEOMETRY), "S_min_max"), "1.000")
+    close(GEOMETRY, "Button1")
+
     entry = open_menu("Файл", "Записать установки в регистратор")
     shots.shoot("file-menu", [window(MAIN)], [entry.parent])
     click(entry)

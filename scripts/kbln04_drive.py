@@ -165,6 +165,20 @@ def message(text):
         c.name == text for c in descendants(w))), None))
 
 
+def message_starting(text, seconds=20):
+    """The message or question box whose text begins so (a text with figures in it)."""
+    return wait_for(text, lambda: next((w for w in application() if showing(w) and any(
+        c.name.startswith(text) for c in descendants(w) if c.name)), None), seconds)
+
+
+def message_if_any(text, seconds=2):
+    """The box whose text begins so, if one comes within `seconds`; else None."""
+    try:
+        return message_starting(text, seconds)
+    except SystemExit:
+        return None
+
+
 def answer(box, button):
     click(find(box, button, lambda c: c.getRole() == pyatspi.ROLE_PUSH_BUTTON and c.name == button))
 
