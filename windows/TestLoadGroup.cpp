@@ -32,13 +32,6 @@ const QString kBoomMoved =
 
 QString Fixed(long double v, int decimals) { return QString::number(static_cast<double>(v), 'f', decimals); }
 
-// A node as the engineer finds it on the crane: its length and angle points.
-QString NodeName(int i, int j) {
-    const SettingsImage& image = Settings();
-    return Fixed(image.GetReal24(S::Point(S::LengthPoints, i)), 2) + QStringLiteral(" м, ") +
-           Fixed(image.GetReal24(S::Point(S::AnglePoints, j)), 1) + QStringLiteral("°");
-}
-
 QString Figures(const LoadReadings& r) {
     return QStringLiteral("среднее %1 ± %2 т (%3…%4 т, измерений: %5)")
         .arg(Fixed(r.Mean(), 2), Fixed(r.Spread(), 2), Fixed(r.Lowest(), 2), Fixed(r.Highest(), 2))
@@ -73,6 +66,12 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text) {
 }
 
 }  // namespace
+
+QString GridNodeName(int i, int j) {
+    const SettingsImage& image = Settings();
+    return Fixed(image.GetReal24(S::Point(S::LengthPoints, i)), 2) + QStringLiteral(" м, ") +
+           Fixed(image.GetReal24(S::Point(S::AnglePoints, j)), 1) + QStringLiteral("°");
+}
 
 TestLoadGroup::TestLoadGroup(QWidget* parent, Window window)
     : QGroupBox(QStringLiteral("Контрольный груз"), parent), window_(std::move(window)) {
@@ -222,12 +221,12 @@ void TestLoadGroup::Refine(long double factor) {
             marks[i][j] = marks[i][j] || nodesAtStart_[i][j];
             if (nodesAtStart_[i][j] && (i != kReferenceLength || j != kReferenceAngle))
                 told += QStringLiteral(" Точка %1: чувствительность %2 → %3.")
-                            .arg(NodeName(i, j), Fixed(now.nodes[i][j], 3), Fixed(image.GetReal24(S::LoadSensitivities(i, j)), 3));
+                            .arg(GridNodeName(i, j), Fixed(now.nodes[i][j], 3), Fixed(image.GetReal24(S::LoadSensitivities(i, j)), 3));
         }
     if (next.loadNorm != now.loadNorm) {
         window_.loadNorm->SetValue(next.loadNorm);
         told += QStringLiteral(" Точка %1 (опорная): нормировка веса %2 → %3.")
-                    .arg(NodeName(kReferenceLength, kReferenceAngle), Fixed(now.loadNorm, 3),
+                    .arg(GridNodeName(kReferenceLength, kReferenceAngle), Fixed(now.loadNorm, 3),
                          Fixed(window_.loadNorm->Value(), 3));
     }
     Tell(told);

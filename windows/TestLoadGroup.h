@@ -21,6 +21,10 @@
 
 namespace kbln {
 
+// A node of the grid as the engineer finds it on the crane, by its length
+// point i and angle point j: "10.00 м, 78.0°".
+QString GridNodeName(int i, int j);
+
 class TestLoadGroup : public QGroupBox {
 public:
     // What the group needs of its window: the nodes the boom stands at now

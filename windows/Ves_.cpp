@@ -454,10 +454,7 @@ QString TVes_Form::UnloadedDoubt(long double signal, const NodeFlags& cells) con
         for (int j = 0; j < 3; ++j) {
             if (!cells[i][j]) continue;
             const long double before = Cell(i, j).Value();
-            const QString point = byPressure ? QStringLiteral("Точка %1 м, %2°")
-                                                   .arg(fixed(image.GetReal24(S::Point(S::LengthPoints, i)), 2),
-                                                        fixed(image.GetReal24(S::Point(S::AnglePoints, j)), 1))
-                                             : QStringLiteral("Смещение");
+            const QString point = byPressure ? QStringLiteral("Точка ") + GridNodeName(i, j) : QStringLiteral("Смещение");
             figures += QStringLiteral("\n%1: %2 V вместо %3 V.").arg(point, fixed(signal, 2), fixed(before, 2));
             const std::uint16_t sensitivity = S::LoadSensitivities(i, j);
             if (IsErasedReal24(image, S::LoadOffsets(i, j)) || IsErasedReal24(image, sensitivity) ||

@@ -205,6 +205,20 @@ private:
     int count_ = 0;
 };
 
+// The nine nodes of the weight window's grid, the boom snaking through them:
+// a length point at a time, its angle points up and then down.
+void ForEachNode(const std::function<void(int i, int j, double length, double angle)>& visit) {
+    const TVes_Form& ves = *TheForms().Ves_Form;
+    const TExtText* lengths[] = {ves.Dlmin, ves.Dlmid, ves.Dlmax};
+    const TExtText* angles[] = {ves.Ugmin, ves.Ugmid, ves.Ugmax};
+    for (int i = 0; i < 3; ++i)
+        for (int step = 0; step < 3; ++step) {
+            const int j = i % 2 ? 2 - step : step;
+            SCOPED_TRACE("node " + std::to_string(i) + ", " + std::to_string(j));
+            visit(i, j, static_cast<double>(lengths[i]->Value()), static_cast<double>(angles[j]->Value()));
+        }
+}
+
 // A step of the road that did not come about ends the test there.
 void Require(bool holds, const std::string& what) {
     if (!holds) throw std::runtime_error(what);
@@ -441,25 +455,20 @@ void CalibrationRoadTest::RecordThreePoints(TThreePointForm& window,
 }
 
 // The unloaded crane at each of the nine nodes of the length and angle
-// points, the boom snaking through them; one cell at a time is selectable.
+// points; one cell at a time is selectable.
 void CalibrationRoadTest::RecordUnloadedNodes() {
     TVes_Form& ves = *TheForms().Ves_Form;
-    const TExtText* lengths[] = {ves.Dlmin, ves.Dlmid, ves.Dlmax};
-    const TExtText* angles[] = {ves.Ugmin, ves.Ugmid, ves.Ugmax};
-    for (int i = 0; i < 3; ++i)
-        for (int step = 0; step < 3; ++step) {
-            const int j = i % 2 ? 2 - step : step;
-            SCOPED_TRACE("node " + std::to_string(i) + ", " + std::to_string(j));
-            PoseAt(lengths[i]->Value(), angles[j]->Value(), 90);
-            AwaitReading({ves.ExtText2, ves.Y});
-            // The recorder's wrong calibration may read a load on the empty
-            // hook: the engineer, who sees the hook empty, answers Yes again.
-            dialogs_->asks = {true, true};
-            Click(ves.Button2);
-            Require(dialogs_->asks.size() < 2, "recording an unloaded node asked nothing");
-            dialogs_->asks.clear();
-            ExpectStored(S::LoadOffsets(i, j), ves.ExtText2->Value());
-        }
+    ForEachNode([&](int i, int j, double length, double angle) {
+        PoseAt(length, angle, 90);
+        AwaitReading({ves.ExtText2, ves.Y});
+        // The recorder's wrong calibration may read a load on the empty
+        // hook: the engineer, who sees the hook empty, answers Yes again.
+        dialogs_->asks = {true, true};
+        Click(ves.Button2);
+        Require(dialogs_->asks.size() < 2, "recording an unloaded node asked nothing");
+        dialogs_->asks.clear();
+        ExpectStored(S::LoadOffsets(i, j), ves.ExtText2->Value());
+    });
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
             EXPECT_NE(Settings().GetReal24(S::LoadOffsets(i, j)), kWrongOffset) << "node " << i << ", " << j;
@@ -505,26 +514,21 @@ double CalibrationRoadTest::HangTestLoad(double capacity) {
 }
 
 // The test load on the hook: the normalisation at the middle node, then each
-// of the nine nodes refined in turn, the boom snaking through them.
+// of the nine nodes refined in turn.
 void CalibrationRoadTest::RefineWithTheTestLoad() {
     TVes_Form& ves = *TheForms().Ves_Form;
     TestLoadGroup& group = *ves.GroupBox8;
     HangTestLoad(PoseAt(ves.Dlmid->Value(), ves.Ugmid->Value(), 90).capacity);
     AwaitReading({ves.Y});
     AwaitTestLoad(group.Button3);
-    const TExtText* lengths[] = {ves.Dlmin, ves.Dlmid, ves.Dlmax};
-    const TExtText* angles[] = {ves.Ugmin, ves.Ugmid, ves.Ugmax};
-    for (int i = 0; i < 3; ++i)
-        for (int step = 0; step < 3; ++step) {
-            const int j = i % 2 ? 2 - step : step;
-            SCOPED_TRACE("node " + std::to_string(i) + ", " + std::to_string(j));
-            Hang(0);
-            const double mass = HangTestLoad(PoseAt(lengths[i]->Value(), angles[j]->Value(), 90).capacity);
-            AwaitReading({ves.Y});
-            AwaitTestLoad(group.Button4);
-            AwaitReading({ves.Y});
-            EXPECT_NEAR(static_cast<double>(ves.Y->Value()), mass, 0.05) << "the node reads the test load";
-        }
+    ForEachNode([&](int, int, double length, double angle) {
+        Hang(0);
+        const double mass = HangTestLoad(PoseAt(length, angle, 90).capacity);
+        AwaitReading({ves.Y});
+        AwaitTestLoad(group.Button4);
+        AwaitReading({ves.Y});
+        EXPECT_NEAR(static_cast<double>(ves.Y->Value()), mass, 0.05) << "the node reads the test load";
+    });
     Hang(0);
     std::printf("[ refined ] readings refused as unsteady and taken again: %d\n", refusedReadings_);
 }
