@@ -5,6 +5,7 @@
 
 #include "measure/Interpolation.h"
 #include "settings/Layout.h"
+#include "settings/LongDoubleText.h"
 #include "settings/Real24.h"
 
 namespace kbln {
@@ -100,7 +101,7 @@ std::optional<long double> ReadNumberCell(std::string_view text) {
     if (!IsDecimalNumber(text)) return std::nullopt;
     const std::string_view number = WithoutPlus(text);
     long double value = 0;
-    const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+    const auto result = LongDoubleFromChars(number.data(), number.data() + number.size(), value);
     if (result.ec != std::errc{} || !FitsReal24(value)) return std::nullopt;
     return value;
 }

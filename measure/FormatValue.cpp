@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "settings/LongDoubleText.h"
+
 namespace kbln {
 namespace {
 
@@ -184,7 +186,7 @@ long double ConvertNumberText(const NumberText& number) {
     std::string text(number.mantissa);
     if (!number.exponent.empty()) text.append("e").append(number.exponent);
     long double value = 0.0L;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    const auto result = LongDoubleFromChars(text.data(), text.data() + text.size(), value);
     if (result.ec == std::errc::result_out_of_range)
         value = IsAboveOne(number) ? std::numeric_limits<long double>::infinity() : 0.0L;
     return value;

@@ -10,6 +10,7 @@
 
 #include "settings/Cp1251.h"
 #include "settings/FieldTable.h"
+#include "settings/LongDoubleText.h"
 #include "settings/Layout.h"
 
 namespace kbln {
@@ -94,7 +95,7 @@ std::string Shown(const Token& t) { return t.kind == Token::Kind::String ? '"' +
 
 bool Number(const Token& t, long double& x, std::string& why) {
     const char* end = t.text.data() + t.text.size();
-    const auto [stop, ec] = std::from_chars(t.text.data(), end, x);
+    const auto [stop, ec] = LongDoubleFromChars(t.text.data(), end, x);
     if (t.kind != Token::Kind::Word || ec != std::errc{} || stop != end || !std::isfinite(x)) {
         why = Shown(t) + " is not a number";
         return false;

@@ -91,6 +91,13 @@ TEST(ReadNumberCell, TakesADecimalNumberWithAPointAndBlanksAround) {
     }
 }
 
+// The nearest long double to the text, as the compiler reads the literal: not
+// the nearest double widened, which a reader at double precision gives.
+TEST(ReadNumberCell, ReadsTheTextAtLongDoublePrecision) {
+    const std::pair<const char*, long double> read[] = {{"0.1", 0.1L}, {"2.675", 2.675L}, {"-12.345", -12.345L}};
+    for (const auto& [text, value] : read) EXPECT_EQ(ReadNumberCell(text), value) << text;
+}
+
 TEST(ReadNumberCell, FailsOnEveryForeignCharacterAndOnNothing) {
     for (const char* text : {"", "   ", "abc", "12,5", "12.5.1", "1 2", "12a", "a12", "e5", ".", "-", "+-1",
                              "1e", "1e+", "1e2.5", "inf", "nan", "0x10", "12.5т", "１２", "1e39", "-1e39",
