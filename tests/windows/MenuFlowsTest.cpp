@@ -524,6 +524,8 @@ TEST_F(MenuFlowsTest, ASettingsFileAndAPresetFileLoadWithoutAQuestion) {
     EXPECT_EQ(dialogs_->beeps, 2);
 }
 
+// FIFOs and /proc are POSIX's.
+#ifndef _WIN32
 TEST_F(MenuFlowsTest, AFileThatCannotBeReadIsReportedInTheSystemsWords) {
     // A FIFO without a writer would hold the program; it is refused at once.
     const std::string fifo = folder_ / "pipe.krn";
@@ -556,6 +558,7 @@ TEST_F(MenuFlowsTest, AFileThatCannotBeReadIsReportedInTheSystemsWords) {
         EXPECT_FALSE(TheForms().Progress_Form->isVisible());
     }
 }
+#endif
 
 // --- Сохранить установки в файле ----------------------------------------------
 
