@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Makes the Windows installer kbln04-<version>-setup.exe with NSIS: kbln04.exe
+# and kbln04ctl.exe cross-built against the Qt of scripts/build-qt-windows.sh,
+# the DLLs they load (Qt's and the compiler's runtime, found through the
+# programs' imports) and Qt's plugins with a qt.conf, Qt's Russian texts, the
+# demo settings and the calibration guide with its pictures. The installer
+# puts them in the user's own programs folder (no administrator needed), adds
+# the Start menu's entries and an uninstaller. Prints the installer's path.
+#
+#   scripts/package-windows.sh
+#
+# KBLN_QT_BUILD and KBLN_LINUX_BUILD name other build folders than
+# build-mingw-qt and build-win-linux (the Linux build makes the demo settings).
+set -euo pipefail
+
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+qt_build=${KBLN_QT_BUILD:-$source_dir/build-mingw-qt}
+linux_build=${KBLN_LINUX_BUILD:-$source_dir/build-win-linux}
+
+say() { echo "package-windows: $*" >&2; }
+fail() { say "FAILED: $*"; exit 1; }
+
+if ! command -v makensis >/dev/null; then
+    [ "$(id -u)" -eq 0 ] || fail "nsis is not installed"
+    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends nsis >/dev/null
+fi
+qt_prefix=$("$source_dir/scripts/build-qt-windows.sh") || fail "building Qt for Windows"
+version=$(sed -n 's/^project(kbln04 .*VERSION \([0-9.]*\)).*/\1/p' "$source_dir/CMakeLists.txt")
+[ -n "$version" ] || fail "no version in CMakeLists.txt"
+
+say "building the demo settings in $linux_build and the programs in $qt_build"
+cmake -S "$source_dir" -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKBLN_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build "$linux_build" --target kbln04-demo-settings >/dev/null
+cmake -S "$source_dir" -B "$qt_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
+    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$source_dir/cmake/mingw-w64-x86_64.cmake" \
+    -DKBLN_BUILD_SIM=OFF -DKBLN_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build "$qt_build" --target kbln04 kbln04ctl >"$qt_build/package-windows-build.log" 2>&1 \
+    || { grep -E '^FAILED|error' "$qt_build/package-windows-build.log" | head -20 >&2; fail "the cross-build"; }
+
+stage=$qt_build/installer
+rm -rf "$stage"
+mkdir -p "$stage/translations"
+cp "$qt_build/bin/kbln04.exe" "$qt_build/bin/kbln04ctl.exe" "$linux_build/bin/_DEMO.krn" "$stage/"
+x86_64-w64-mingw32-strip "$stage"/*.exe
+# The plugins that a desktop session loads: the window system, the native
+# style, the picture formats.
+for plugin in platforms/qwindows.dll styles/qwindowsvistastyle.dll imageformats/qico.dll \
+    imageformats/qjpeg.dll imageformats/qgif.dll; do
+    mkdir -p "$stage/plugins/$(dirname "$plugin")"
+    cp "$qt_prefix/plugins/$plugin" "$stage/plugins/$plugin"
+done
+printf '[Paths]\nPlugins = plugins\nTranslations = translations\n' >"$stage/qt.conf"
+
+# The DLLs that the programs and plugins import, and those they import in
+# turn, from Qt's folder and the compiler's runtime; the system's own are
+# left to Windows.
+dll_folders=("$qt_prefix/bin"
+    "$(dirname "$(readlink -f "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")")"
+    "$(dirname "$(readlink -f "$(x86_64-w64-mingw32-g++-posix -print-file-name=libwinpthread-1.dll)")")")
+imports() { x86_64-w64-mingw32-objdump -p "$1" | sed -n 's/^\s*DLL Name: //p'; }
+find_dll() {
+    local folder
+    for folder in "${dll_folders[@]}"; do
+        if [ -f "$folder/$1" ]; then
+            echo "$folder/$1"
+            return
+        fi
+    done
+}
+pending=("$stage"/*.exe $(find "$stage/plugins" -name '*.dll'))
+while [ ${#pending[@]} -gt 0 ]; do
+    binary=${pending[0]}
+    pending=("${pending[@]:1}")
+    for dll in $(imports "$binary"); do
+        [ -f "$stage/$dll" ] && continue
+        found=$(find_dll "$dll")
+        [ -n "$found" ] || continue
+        cp "$found" "$stage/$dll"
+        pending+=("$stage/$dll")
+    done
+done
+[ ! -e "$stage/Qt6Charts.dll" ] || fail "the programs still load Qt6Charts.dll"
+x86_64-w64-mingw32-strip "$stage"/*.dll $(find "$stage/plugins" -name '*.dll')
+
+# Qt's dialog texts in Russian: the host's catalogue, the same on every system.
+qm=$(dpkg -L qt6-translations-l10n 2>/dev/null | grep -m1 '/qtbase_ru\.qm$' || true)
+[ -n "$qm" ] || qm=/usr/share/qt6/translations/qtbase_ru.qm
+[ -f "$qm" ] || fail "qtbase_ru.qm is missing: apt-get install qt6-translations-l10n"
+cp "$qm" "$stage/translations/"
+
+# The guide as the program's help opens it (help/calibration.html) when
+# Python's markdown is there, else its Markdown; the pictures beside it.
+mkdir -p "$stage/help/images"
+cp "$source_dir"/docs/images/*.png "$stage/help/images/"
+if [ -f "$source_dir/docs/guide-html.py" ] && /usr/bin/python3 -c 'import markdown' 2>/dev/null; then
+    /usr/bin/python3 "$source_dir/docs/guide-html.py" "$source_dir/docs/calibration.md" "$stage/help/calibration.html"
+    guide=calibration.html
+else
+    cp "$source_dir/docs/calibration.md" "$stage/help/"
+    guide=calibration.md
+fi
+
+# The installer's file lists: each file by name, so that the uninstaller
+# removes ours alone, and the folders deepest first.
+nsi=$qt_build/kbln04.nsi
+installer=$qt_build/kbln04-$version-setup.exe
+windows_name() { local name=${1#./}; echo "${name//\//\\}"; }
+while read -r folder; do
+    if [ "$folder" = . ]; then
+        echo '  SetOutPath "$INSTDIR"'
+    else
+        echo "  SetOutPath \"\$INSTDIR\\$(windows_name "$folder")\""
+    fi
+    for file in "$stage/${folder#./}"/*; do
+        if [ -f "$file" ]; then echo "  File \"$file\""; fi
+    done
+done < <(cd "$stage" && find . -type d | sort) >"$qt_build/install-files.nsh"
+{
+    (cd "$stage" && find . -type f | sort) | while read -r file; do
+        echo "  Delete \"\$INSTDIR\\$(windows_name "$file")\""
+    done
+    (cd "$stage" && find . -mindepth 1 -type d | sort -r) | while read -r folder; do
+        echo "  RMDir \"\$INSTDIR\\$(windows_name "$folder")\""
+    done
+} >"$qt_build/uninstall-files.nsh"
+sed -e "s|@VERSION@|$version|g" -e "s|@GUIDE@|$guide|g" -e "s|@BUILD@|$qt_build|g" \
+    -e "s|@OUTFILE@|$installer|g" "$source_dir/packaging/kbln04.nsi" >"$nsi"
+makensis -V2 -INPUTCHARSET UTF8 "$nsi" >"$qt_build/makensis.log" 2>&1 \
+    || { tail -20 "$qt_build/makensis.log" >&2; fail "makensis"; }
+say "$(basename "$installer"): $(du -h "$installer" | cut -f1), $(find "$stage" -type f | wc -l) files"
+echo "$installer"
