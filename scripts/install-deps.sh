@@ -10,7 +10,8 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth imagemagick fonts-dejavu-core
   dbus-daemon at-spi2-core python3-pyatspi openbox
-  dpkg-dev file desktop-file-utils
+  dpkg-dev file desktop-file-utils lintian mandoc
+  python3-markdown
 )
 
 missing=()
