@@ -43,7 +43,8 @@ Args ParseArgs(const std::vector<std::string>& words, const ArgSpec& spec) {
         }
         auto [name, value] = Split(word);
         if (!spec.options.count(name)) throw UsageError("unknown option '" + word + "'");
-        const bool takesValue = name == "--port" || name == "--count" || name == "--dump" || name == "-o";
+        const bool takesValue = name == "--port" || name == "--count" || name == "--dump" || name == "-o" ||
+                                name == "--csv-locale" || name == "--settings";
         if (!takesValue && value) throw UsageError(name + " takes no value");
         if (takesValue && !value) {
             if (i + 1 >= words.size()) throw UsageError(name + " needs a value");
@@ -55,6 +56,8 @@ Args ParseArgs(const std::vector<std::string>& words, const ArgSpec& spec) {
         else if (name == "--force") args.force = true;
         else if (name == "--dump") args.dump = *value;
         else if (name == "-o") args.output = *value;
+        else if (name == "--csv-locale") args.csvLocale = *value;
+        else if (name == "--settings") args.settings = *value;
         else args.json = true;
     }
     if (args.files.size() != spec.files)

@@ -23,10 +23,13 @@ struct Args {
     bool json = false;         // --json
     std::optional<std::string> dump;    // --dump FILE.nkp
     std::optional<std::string> output;  // -o FILE
+    std::optional<std::string> csvLocale;  // --csv-locale ru
+    std::optional<std::string> settings;   // --settings FILE.krn
 };
 
 // What a command takes: `files` positional arguments exactly, and these of
-// "--port", "--count", "--verify", "--force", "--json", "--dump", "-o".
+// "--port", "--count", "--verify", "--force", "--json", "--dump", "-o",
+// "--csv-locale", "--settings".
 struct ArgSpec {
     std::size_t files = 0;
     std::set<std::string> options;

@@ -5,49 +5,29 @@
 
 #include "cli/Console.h"
 #include "cli/CtlCommands.h"
+#include "ProgramVersion.h"
 
 namespace kbln::ctl {
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kIntro =
     "usage: kbln04ctl COMMAND [OPTIONS] [FILES]\n"
+    "       kbln04ctl help [COMMAND]\n"
     "\n"
-    "The command-line companion of the КБ-ЛН-04 service tool.\n"
-    "\n"
-    "With the recorder (searched on COM1..COM16, or COM N with --port N):\n"
-    "  find                           search the recorder, print the search log and its port\n"
-    "  read-settings FILE.krn         read the recorder's settings area into a settings file\n"
-    "  write-settings FILE.krn        write a settings file into the recorder's settings area;\n"
-    "                                 a file of another length than 4938 to 4946 bytes is refused\n"
-    "                [--verify]       then read the area back and name every differing address\n"
-    "                [--force]        write a file of another length all the same, as far as it\n"
-    "                                 goes: the recorder keeps its own bytes where the file ends\n"
-    "  dump FILE.nkp                  read the recorder's whole data storage into a dump file\n"
-    "  live [--count N] [--json]      the live crane state every 300 ms, from the recorder's\n"
-    "                                 sensor words and its settings area (read first), until\n"
-    "                                 Ctrl+C or N lines; --json: one JSON object a line\n"
-    "\n"
-    "With files:\n"
-    "  show FILE.krn [--json]         every named field of a settings file, decoded\n"
-    "  diff A.krn B.krn               the fields that differ, and the bytes outside them;\n"
-    "                                 exit code 0 the same, 1 different, 2 a file could\n"
-    "                                 not be compared\n"
-    "  log FILE.nkp                   the operational log of a dump as CSV\n"
-    "  stats FILE.nkp                 the load histogram, total cycles and characteristic number\n"
-    "  check FILE.krn [--json]        judge a settings file before it goes into a crane: the\n"
-    "                                 rules of the windows and of the live computation; exit\n"
-    "                                 code 0 sound, 1 faulty, 2 a file that cannot be read;\n"
-    "                                 'kbln04ctl check --help' lists the rules and their origins\n"
-    "  report FILE.krn [--dump FILE.nkp] [-o REPORT.html]\n"
-    "                                 the calibration report to hand over: one HTML page in\n"
-    "                                 Russian (to stdout without -o), with the registration of\n"
-    "                                 a storage dump when --dump names one\n"
+    "The command-line companion of the КБ-ЛН-04 service tool.\n";
+
+constexpr const char* kWithRecorder = "\nWith the recorder (searched on COM1..COM16, or COM N with --port N):\n";
+constexpr const char* kWithFiles = "\nWith files:\n";
+
+constexpr const char* kOutro =
     "\n"
     "Options:\n"
-    "  --port N     use COM N at once instead of searching\n"
-    "  -o FILE      where report writes its page\n"
-    "  --help       this text\n"
+    "  --port N       use COM N at once instead of searching\n"
+    "  -o FILE        where report writes its page\n"
+    "  -h, --help     this text; 'kbln04ctl help COMMAND' or 'COMMAND --help' for\n"
+    "                 one command's\n"
+    "  -V, --version  the program's version\n"
     "\n"
     "\".krn\" or \".nkp\" is appended to a file name that does not hold it (letter case\n"
     "counts) for read-settings, write-settings and dump. A file that exists is replaced\n"
@@ -61,22 +41,82 @@ constexpr const char* kUsage =
     "2 bad usage (and the trouble of diff and check).\n"
     "On Linux COM N is the entry COMN of $KBLN04_PORT_DIR when that is set.\n";
 
+// Each command's lines in the usage, in the order they are listed.
 // diff answers as diff and cmp do: trouble is 2, since 1 says "different".
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands{
-        {"find", {0, {}}, FindCommand, true, ExitFailed},
-        {"read-settings", {1, {"--port"}}, ReadSettingsCommand, true, ExitFailed},
-        {"write-settings", {1, {"--port", "--verify", "--force"}}, WriteSettingsCommand, true, ExitFailed},
-        {"dump", {1, {"--port"}}, DumpCommand, true, ExitFailed},
-        {"live", {0, {"--port", "--count", "--json"}}, LiveCommand, true, ExitFailed},
-        {"show", {1, {"--json"}}, ShowCommand, false, ExitFailed},
-        {"diff", {2, {}}, DiffCommand, false, ExitTrouble},
-        {"log", {1, {}}, LogCommand, false, ExitFailed},
-        {"stats", {1, {}}, StatsCommand, false, ExitFailed},
-        {"check", {1, {"--json"}}, CheckCommand, false, ExitTrouble, PrintCheckHelp},
-        {"report", {1, {"--dump", "-o"}}, ReportCommand, false, ExitFailed},
+        {"find",
+         "  find                           search the recorder, print the search log and its port\n",
+         {0, {}}, FindCommand, true, ExitFailed},
+        {"read-settings",
+         "  read-settings FILE.krn         read the recorder's settings area into a settings file\n",
+         {1, {"--port"}}, ReadSettingsCommand, true, ExitFailed},
+        {"write-settings",
+         "  write-settings FILE.krn        write a settings file into the recorder's settings area;\n"
+         "                                 a file of another length than 4938 to 4946 bytes is refused\n"
+         "                [--verify]       then read the area back and name every differing address\n"
+         "                [--force]        write a file of another length all the same, as far as it\n"
+         "                                 goes: the recorder keeps its own bytes where the file ends\n",
+         {1, {"--port", "--verify", "--force"}}, WriteSettingsCommand, true, ExitFailed},
+        {"dump",
+         "  dump FILE.nkp                  read the recorder's whole data storage into a dump file\n",
+         {1, {"--port"}}, DumpCommand, true, ExitFailed},
+        {"live",
+         "  live [--count N] [--json]      the live crane state every 300 ms, from the recorder's\n"
+         "                                 sensor words and its settings area (read first), until\n"
+         "                                 Ctrl+C or N lines; --json: one JSON object a line\n",
+         {0, {"--port", "--count", "--json"}}, LiveCommand, true, ExitFailed},
+        {"show",
+         "  show FILE.krn [--json]         every named field of a settings file, decoded\n",
+         {1, {"--json"}}, ShowCommand, false, ExitFailed},
+        {"diff",
+         "  diff A.krn B.krn               the fields that differ, and the bytes outside them;\n"
+         "                                 exit code 0 the same, 1 different, 2 a file could\n"
+         "                                 not be compared\n",
+         {2, {}}, DiffCommand, false, ExitTrouble},
+        {"log",
+         "  log FILE.nkp                   the operational log of a dump as CSV\n"
+         "      [--json]                   one JSON object instead\n"
+         "      [--csv-locale ru]          CSV that a Russian spreadsheet opens as numbers: ';'\n"
+         "                                 between fields, the decimal comma, a UTF-8 byte-order\n"
+         "                                 mark, the one-shot channels by their names\n"
+         "      [--settings FILE.krn]      the channels' names from a settings file when the\n"
+         "                                 dump has none\n",
+         {1, {"--json", "--csv-locale", "--settings"}}, LogCommand, false, ExitFailed},
+        {"stats",
+         "  stats FILE.nkp [--json]        the load histogram, total cycles and characteristic number\n",
+         {1, {"--json"}}, StatsCommand, false, ExitFailed},
+        {"check",
+         "  check FILE.krn [--json]        judge a settings file before it goes into a crane: the\n"
+         "                                 rules of the windows and of the live computation; exit\n"
+         "                                 code 0 sound, 1 faulty, 2 a file that cannot be read;\n"
+         "                                 'kbln04ctl check --help' lists the rules and their origins\n",
+         {1, {"--json"}}, CheckCommand, false, ExitTrouble, PrintCheckHelp},
+        {"report",
+         "  report FILE.krn [--dump FILE.nkp] [-o REPORT.html]\n"
+         "                                 the calibration report to hand over: one HTML page in\n"
+         "                                 Russian (to stdout without -o), with the registration of\n"
+         "                                 a storage dump when --dump names one\n",
+         {1, {"--dump", "-o"}}, ReportCommand, false, ExitFailed},
     };
     return commands;
+}
+
+void PrintUsage() {
+    std::string usage = kIntro;
+    for (const bool withRecorder : {true, false}) {
+        usage += withRecorder ? kWithRecorder : kWithFiles;
+        for (const Command& c : Commands())
+            if (c.talksToRecorder == withRecorder) usage += c.usage;
+    }
+    Print(usage + kOutro);
+}
+
+// One command's help: its own when it has one, else its lines of the usage.
+void PrintCommandHelp(const Command& command) {
+    if (command.printHelp) return command.printHelp();
+    Print(std::string("usage: kbln04ctl ") + command.name + " ...\n\n" + command.usage +
+          "\nOptions, files and exit codes: 'kbln04ctl --help'.\n");
 }
 
 int UsageFailure(const std::string& message) {
@@ -110,17 +150,38 @@ int RunCommand(const Command& command, const std::vector<std::string>& words) {
 
 namespace {
 
+int UnknownCommand(const std::string& name) { return UsageFailure("unknown command '" + name + "'"); }
+
+// "help" alone is the usage; "help COMMAND" that command's help.
+int HelpCommand(const std::vector<std::string>& words) {
+    if (words.size() > 2) return UsageFailure("help: name one command at most");
+    if (words.size() == 1) {
+        PrintUsage();
+        return ExitOk;
+    }
+    const Command* command = FindCommandNamed(words[1]);
+    if (!command) return UnknownCommand(words[1]);
+    PrintCommandHelp(*command);
+    return ExitOk;
+}
+
 int RunWords(const std::vector<std::string>& words) {
-    for (const std::string& word : words)
-        if (word == "--help" || word == "-h") {
-            const Command* command = words.empty() ? nullptr : FindCommandNamed(words[0]);
-            if (command && command->printHelp) command->printHelp();
-            else Print(kUsage);
+    if (!words.empty() && words[0] == "help") return HelpCommand(words);
+    for (const std::string& word : words) {
+        if (word == "--version" || word == "-V") {
+            Print(VersionText("kbln04ctl"));
             return ExitOk;
         }
+        if (word == "--help" || word == "-h") {
+            const Command* command = words.empty() ? nullptr : FindCommandNamed(words[0]);
+            if (command) PrintCommandHelp(*command);
+            else PrintUsage();
+            return ExitOk;
+        }
+    }
     if (words.empty()) return UsageFailure("no command given");
     const Command* command = FindCommandNamed(words[0]);
-    if (!command) return UsageFailure("unknown command '" + words[0] + "'");
+    if (!command) return UnknownCommand(words[0]);
     return RunCommand(*command, {words.begin() + 1, words.end()});
 }
 

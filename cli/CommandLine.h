@@ -11,6 +11,7 @@ namespace kbln::ctl {
 
 struct Command {
     const char* name;
+    const char* usage;  // its lines in the program's usage
     ArgSpec spec;
     int (*run)(const Args&);
     bool talksToRecorder;

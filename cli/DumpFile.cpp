@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cli/Console.h"
+#include "settings/Cp1251.h"
 #include "settings/FileIo.h"
 #include "settings/Layout.h"
 
@@ -31,6 +32,13 @@ bool IsErased(const Dump& d, std::size_t at, std::size_t size) {
 
 std::uint32_t Dword(const Dump& d, std::size_t at) {
     return d[at] | d[at + 1] << 8 | d[at + 2] << 16 | static_cast<std::uint32_t>(d[at + 3]) << 24;
+}
+
+std::string DumpString(const Dump& d, std::size_t at, std::size_t limit) {
+    const std::size_t length = d[at];
+    if (length == 0 || length > limit) return {};
+    const auto from = d.begin() + static_cast<std::ptrdiff_t>(at + 1);
+    return Cp1251ToUtf8(std::string(from, from + static_cast<std::ptrdiff_t>(length)));
 }
 
 }  // namespace kbln::ctl

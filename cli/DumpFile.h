@@ -17,5 +17,9 @@ bool LoadDump(const std::string& path, Dump& dump);
 // counters hold no count yet, and its numbers no value.
 bool IsErased(const Dump& dump, std::size_t at, std::size_t size);
 std::uint32_t Dword(const Dump& dump, std::size_t at);
+// A string of the storage as the service information window reads it: its
+// length, then that many bytes of code page 1251, here in UTF-8; empty for a
+// length of 0 or above `limit`.
+std::string DumpString(const Dump& dump, std::size_t at, std::size_t limit);
 
 }  // namespace kbln::ctl

@@ -32,7 +32,7 @@ trap 'rm -rf "$home"' EXIT
 # programs and the programs they start go into a folder of the user's own, and
 # so do the temporary folders that hold the tests' port folders.
 mkdir -p "$home/bin" "$home/tmp" "$home/run"
-cp build-test/bin/{kbln_core_tests,kbln_cli_tests,kbln04-sim,kbln04ctl,_DEMO.krn} "$home/bin/"
+cp build-test/bin/{kbln_core_tests,kbln_cli_tests,kbln04,kbln04-sim,kbln04ctl,_DEMO.krn} "$home/bin/"
 chown -R "$uid:$uid" "$home"
 chmod 700 "$home" "$home/run"
 

@@ -12,6 +12,7 @@
 
 #include "sim/ControlSocket.h"
 #include "sim/PtyServer.h"
+#include "ProgramVersion.h"
 #include "link/Commands.h"
 #include "settings/FileIo.h"
 #include "sim/SimState.h"
@@ -22,8 +23,9 @@ using namespace kbln::sim;
 
 constexpr const char* kUsage =
     "usage: kbln04-sim [--com N] [--blank | --settings FILE.krn] [--state FILE]\n"
-    "                  [--version HHLL] [--pace BAUD] [--silent] [--fault SPEC]... [--trace FILE]\n"
+    "                  [--firmware HHLL] [--pace BAUD] [--silent] [--fault SPEC]... [--trace FILE]\n"
     "                  [--control PATH] [--speed FACTOR] [--steady]\n"
+    "       kbln04-sim --help | --version\n"
     "\n"
     "A simulated recorder on a pseudo-terminal, registered as COMN in the port folder\n"
     "($KBLN04_PORT_DIR, else $XDG_RUNTIME_DIR/kbln04/ports, else a folder of the user's\n"
@@ -35,7 +37,7 @@ constexpr const char* kUsage =
     "                     (else the clock starts at the computer's time, or the state's)\n"
     "  --settings FILE    put a .krn settings file into the settings area\n"
     "  --state FILE       keep the recorder's memory and clock in FILE between runs\n"
-    "  --version HHLL     the firmware version word in hex (default 0103)\n"
+    "  --firmware HHLL    the recorder's firmware version word in hex (default 0103)\n"
     "  --pace BAUD        take as long as the line would at BAUD (echo after 11 byte\n"
     "                     times, reply 11 byte times later)\n"
     "  --silent           a present port that never answers\n"
@@ -52,6 +54,9 @@ constexpr const char* kUsage =
     "                     read without converter noise or supply wander, and nothing\n"
     "                     is registered: every reading gives the same words and the\n"
     "                     same storage\n"
+    "\n"
+    "  -h, --help         this text\n"
+    "  -V, --version      the program's version\n"
     "\n"
     "It ends on SIGINT or SIGTERM (or after a hangup fault) and removes its registration\n"
     "and its control socket.\n";
@@ -97,6 +102,11 @@ double Real(const char* text, double low, double high, const char* what) {
     return value;
 }
 
+// The recorder's version word as it is given: four hex digits, "0103".
+bool IsVersionWord(const char* text) {
+    return std::strlen(text) == 4 && std::strspn(text, "0123456789abcdefABCDEF") == 4;
+}
+
 Options Parse(int argc, char** argv) {
     Options o;
     for (int i = 1; i < argc; ++i) {
@@ -116,10 +126,17 @@ Options Parse(int argc, char** argv) {
             o.settingsFile = value();
         } else if (arg == "--state") {
             o.stateFile = value();
-        } else if (arg == "--version") {
+        } else if (arg == "--version" || arg == "-V") {
+            // The recorder's version word was once given as --version HHLL.
+            if (i + 1 < argc && argv[i + 1][0] != '-')
+                Fail(std::string("--version takes no value: it tells the program's version; the recorder's "
+                                 "firmware version word is --firmware ") + argv[i + 1]);
+            std::fputs(kbln::VersionText("kbln04-sim").c_str(), stdout);
+            std::exit(0);
+        } else if (arg == "--firmware") {
             const char* text = value();
-            if (std::strlen(text) != 4) Fail(std::string("bad version '") + text + "' (four hex digits)");
-            o.version = static_cast<std::uint16_t>(Number(text, 16, 0, 0xFFFF, "version"));
+            if (!IsVersionWord(text)) Fail(std::string("bad firmware version '") + text + "' (four hex digits)");
+            o.version = static_cast<std::uint16_t>(Number(text, 16, 0, 0xFFFF, "firmware version"));
         } else if (arg == "--pace") {
             o.pty.paceBaud = static_cast<int>(Number(value(), 10, 50, 4000000, "baud rate"));
         } else if (arg == "--silent") {

@@ -272,6 +272,76 @@ TEST_F(CtlFileTest, StatsShowsTheHistogramAndCounters) {
     EXPECT_EQ(r.out, expected);
 }
 
+// The dump names channel 1 (the readout's copy); the demo settings name all seven.
+Bytes DumpNamingChannelOne() {
+    Bytes dump = Dump();
+    const std::string name = Utf8ToCp1251("ПУСК");
+    dump[S::ChannelNameCopy(0)] = static_cast<std::uint8_t>(name.size());
+    std::copy(name.begin(), name.end(), dump.begin() + S::ChannelNameCopy(0) + 1);
+    return dump;
+}
+
+TEST_F(CtlFileTest, LogForARussianSpreadsheet) {
+    WriteBytes(Path("d.nkp"), DumpNamingChannelOne());
+    const std::string header = "\xEF\xBB\xBFrecord;date_time;boom_length_m;radius_m;load_t;load_percent;azimuth_deg;channels\n";
+    const struct {
+        std::vector<std::string> settings;
+        std::string rows;
+    } cases[] = {
+        {{},
+         "0;15.03.2024 10:20:30;20,5;10,25;1,25;62,5;180;ПУСК, 3\n"
+         "5;31.12.2024 23:59:59;12;6;1,25;62,5;180;ПУСК, 2, 3, 4, 5, 6, 7\n"
+         "7;;;;;;;ПУСК\n"},
+        {{"--settings", DemoPath()},
+         "0;15.03.2024 10:20:30;20,5;10,25;1,25;62,5;180;ПУСК, ОПОР\n"
+         "5;31.12.2024 23:59:59;12;6;1,25;62,5;180;ПУСК, ВЫДВ, ОПОР, ГУСК, ЛЕБ2, ПОДЪ, КЛЮЧ\n"
+         "7;;;;;;;ПУСК\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"log", "--csv-locale", "ru", Path("d.nkp")};
+        args.insert(args.end(), c.settings.begin(), c.settings.end());
+        const CtlResult r = Run(args);
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.out, header + c.rows) << c.settings.size();
+    }
+    EXPECT_EQ(Run({"log", "--csv-locale", "C", Path("d.nkp")}).out, Run({"log", Path("d.nkp")}).out);
+}
+
+TEST_F(CtlFileTest, LogAndStatsAsJson) {
+    WriteBytes(Path("d.nkp"), DumpNamingChannelOne());
+    const CtlResult log = Run({"log", "--json", Path("d.nkp")});
+    ASSERT_EQ(log.code, 0) << log.err;
+    EXPECT_EQ(log.out,
+              "{\"records\":["
+              "{\"record\":0,\"date_time\":\"2024-03-15T10:20:30\",\"boom_length_m\":20.5,\"radius_m\":10.25,"
+              "\"load_t\":1.25,\"load_percent\":62.5,\"azimuth_deg\":180,"
+              "\"channels\":[{\"channel\":1,\"name\":\"ПУСК\"},{\"channel\":3,\"name\":null}]},"
+              "{\"record\":5,\"date_time\":\"2024-12-31T23:59:59\",\"boom_length_m\":12,\"radius_m\":6,"
+              "\"load_t\":1.25,\"load_percent\":62.5,\"azimuth_deg\":180,\"channels\":[{\"channel\":1,\"name\":\"ПУСК\"},"
+              "{\"channel\":2,\"name\":null},{\"channel\":3,\"name\":null},{\"channel\":4,\"name\":null},"
+              "{\"channel\":5,\"name\":null},{\"channel\":6,\"name\":null},{\"channel\":7,\"name\":null}]},"
+              "{\"record\":7,\"date_time\":null,\"boom_length_m\":null,\"radius_m\":null,\"load_t\":null,"
+              "\"load_percent\":null,\"azimuth_deg\":null,\"channels\":[{\"channel\":1,\"name\":\"ПУСК\"}]}"
+              "]}\n");
+
+    std::string histogram;
+    for (int i = 1; i <= 13; ++i)
+        histogram += (i > 1 ? "," : "") + std::string("{\"percent\":") + std::to_string(10 * i) +
+                     ",\"count\":" + std::to_string(1000 + i) + "}";
+    const CtlResult stats = Run({"stats", "--json", Path("d.nkp")});
+    ASSERT_EQ(stats.code, 0) << stats.err;
+    EXPECT_EQ(stats.out, "{\"histogram\":[" + histogram +
+                             "],\"total_cycles\":4000000000,\"characteristic_number\":3.90625}\n");
+
+    // A new recorder's counters hold no count: null, as "no data (erased)" says.
+    WriteBytes(Path("new.nkp"), Bytes(S::StorageSize, 0xFF));
+    const CtlResult erased = Run({"stats", "--json", Path("new.nkp")});
+    EXPECT_NE(erased.out.find("{\"percent\":130,\"count\":null}],\"total_cycles\":null,\"characteristic_number\":null}"),
+              std::string::npos)
+        << erased.out;
+    EXPECT_EQ(Run({"log", "--json", Path("new.nkp")}).out, "{\"records\":[]}\n");
+}
+
 TEST_F(CtlFileTest, ADumpOfAnotherSizeIsRefused) {
     for (const std::size_t size : {0u, 65535u, 65537u}) {
         Bytes dump = Dump();

@@ -244,7 +244,7 @@ TEST_F(CtlRecorderTest, ARecorderOfAnotherVersionIsRefused) {
         const char* shown;
     } cases[] = {{"0102", "01.02"}, {"0A1F", "0A.1F"}};
     for (const auto& c : cases) {
-        auto recorder = StartSim(kCom, {"--version", c.version});
+        auto recorder = StartSim(kCom, {"--firmware", c.version});
         const CtlResult r = Run({"read-settings", Path("crane.krn")});
         EXPECT_EQ(r.code, 1);
         EXPECT_EQ(r.err, std::string("kbln04ctl: Несоответствие версий юстировочной программы: 01.03 и регистратора: ") +

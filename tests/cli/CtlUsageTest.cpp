@@ -39,6 +39,11 @@ TEST_F(CtlUsageTest, BadUsageExitsWithTwo) {
         {"live", "d.nkp"},
         {"live", "--count", "0"},
         {"live", "--verify"},
+        {"log", "--csv-locale", "de", "d.nkp"},
+        {"log", "--csv-locale", "ru", "--json", "d.nkp"},
+        {"stats", "--csv-locale", "ru", "d.nkp"},
+        {"help", "frobnicate"},
+        {"help", "log", "stats"},
     };
     for (const auto& args : cases) {
         std::string joined;

@@ -66,8 +66,8 @@ protected:
 
 TEST_F(SimBinaryTest, ExitCodesOfTheCommandLine) {
     EXPECT_EQ(RunAndWait("--help"), 0);
-    const char* bad[] = {"--com 0", "--com", "--version 103", "--version 01G3", "--pace x",
-                         "--fault melt", "--blank --settings x.krn", "--frobnicate"};
+    const char* bad[] = {"--com 0",  "--com",        "--firmware 103",          "--firmware 01G3", "--version 0102",
+                         "--pace x", "--fault melt", "--blank --settings x.krn", "--frobnicate"};
     for (const char* args : bad) EXPECT_EQ(RunAndWait(args), 2) << args;
     EXPECT_EQ(RunAndWait("--settings " + Path("missing.krn")), 1);
 }
@@ -110,7 +110,7 @@ TEST_F(SimBinaryTest, ReplacesTheRegistrationOfAKilledSimulator) {
     fs::remove(Path("COM8"));
     fs::create_symlink(othersDevice, Path("COM8"));
 
-    auto next = Start({"--version", "0102"});
+    auto next = Start({"--firmware", "0102"});
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (fs::read_symlink(Path("COM8")) == othersDevice && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -166,7 +166,7 @@ TEST_F(SimBinaryTest, TheClockStartsAtTheComputersTimeUnlessBlankOrAStateGivesOn
 }
 
 TEST_F(SimBinaryTest, AnswersWithTheVersionItIsGiven) {
-    auto simulator = Start({"--version", "0102"});
+    auto simulator = Start({"--firmware", "0102"});
     ASSERT_TRUE(Connect());
     std::uint16_t version = 0;
     ASSERT_TRUE(ReadVersion(version));

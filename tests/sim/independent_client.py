@@ -673,7 +673,7 @@ def main_run(report, binary):
 
 
 def version_run(report, binary):
-    sim, link = start(report, binary, "--blank", "--version", "0102")
+    sim, link = start(report, binary, "--blank", "--firmware", "0102")
     try:
         if link is None:
             return
