@@ -115,7 +115,9 @@ void PrintUsage() {
 // One command's help: its own when it has one, else its lines of the usage.
 void PrintCommandHelp(const Command& command) {
     if (command.printHelp) return command.printHelp();
-    Print(std::string("usage: kbln04ctl ") + command.name + " ...\n\n" + command.usage +
+    // --port is the same for every command that talks to the recorder: the usage names it once.
+    const char* port = command.spec.options.count("--port") ? " [--port N]" : "";
+    Print(std::string("usage: kbln04ctl ") + command.name + port + " ...\n\n" + command.usage +
           "\nOptions, files and exit codes: 'kbln04ctl --help'.\n");
 }
 

@@ -10,7 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth imagemagick fonts-dejavu-core
   dbus-daemon at-spi2-core python3-pyatspi openbox
-  dpkg-dev file desktop-file-utils lintian mandoc
+  dpkg-dev file desktop-file-utils lintian mandoc bash-completion
   python3-markdown
 )
 

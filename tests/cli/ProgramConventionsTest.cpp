@@ -10,7 +10,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "ProgramVersion.h"
 #include "support/TempFolder.h"
@@ -112,6 +116,97 @@ TEST_F(ProgramConventionsTest, TheSimulatorsFirmwareVersionHasANameOfItsOwn) {
     EXPECT_EQ(old.out, "");
     EXPECT_NE(Run(sim_, "--help").out.find("--firmware HHLL"), std::string::npos);
     EXPECT_EQ(Run(sim_, "--firmware 01G3").code, 2);
+}
+
+// Bash's completion as a shell asks it: the words of `line` (a last empty
+// one when it ends in a space) go to the program's completion function, run
+// in `folder`; the answers one a line, sorted.
+constexpr const char* kCompleteLine = R"(source /usr/share/bash-completion/bash_completion
+source "$1/$2"
+COMP_LINE=$3; COMP_POINT=${#COMP_LINE}
+read -ra COMP_WORDS <<<"$COMP_LINE"
+[[ $COMP_LINE == *" " ]] && COMP_WORDS+=("")
+COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+function=$(complete -p "$2" | sed 's/.*-F \([^ ]*\) .*/\1/')
+"$function" "$2" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD-1]}"
+printf '%s\n' "${COMPREPLY[@]}" | sort
+)";
+
+std::vector<std::string> Words(const std::string& text) {
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
+// The options a usage text names: "--json", "-o".
+std::set<std::string> OptionsNamedIn(const std::string& text) {
+    std::set<std::string> options;
+    const std::regex option(R"((^|[\s\[|(])(--[a-z][a-z-]*|-o)\b)");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), option); it != std::sregex_iterator(); ++it)
+        options.insert((*it)[2]);
+    return options;
+}
+
+class CompletionTest : public ProgramConventionsTest {
+protected:
+    void SetUp() override {
+        ProgramConventionsTest::SetUp();
+        if (!fs::exists("/usr/share/bash-completion/bash_completion")) GTEST_SKIP() << "bash-completion is not installed";
+        std::ofstream(folder_.Path() / "complete.sh") << kCompleteLine;
+        for (const char* name : {"crane.krn", "day1.nkp", "notes.txt"}) std::ofstream(folder_.Path() / name);
+    }
+    std::vector<std::string> Complete(const std::string& program, const std::string& line) {
+        const std::string command = "cd '" + folder_.Path().string() + "' && bash complete.sh '" KBLN_COMPLETIONS "' " +
+                                    program + " '" + line + "'";
+        const Ran r = Run("sh", "-c \"" + command + "\"");
+        EXPECT_EQ(r.code, 0) << r.err;
+        return Words(r.out);
+    }
+    std::set<std::string> CompletedOptions(const std::string& program, const std::string& line) {
+        std::set<std::string> options;
+        for (const std::string& word : Complete(program, line))
+            if (word != "--help" && word != "--version") options.insert(word);
+        return options;
+    }
+};
+
+// Each command offered is one kbln04ctl knows, with the options its own help
+// names, and the files of its kind.
+TEST_F(CompletionTest, Kbln04ctlOffersItsCommandsOptionsAndFiles) {
+    std::vector<std::string> commands = Complete("kbln04ctl", "kbln04ctl ");
+    ASSERT_EQ(commands.size(), 14u) << testing::PrintToString(commands);
+    for (const std::string& command : commands) {
+        if (command.rfind("-", 0) == 0 || command == "help") continue;
+        SCOPED_TRACE(command);
+        const Ran help = Ctl("help " + command);
+        EXPECT_EQ(help.code, 0) << help.err;
+        std::set<std::string> named = OptionsNamedIn(help.out);
+        named.erase("--help");
+        EXPECT_EQ(CompletedOptions("kbln04ctl", "kbln04ctl " + command + " -"), named);
+    }
+    const struct {
+        std::string line;
+        std::vector<std::string> offered;
+    } cases[] = {
+        {"kbln04ctl show ", {"crane.krn"}},
+        {"kbln04ctl log ", {"day1.nkp"}},
+        {"kbln04ctl report crane.krn --dump ", {"day1.nkp"}},
+        {"kbln04ctl log --csv-locale ", {"C", "ru"}},
+        {"kbln04ctl help wr", {"write-settings"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Complete("kbln04ctl", c.line), c.offered) << c.line;
+}
+
+// The simulator's options as its usage lists them, and the windowed program's two.
+TEST_F(CompletionTest, TheOtherProgramsOfferTheirOptions) {
+    std::set<std::string> named = OptionsNamedIn(Run(sim_, "--help").out);
+    named.erase("--help");
+    named.erase("--version");
+    EXPECT_EQ(CompletedOptions("kbln04-sim", "kbln04-sim -"), named);
+    EXPECT_EQ(Complete("kbln04-sim", "kbln04-sim --settings "), std::vector<std::string>{"crane.krn"});
+    EXPECT_EQ(Complete("kbln04-sim", "kbln04-sim --fault s"), (std::vector<std::string>{"short-echo", "silent"}));
+    EXPECT_EQ(Complete("kbln04", "kbln04 -"), (std::vector<std::string>{"--help", "--version"}));
 }
 
 }  // namespace
