@@ -1,8 +1,10 @@
 #include "windows/Dialogs.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QUrl>
 
 namespace kbln {
 
@@ -35,13 +37,14 @@ public:
             default: return Answer::Cancel;
         }
     }
-    QString OpenFileName(const QString& folder, const QString& filter) override {
-        return QFileDialog::getOpenFileName(QApplication::activeWindow(), {}, folder, QtFilter(filter));
+    QString OpenFileName(const QString& start, const QString& filter) override {
+        return QFileDialog::getOpenFileName(QApplication::activeWindow(), {}, start, QtFilter(filter));
     }
-    QString SaveFileName(const QString& folder, const QString& filter) override {
-        return QFileDialog::getSaveFileName(QApplication::activeWindow(), {}, folder, QtFilter(filter), nullptr,
+    QString SaveFileName(const QString& start, const QString& filter) override {
+        return QFileDialog::getSaveFileName(QApplication::activeWindow(), {}, start, QtFilter(filter), nullptr,
                                             SaveDialogOptions);
     }
+    bool OpenDocument(const QString& path) override { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
     void Beep() override { QApplication::beep(); }
 };
 

@@ -1,6 +1,6 @@
 #pragma once
-// Every message, question, file dialog and beep of every window goes through
-// here, so that a test can answer them from a script and never blocks.
+// Every message, question, file dialog, beep and shown document of every
+// window goes through here, so that a test can answer them from a script and never blocks.
 
 #include <QString>
 
@@ -20,9 +20,13 @@ public:
     // A confirmation with Yes, No and Cancel.
     virtual Answer AskCancel(const QString& text) = 0;
     // The chosen path, or empty when the dialog was left without a choice.
-    // `filter` is "Description|*.ext".
-    virtual QString OpenFileName(const QString& folder, const QString& filter) = 0;
-    virtual QString SaveFileName(const QString& folder, const QString& filter) = 0;
+    // `start` is the folder the dialog opens in, or for the save dialog a
+    // proposed file in it; `filter` is "Description|*.ext".
+    virtual QString OpenFileName(const QString& start, const QString& filter) = 0;
+    virtual QString SaveFileName(const QString& start, const QString& filter) = 0;
+    // Shows a document (the guide) in the system's viewer for it; false when
+    // the system has none.
+    virtual bool OpenDocument(const QString& path) = 0;
     virtual void Beep() = 0;
 };
 

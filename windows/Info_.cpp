@@ -64,6 +64,19 @@ QGroupBox* Group(const char* name, const char* title, QWidget* parent, QGridLayo
 }
 
 QString FromRecorder(const std::string& bytes) { return QString::fromStdString(Cp1251ToUtf8(bytes)); }
+
+// "КС-55713 зав.1234", or what there is of it.
+QString CraneNameOf(const QString& make, const QString& serial) {
+    const QString m = make.trimmed(), n = serial.trimmed();
+    if (n.isEmpty()) return m;
+    return (m.isEmpty() ? QString() : m + " ") + QStringLiteral("зав.") + n;
+}
+
+QString ReadStored(std::uint16_t address, std::size_t limit) {
+    std::string text;
+    return ReadString(MemSpace::Storage, address, limit, text) ? FromRecorder(text) : QString();
+}
+
 std::string ToRecorder(const QString& text) { return Utf8ToCp1251(text.toStdString()); }
 
 }  // namespace
@@ -135,6 +148,7 @@ void TInfo_Form::ReadFields() {
         std::string text;
         if (ReadString(MemSpace::Storage, f.address, f.readLimit, text)) ShowStored(f.edit, FromRecorder(text));
     }
+    craneName_ = CraneNameOf(Edit1->text(), Edit2->text());
     StaticText12->clear();
     DateTime installed;
     if (ServiceInfoComplete() && ReadClock(MemSpace::Storage, ServiceInstallDate, installed))
@@ -168,6 +182,12 @@ void TInfo_Form::WriteFields() {
     if (!ServiceInfoChanged) return;
     for (const Field& f : fields_) WriteString(MemSpace::Storage, f.address, ToRecorder(f.edit->text()), kEntryLimit);
     WriteClock(MemSpace::Storage, ServiceInstallDate);
+    craneName_ = CraneNameOf(Edit1->text(), Edit2->text());
+}
+
+void TInfo_Form::ReadCraneName() {
+    craneName_ = CraneNameOf(ReadStored(ServiceCraneMake, fields_[0].readLimit),
+                             ReadStored(ServiceCraneSerial, fields_[1].readLimit));
 }
 
 void TInfo_Form::Button2Click() {

@@ -19,6 +19,11 @@ public:
 
     // All of Edit1..Edit8 filled in; the registration number is not required.
     bool ServiceInfoComplete() const;
+    // The crane as the service information names it ("КС-55713 зав.1234"),
+    // as last read from the recorder or written there; empty when it names none.
+    QString CraneName() const { return craneName_; }
+    // Reads only the crane's make and serial number.
+    void ReadCraneName();
 
     QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8, *Edit9;
     QLabel* StaticText12;
@@ -44,6 +49,7 @@ private:
     void Button2Click();
 
     std::array<Field, 9> fields_{};
+    QString craneName_;
 };
 
 }  // namespace kbln

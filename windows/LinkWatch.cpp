@@ -12,6 +12,8 @@
 #include "windows/Dialogs.h"
 #include "windows/Forms.h"
 #include "windows/Progress_.h"
+#include "windows/StatusLine.h"
+#include "windows/Unit1.h"
 
 namespace kbln {
 
@@ -98,6 +100,7 @@ void LinkWatch::Tick() {
 }
 
 void LinkWatch::StartCheck() {
+    TheForms().Form1->Status->SetPort(search_.Port());  // the adapter may have come back as another port
     check_.emplace();
     ShowNotice(CheckingNotice, QStringLiteral("Проверка регистратора"));
     ShowApplicationTitle(ApplicationTitle);

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <utility>
 
@@ -18,11 +19,13 @@
 #include "windows/Forms.h"
 #include "windows/Geometry_.h"
 #include "windows/Gidro_.h"
+#include "windows/Info_.h"
 #include "windows/Just_Dlina_.h"
 #include "windows/Just_Ugol_.h"
 #include "windows/LinkWatch.h"
 #include "windows/MaxVes_.h"
 #include "windows/Sensor_.h"
+#include "windows/StatusLine.h"
 #include "windows/Unit1.h"
 #include "windows/Ves_.h"
 
@@ -41,11 +44,19 @@ TProgress_Form& Progress() { return *TheForms().Progress_Form; }
 std::string CorePath(const QString& path) { return path.toUtf8().toStdString(); }
 QString FromCore(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
+QString& LastFolder() {
+    static QString folder;
+    return folder;
+}
+void RememberFolderOf(const QString& chosen) { LastFolder() = QFileInfo(chosen).absolutePath(); }
+
 // A file name chosen for saving, with its extension, and agreed to replace
 // an existing file; empty when the engineer left the dialog or said No.
-QString ChooseFileToSave(const QString& filter, const std::string& extension) {
-    const QString chosen = TheDialogs().SaveFileName(ProgramFolder(), filter);
+QString ChooseFileToSave(const QString& filter, const std::string& extension, const QString& proposed = {}) {
+    const QString folder = FileDialogFolder();
+    const QString chosen = TheDialogs().SaveFileName(proposed.isEmpty() ? folder : folder + "/" + proposed, filter);
     if (chosen.isEmpty()) return {};
+    RememberFolderOf(chosen);
     const QString path = FromCore(WithExtension(CorePath(chosen), extension));
     if (QFileInfo::exists(path) && !TheDialogs().Ask(kReplace)) return {};
     return path;
@@ -64,6 +75,10 @@ bool AgreedToLoadLength(const QString& path) {
 }
 
 LinkWatch& Watch() { return *TheForms().Form1->LinkWatch1; }
+
+// A transfer that worked says so in the status bar; one that failed keeps its box.
+void TellDone(const QString& done) { TheForms().Form1->Status->Tell(done); }
+QString FileNameOf(const QString& path) { return QFileInfo(path).fileName(); }
 
 // The image goes into the recorder the engineer worked with; into another
 // one taken up after a drop-out only when the engineer agrees, and from then
@@ -98,6 +113,22 @@ QString& PresetFileName() {
 
 QString ProgramFolder() { return QCoreApplication::applicationDirPath(); }
 
+QString FileDialogFolder() {
+    if (!LastFolder().isEmpty() && QFileInfo(LastFolder()).isDir()) return LastFolder();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+void ForgetFileDialogFolder() { LastFolder().clear(); }
+
+QString ProposedSettingsFileName() {
+    QString crane = TheForms().Info_Form->CraneName();
+    if (crane.isEmpty()) return {};
+    // Characters that a file name may not hold on one system or another.
+    for (const QChar c : QStringLiteral("/\\:*?\"<>|")) crane.replace(c, '_');
+    return crane + ".krn";
+}
+
 QString DemoSettingsPathFor(const QString& programFolder) {
     const QString name = QStringLiteral("/_DEMO.krn");
     const QString beside = programFolder + name;
@@ -120,7 +151,10 @@ void ReadSettingsFromRecorder() {
     TheForms().Ves_Form->ClearRecordedMarks();
     TheForms().Form1->FollowServiceInfoConfirmed();
     ShowNewImage();  // whole or in part
-    if (!ok) TheDialogs().Inform(QStringLiteral("Ошибка чтения установок !"));
+    if (ok)
+        TellDone(QStringLiteral("Установки загружены из регистратора"));
+    else
+        TheDialogs().Inform(QStringLiteral("Ошибка чтения установок !"));
 }
 
 bool WriteSettingsToRecorder() {
@@ -129,15 +163,19 @@ bool WriteSettingsToRecorder() {
     Progress().move(Progress().x(), TheForms().Form1->y() - 10);
     const bool ok = WriteSettingsArea(Settings(), Progress().Ui());
     Progress().CloseProgress();
-    if (!ok) TheDialogs().Inform(QStringLiteral("Ошибка записи данных в регистратор !"));
+    if (ok)
+        TellDone(QStringLiteral("Установки записаны в регистратор"));
+    else
+        TheDialogs().Inform(QStringLiteral("Ошибка записи данных в регистратор !"));
     return ok;
 }
 
 void LoadSettingsFile() {
     QString& preset = PresetFileName();
     const bool chosen = preset.isEmpty();
-    if (chosen) preset = TheDialogs().OpenFileName(ProgramFolder(), kSettingsFilter);
+    if (chosen) preset = TheDialogs().OpenFileName(FileDialogFolder(), kSettingsFilter);
     const QString path = std::exchange(preset, QString());
+    if (chosen && !path.isEmpty()) RememberFolderOf(path);
     if (path.isEmpty() || !QFileInfo::exists(path)) {
         TheDialogs().Inform(QStringLiteral("Такого файла нет !"));
         return;
@@ -154,19 +192,21 @@ void LoadSettingsFile() {
     }
     TheForms().Ves_Form->ClearRecordedMarks();
     ShowNewImage();
+    TellDone(QStringLiteral("Установки загружены из файла ") + FileNameOf(path));
     TheDialogs().Beep();
 }
 
 bool SaveSettingsFile() {
-    const QString path = ChooseFileToSave(kSettingsFilter, ".krn");
+    const QString path = ChooseFileToSave(kSettingsFilter, ".krn", ProposedSettingsFileName());
     if (path.isEmpty()) return false;
     Progress().ShowWith(QStringLiteral("Сохранение установок в файле."));
     FileError error;
     const bool saved = SaveSettingsFile(CorePath(path), Settings(), Progress().Ui(), error);
     Progress().CloseProgress();
-    if (saved)
+    if (saved) {
+        TellDone(QStringLiteral("Установки сохранены в файле ") + FileNameOf(path));
         TheDialogs().Beep();
-    else
+    } else
         TheDialogs().Inform(FileErrorText(error));
     return saved;
 }
@@ -178,7 +218,10 @@ void ReadStorageToFile() {
     const ReadoutOutcome outcome = kbln::ReadStorageToFile(CorePath(path), Progress().Ui());
     Progress().CloseProgress();
     switch (outcome.kind) {
-        case ReadoutOutcome::Kind::Done: TheDialogs().Beep(); break;
+        case ReadoutOutcome::Kind::Done:
+            TellDone(QStringLiteral("Данные накопителя записаны в файл ") + FileNameOf(path));
+            TheDialogs().Beep();
+            break;
         case ReadoutOutcome::Kind::ReadFailed:
             TheDialogs().Inform(QStringLiteral("Ошибка чтения из накопителя !") + QString::number(outcome.failedAddress));
             break;

@@ -9,8 +9,18 @@ namespace kbln {
 
 // When not empty, the next LoadSettingsFile loads this path without asking.
 QString& PresetFileName();
-// Where the program lies; the file dialogs open there.
+// Where the program lies; the demo settings are looked for there.
 QString ProgramFolder();
+// Where the file dialogs open: the folder of the file last chosen in one of
+// them, else the user's documents folder (the program's own folder is not
+// the engineer's, and not writable once installed). The last folder is kept
+// for the program's life only: the program keeps no preferences.
+QString FileDialogFolder();
+// Back to the documents folder, as at the program's start (for tests).
+void ForgetFileDialogFolder();
+// The settings file name the save dialog proposes: the crane of the service
+// information ("КС-55713 зав.1234.krn"), empty when it names none.
+QString ProposedSettingsFileName();
 // The demo settings file of a program lying in programFolder: the one beside
 // it when there is one (a build, a copied folder), else the installed one in
 // the package's data folder, <prefix>/share/kbln04 beside <prefix>/bin.

@@ -19,6 +19,7 @@
 #include "windows/Geometry_.h"
 #include "windows/Gidro_.h"
 #include "windows/Gist_.h"
+#include "windows/Help.h"
 #include "windows/Just_Azimut_.h"
 #include "windows/Just_Dlina_.h"
 #include "windows/Just_Ugol_.h"
@@ -27,6 +28,7 @@
 #include "windows/MaxVes_.h"
 #include "windows/Sensor_.h"
 #include "windows/SettingsFlows.h"
+#include "windows/StatusLine.h"
 #include "windows/Test_.h"
 #include "windows/WriteCheck.h"
 #include "windows/Ves_.h"
@@ -75,12 +77,14 @@ QTimer* MakeTimer(QObject* owner, int ms, std::function<void()> tick) {
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
-    setWindowTitle(QStringLiteral("Юстировка регистратора параметров КБ-ЛН-04"));
     BuildPanel();
     BuildMenu();
     ConnectButtons();
-    setFixedSize(PanelWidth + 250, 500);
+    // The panel, the menu and the two rows of the status bar: with its title
+    // bar the window stays within a 1024 × 600 screen.
+    setFixedSize(PanelWidth + 490, 535);
     BuildLinkNotice();
+    Status = new StatusLine(*this);  // gives the window its title too
     Timer1 = MakeTimer(this, 200, [this] { StartupTick(); });
     Timer2 = MakeTimer(this, 1000, [this] { ClockTick(); });
     Timer2->start();  // the clock display runs from the start
@@ -160,9 +164,7 @@ void TForm1::BuildMenu() {
     N8 = AddItem(N1, "N8", "Прочитать данные накопителя в файл", [] { ReadStorageToFile(); });
     QMenu* help = menuBar()->addMenu(QStringLiteral("?"));
     NameControl(*help, "N6", QStringLiteral("Справка и о программе"));
-    N7 = AddItem(help, "N7", "Справка", [] {
-        TheDialogs().Inform(QStringLiteral("Приносим извинения, файл справки еще не готов."));
-    });
+    N7 = AddItem(help, "N7", "Справка", [] { ShowHelp(); });
     About1 = AddItem(help, "About1", "О программе", [] { TheForms().About_Form->ShowAndWait(); });
 }
 

@@ -15,6 +15,7 @@
 namespace kbln {
 
 class LinkWatch;
+class StatusLine;
 
 class TForm1 : public QMainWindow {
 public:
@@ -61,6 +62,7 @@ public:
     QTimer* Timer4;          // panel slide-in, 20 ms
     QLabel* LinkNotice;      // "НЕТ СВЯЗИ С РЕГИСТРАТОРОМ ...", while the link is lost
     LinkWatch* LinkWatch1;   // tells of a lost link and looks for the recorder again
+    StatusLine* Status;      // the port, the recorder, the crane, the link and the unsaved changes
 
     void Button10Click();
     void Button11Click();

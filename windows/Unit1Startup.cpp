@@ -13,9 +13,11 @@
 #include "windows/DateText.h"
 #include "windows/Dialogs.h"
 #include "windows/Forms.h"
+#include "windows/Info_.h"
 #include "windows/LinkWatch.h"
 #include "windows/Sensor_.h"
 #include "windows/SettingsFlows.h"
+#include "windows/StatusLine.h"
 #include "windows/Unit1.h"
 
 namespace kbln {
@@ -56,6 +58,8 @@ void TForm1::StartUp() {
     if (!FindRecorder(find.Ui(), port)) {
         TheDialogs().Inform(QStringLiteral("Не удается установить связь с регистратором ! Проверьте правильность соединений !"));
     } else if (std::uint16_t version = 0; ReadVersion(version)) {
+        Status->SetPort(port);
+        Status->SetRecorderVersion(version);
         if (version == ExpectedVersion)
             LinkReady = true;
         else
@@ -109,6 +113,8 @@ void TForm1::StartupTick() {
     }
     FollowServiceInfoConfirmed();
     Button3->setEnabled(SettingsByteSet(SettingsAddr::LoadByPressure));
+    TheForms().Info_Form->ReadCraneName();  // the status bar and the save dialog name the crane
+    Status->Refresh();
     TheDialogs().Beep();
 }
 

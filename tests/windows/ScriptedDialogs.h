@@ -18,8 +18,11 @@ public:
     std::deque<bool> asks;
     std::deque<Answer> askCancels;
     std::deque<QString> files;
+    bool documentsOpen = true;  // whether the system shows a document
 
-    QStringList shown;  // every message and question, in order
+    QStringList shown;   // every message and question, in order
+    QStringList starts;  // where each file dialog opened: a folder, or a proposed file in it
+    QStringList opened;  // every document shown
     int beeps = 0;
 
     void Inform(const QString& text) override { shown << text; }
@@ -31,13 +34,19 @@ public:
         shown << text;
         return Take(askCancels, Answer::Cancel);
     }
-    QString OpenFileName(const QString&, const QString& filter) override {
+    QString OpenFileName(const QString& start, const QString& filter) override {
         shown << "open: " + filter;
+        starts << start;
         return Take(files, QString());
     }
-    QString SaveFileName(const QString&, const QString& filter) override {
+    QString SaveFileName(const QString& start, const QString& filter) override {
         shown << "save: " + filter;
+        starts << start;
         return Take(files, QString());
+    }
+    bool OpenDocument(const QString& path) override {
+        opened << path;
+        return documentsOpen;
     }
     void Beep() override { ++beeps; }
 

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "windows/Help.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "windows/Dialogs.h"
+#include "windows/SettingsFlows.h"
+
+namespace kbln {
+
+QString GuidePathFor(const QString& programFolder) {
+    const QString name = QStringLiteral("/help/calibration.html");
+    const QString beside = programFolder + name;
+    if (QFileInfo::exists(beside)) return beside;
+    return QDir::cleanPath(programFolder + QStringLiteral("/../share/kbln04") + name);
+}
+
+QString GuidePath() { return GuidePathFor(ProgramFolder()); }
+
+void ShowHelp(const QString& guide) {
+    if (!QFileInfo(guide).isFile()) {
+        TheDialogs().Inform(QStringLiteral("Приносим извинения, файл справки еще не готов."));
+        return;
+    }
+    if (!TheDialogs().OpenDocument(guide))
+        TheDialogs().Inform(QStringLiteral("Не удалось открыть справку в браузере. Она лежит в файле ") +
+                            QDir::toNativeSeparators(guide));
+}
+
+}  // namespace kbln
