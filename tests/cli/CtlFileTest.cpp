@@ -307,6 +307,19 @@ TEST_F(CtlFileTest, LogForARussianSpreadsheet) {
     EXPECT_EQ(Run({"log", "--csv-locale", "C", Path("d.nkp")}).out, Run({"log", Path("d.nkp")}).out);
 }
 
+// A name may hold the separator or a quote: the field is quoted, as a
+// spreadsheet reads it back whole.
+TEST_F(CtlFileTest, RussianLogQuotesANameThatHoldsTheSeparator) {
+    Bytes dump = Dump();
+    const std::string name = Utf8ToCp1251("А;\"Б");
+    dump[S::ChannelNameCopy(0)] = static_cast<std::uint8_t>(name.size());
+    std::copy(name.begin(), name.end(), dump.begin() + S::ChannelNameCopy(0) + 1);
+    WriteBytes(Path("d.nkp"), dump);
+    const CtlResult r = Run({"log", "--csv-locale", "ru", Path("d.nkp")});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(Lines(r.out).at(1), "0;15.03.2024 10:20:30;20,5;10,25;1,25;62,5;180;\"А;\"\"Б, 3\"");
+}
+
 TEST_F(CtlFileTest, LogAndStatsAsJson) {
     WriteBytes(Path("d.nkp"), DumpNamingChannelOne());
     const CtlResult log = Run({"log", "--json", Path("d.nkp")});
