@@ -20,6 +20,11 @@ struct Frame {
     int left = 52, right = 14, top = 12, bottom = 38;
     int Width() const { return size.width - left - right; }
     int Height() const { return size.height - top - bottom; }
+    chart::Box Area() const {
+        return chart::Inside({0, 0, static_cast<long double>(size.width), static_cast<long double>(size.height)},
+                             {static_cast<long double>(left), static_cast<long double>(top),
+                              static_cast<long double>(right), static_cast<long double>(bottom)});
+    }
 };
 
 std::string Num(long double v) {
@@ -28,32 +33,9 @@ std::string Num(long double v) {
     return text;
 }
 
-// 1, 2 or 5 times a power of ten, about a fifth of the span.
-long double TickStep(Range r) {
-    const long double raw = (r.to - r.from) / kTargetTicks;
-    const long double magnitude = std::pow(10.0L, std::floor(std::log10(raw)));
-    const long double n = raw / magnitude;
-    return (n < 1.5L ? 1 : n < 3 ? 2 : n < 7 ? 5 : 10) * magnitude;
-}
-
-// The whole steps inside the range.
-std::vector<long double> Ticks(Range r) {
-    const long double step = TickStep(r);
-    std::vector<long double> ticks;
-    for (long double k = std::ceil(r.from / step - 1e-9L); k * step <= r.to + step * 1e-9L; ++k) ticks.push_back(k * step);
-    return ticks;
-}
-
-// A span of at least some width, rounded out to whole steps: to the steps
-// that the rounded span itself is drawn with, so that its ends are ticks.
-Range Rounded(Range r) {
-    if (!(r.to - r.from > 1e-9L)) r = {r.from - 1, r.to + 1};
-    Range out = r;
-    // A larger step only widens the span, so this settles within a few rounds.
-    for (long double step = TickStep(r), used = 0; step != used; used = step, step = TickStep(out))
-        out = {std::floor(r.from / step + 1e-9L) * step, std::ceil(r.to / step - 1e-9L) * step};
-    return out;
-}
+long double TickStep(Range r) { return chart::TickStep(r, kTargetTicks); }
+std::vector<long double> Ticks(Range r) { return chart::Ticks(r, TickStep(r)); }
+Range Rounded(Range r) { return chart::RoundedOut(r, kTargetTicks); }
 
 Range Span(const std::vector<Series>& series, long double PlotPoint::*axis) {
     Range r{INFINITY, -INFINITY};
@@ -62,14 +44,6 @@ Range Span(const std::vector<Series>& series, long double PlotPoint::*axis) {
             for (const PlotPoint& p : *points) r = {std::min(r.from, p.*axis), std::max(r.to, p.*axis)};
     return r;
 }
-
-struct Scale {
-    Range range;
-    long double from, to;  // pixels
-    long double operator()(long double v) const {
-        return from + (v - range.from) / (range.to - range.from) * (to - from);
-    }
-};
 
 std::string Svg(Size size, const std::string& body) {
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(size.width) + "\" height=\"" +
@@ -89,18 +63,19 @@ std::string LineOf(long double x1, long double y1, long double x2, long double y
 
 // The frame, the grid lines at the ticks, their numbers and the axis names;
 // a bar chart's own labels stand under it instead of x ticks.
-std::string AxesOf(const Frame& f, const Axes& axes, const Scale& sx, const Scale& sy, bool xTicks = true) {
+std::string AxesOf(const Frame& f, const Axes& axes, const chart::Plot& plot, bool xTicks = true) {
+    const chart::Scale &sx = plot.x, &sy = plot.y;
     std::string out = "<rect x=\"" + std::to_string(f.left) + "\" y=\"" + std::to_string(f.top) + "\" width=\"" +
                       std::to_string(f.Width()) + "\" height=\"" + std::to_string(f.Height()) +
                       "\" fill=\"none\" stroke=\"#555\"/>\n";
     if (xTicks)
         for (const long double v : Ticks(sx.range)) {
-            out += LineOf(sx(v), f.top, sx(v), f.top + f.Height(), "stroke=\"#ddd\"");
-            out += Label(sx(v), f.top + f.Height() + 13, TickText(v, TickStep(sx.range)), "middle");
+            out += LineOf(sx.Pixel(v), f.top, sx.Pixel(v), f.top + f.Height(), "stroke=\"#ddd\"");
+            out += Label(sx.Pixel(v), f.top + f.Height() + 13, TickText(v, TickStep(sx.range)), "middle");
         }
     for (const long double v : Ticks(sy.range)) {
-        out += LineOf(f.left, sy(v), f.left + f.Width(), sy(v), "stroke=\"#ddd\"");
-        out += Label(f.left - 4, sy(v) + 4, TickText(v, TickStep(sy.range)), "end");
+        out += LineOf(f.left, sy.Pixel(v), f.left + f.Width(), sy.Pixel(v), "stroke=\"#ddd\"");
+        out += Label(f.left - 4, sy.Pixel(v) + 4, TickText(v, TickStep(sy.range)), "end");
     }
     out += Label(f.left + f.Width() / 2.0L, f.top + f.Height() + 28, axes.xLabel, "middle");
     const long double middle = f.top + f.Height() / 2.0L;
@@ -116,16 +91,16 @@ bool AllPlottable(const std::vector<Series>& series) {
     return true;
 }
 
-std::string Polyline(const std::vector<PlotPoint>& points, const Scale& sx, const Scale& sy, const std::string& colour) {
+std::string Polyline(const std::vector<PlotPoint>& points, const chart::Plot& plot, const std::string& colour) {
     std::string out = "<polyline fill=\"none\" stroke-width=\"1.8\" stroke=\"" + colour + "\" points=\"";
-    for (const PlotPoint& p : points) out += Num(sx(p.x)) + "," + Num(sy(p.y)) + " ";
+    for (const PlotPoint& p : chart::PixelsOf(plot, points)) out += Num(p.x) + "," + Num(p.y) + " ";
     return out + "\"/>\n";
 }
 
-std::string Dots(const std::vector<PlotPoint>& points, const Scale& sx, const Scale& sy, const std::string& colour) {
+std::string Dots(const std::vector<PlotPoint>& points, const chart::Plot& plot, const std::string& colour) {
     std::string out;
-    for (const PlotPoint& p : points)
-        out += "<circle cx=\"" + Num(sx(p.x)) + "\" cy=\"" + Num(sy(p.y)) + "\" r=\"3.2\" fill=\"" + colour +
+    for (const PlotPoint& p : chart::PixelsOf(plot, points))
+        out += "<circle cx=\"" + Num(p.x) + "\" cy=\"" + Num(p.y) + "\" r=\"3.2\" fill=\"" + colour +
                "\" stroke=\"#000\" stroke-width=\"0.8\"/>\n";
     return out;
 }
@@ -172,30 +147,20 @@ std::string ColourKey(const Frame& f, Range values) {
 
 bool Plottable(long double value) { return std::isfinite(value) && std::fabs(value) < kFarBeyondAnyCrane; }
 
-std::string TickText(long double value, long double step) {
-    const int decimals = std::max(0, static_cast<int>(-std::floor(std::log10(step) + 1e-9L)));
-    if (std::fabs(value) < step / 1000) value = 0;  // no "-0"
-    char text[48];
-    std::snprintf(text, sizeof text, "%.*Lf", decimals, value);
-    return text;
-}
-
 std::string LinePlot(const Axes& axes, const std::vector<Series>& series, Size size) {
     if (!AllPlottable(series) || !std::isfinite(Span(series, &PlotPoint::x).from)) return {};
     const Frame f{size};
-    const Scale sx{axes.x.value_or(Rounded(Span(series, &PlotPoint::x))), static_cast<long double>(f.left),
-                   static_cast<long double>(f.left + f.Width())};
-    const Scale sy{axes.y.value_or(Rounded(Span(series, &PlotPoint::y))), static_cast<long double>(f.top + f.Height()),
-                   static_cast<long double>(f.top)};
-    std::string body = AxesOf(f, axes, sx, sy);
+    const chart::Plot plot(f.Area(), axes.x.value_or(Rounded(Span(series, &PlotPoint::x))),
+                           axes.y.value_or(Rounded(Span(series, &PlotPoint::y))));
+    std::string body = AxesOf(f, axes, plot);
     // A nested viewport of the plot area's own clips a curve that leaves it.
     const std::string area = std::to_string(f.left) + " " + std::to_string(f.top) + " " + std::to_string(f.Width()) +
                              " " + std::to_string(f.Height());
     body += "<svg x=\"" + std::to_string(f.left) + "\" y=\"" + std::to_string(f.top) + "\" width=\"" +
             std::to_string(f.Width()) + "\" height=\"" + std::to_string(f.Height()) + "\" viewBox=\"" + area + "\">\n";
-    for (const Series& s : series) body += Polyline(s.curve, sx, sy, s.colour);
+    for (const Series& s : series) body += Polyline(s.curve, plot, s.colour);
     body += "</svg>\n";
-    for (const Series& s : series) body += Dots(s.marks, sx, sy, s.colour);
+    for (const Series& s : series) body += Dots(s.marks, plot, s.colour);
     return Svg(size, body);
 }
 
@@ -206,8 +171,7 @@ std::string HeatMap(const HeatGrid& g, Size size) {
         if (!Plottable(v)) return {};
     Frame f{size};
     f.bottom = 56;
-    const Scale sx{*g.axes.x, static_cast<long double>(f.left), static_cast<long double>(f.left + f.Width())};
-    const Scale sy{*g.axes.y, static_cast<long double>(f.top + f.Height()), static_cast<long double>(f.top)};
+    const chart::Plot plot(f.Area(), *g.axes.x, *g.axes.y);
     const long double span = values.to - values.from > 0 ? values.to - values.from : 1;
     const std::size_t rows = g.cells.size(), columns = g.cells[0].size();
     const long double w = f.Width() / static_cast<long double>(columns), h = f.Height() / static_cast<long double>(rows);
@@ -216,9 +180,9 @@ std::string HeatMap(const HeatGrid& g, Size size) {
         for (std::size_t c = 0; c < columns; ++c)
             body += Rect(f.left + c * w, f.top + f.Height() - (r + 1) * h, w + 0.4L, h + 0.4L,
                          HeatColour((g.cells[r][c] - values.from) / span));
-    body += AxesOf(f, g.axes, sx, sy);
+    body += AxesOf(f, g.axes, plot);
     for (std::size_t k = 0; k < g.nodes.size(); ++k) {
-        const long double x = sx(g.nodes[k].x), y = sy(g.nodes[k].y);
+        const auto [x, y] = plot.PixelOf(g.nodes[k]);
         body += "<circle cx=\"" + Num(x) + "\" cy=\"" + Num(y) + "\" r=\"2.5\" fill=\"#fff\" stroke=\"#000\"/>\n";
         // Inside the frame, beside the node; a dark rim keeps the white figures readable on every colour.
         const bool leftEdge = x < f.left + 20, rightEdge = x > f.left + f.Width() - 20;
@@ -236,15 +200,13 @@ std::string BarChart(const std::vector<Bar>& bars, const std::string& yLabel, Si
     long double top = 0;
     for (const Bar& b : bars) top = std::max(top, b.value);
     const Range yRange = Rounded({0, top > 0 ? top * 1.1L : 1});
-    const Scale sy{yRange, static_cast<long double>(f.top + f.Height()), static_cast<long double>(f.top)};
-    const Scale sx{{0, static_cast<long double>(bars.size())}, static_cast<long double>(f.left),
-                   static_cast<long double>(f.left + f.Width())};
-    std::string body = AxesOf(f, Axes{"", yLabel, {}, {}}, sx, sy, false);
+    const chart::Plot plot(f.Area(), {0, static_cast<long double>(bars.size())}, yRange);
+    std::string body = AxesOf(f, Axes{"", yLabel, {}, {}}, plot, false);
     for (std::size_t k = 0; k < bars.size(); ++k) {
-        const long double x = sx(k) + 2, w = sx(k + 1) - sx(k) - 4, y = sy(bars[k].value);
-        body += Rect(x, y, w, sy(0) - y, bars[k].colour);
-        body += Label(x + w / 2, y - 3, bars[k].mark, "middle", " font-size=\"9\"");
-        body += Label(x + w / 2, f.top + f.Height() + 13, bars[k].label, "middle", " font-size=\"9.5\"");
+        const chart::Box b = chart::BarBox(plot, static_cast<int>(k), bars[k].value, 2);
+        body += Rect(b.left, b.top, b.Width(), b.Height(), bars[k].colour);
+        body += Label((b.left + b.right) / 2, b.top - 3, bars[k].mark, "middle", " font-size=\"9\"");
+        body += Label((b.left + b.right) / 2, f.top + f.Height() + 13, bars[k].label, "middle", " font-size=\"9.5\"");
     }
     return Svg(size, body);
 }

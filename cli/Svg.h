@@ -1,20 +1,18 @@
 #pragma once
 // The report's pictures as inline SVG: line plots, heat maps and a bar chart,
-// with axes, ticks and labels. Labels are plain texts; they are escaped here.
+// with axes, ticks and labels, placed by the chart geometry that the windows'
+// charts are drawn over too. Labels are plain texts; they are escaped here.
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "report/ChartGeometry.h"
+
 namespace kbln::ctl {
 
-struct PlotPoint {
-    long double x, y;
-};
-
-struct Range {
-    long double from = 0, to = 1;
-};
+using PlotPoint = chart::Point;
+using Range = chart::Range;
 
 struct Series {
     std::vector<PlotPoint> curve;  // one line through the points, in their order
@@ -57,7 +55,6 @@ struct Bar {
 };
 std::string BarChart(const std::vector<Bar>& bars, const std::string& yLabel, Size size);
 
-// A number as the axes write it: as many decimals as `step` needs.
-std::string TickText(long double value, long double step);
+using chart::TickText;
 
 }  // namespace kbln::ctl

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ ccache pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n
+  qt6-base-dev qt6-translations-l10n
   clang libclang-rt-14-dev
   xvfb xauth imagemagick fonts-dejavu-core
   dbus-daemon at-spi2-core python3-pyatspi openbox

@@ -1,99 +1,120 @@
 #include "windows/GistHistogram.h"
 
 #include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
 
 #include <algorithm>
-#include <cmath>
-
-#include "settings/OperationLog.h"
 
 namespace kbln {
 
 namespace {
 
 constexpr int kFirstOverloadBar = 10;  // 110 %
+constexpr int kCountIntervals = 5;
 const QColor kNormalBar(0, 128, 0);
 const QColor kOverloadBar(Qt::red);
-// Counts have up to ten digits; the marks show every one of them.
-constexpr int kMarkDigits = 12;
+const QString kTitle = QStringLiteral("Гистограмма загрузки");
 // Room above the highest bar for its mark.
-constexpr double kHeadroom = 1.15;
-constexpr double kSmallestTop = 5;
+constexpr long double kHeadroom = 1.15L;
+constexpr long double kSmallestTop = 5;
+constexpr int kGap = 6;
+// Room beyond the last bar for its percentage below it.
+constexpr int kRightRoom = 18;
 
-// The smallest of 1, 2 and 5 times a power of ten that holds `wanted`.
-double RoundTop(double wanted) {
-    const double magnitude = std::pow(10.0, std::floor(std::log10(wanted)));
-    for (double m : {1.0, 2.0, 5.0})
-        if (m * magnitude >= wanted) return m * magnitude;
-    return 10 * magnitude;
+QFont TitleFont(QFont font) {
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.2);
+    return font;
+}
+
+// A count wider than its bar (ten digits, say) is written smaller, so that
+// the marks of neighbouring bars never run into each other.
+void PaintMark(QPainter& painter, const QString& mark, const QRectF& over) {
+    const QFont normal = painter.font();
+    const double wide = QFontMetricsF(normal).horizontalAdvance(mark);
+    if (wide > over.width() - 2) {
+        QFont smaller = normal;
+        smaller.setPointSizeF(normal.pointSizeF() * (over.width() - 2) / wide);
+        painter.setFont(smaller);
+    }
+    painter.drawText(over, Qt::AlignHCenter | Qt::AlignBottom, mark);
+    painter.setFont(normal);
 }
 
 }  // namespace
 
-// Made with its chart: the view owns that one, while a chart set later would
-// leave the view's default chart to nobody.
-TGistHistogram::TGistHistogram(QWidget* parent) : QChartView(new QChart, parent) {
-    QChart* chart = this->chart();
-    chart->setTitle(QStringLiteral("Гистограмма загрузки"));
-    chart->legend()->hide();
-    chart->setLocalizeNumbers(true);
-    // Room beyond the last bar for its percentage below it.
-    chart->setMargins(QMargins(10, 10, 24, 10));
-
-    Bars = new QBarSet(QString(), chart);
-    // One set draws every bar; the overload bars are its selected ones, in red.
-    Bars->setColor(kNormalBar);
-    Bars->setBorderColor(Qt::black);
-    Bars->setLabelColor(Qt::black);
-    Bars->setSelectedColor(kOverloadBar);
-    for (int bar = 0; bar < HistogramBars; ++bar) Bars->append(0);
-    for (int bar = kFirstOverloadBar; bar < HistogramBars; ++bar) Bars->setBarSelected(bar, true);
-    Series1 = new QBarSeries(chart);
-    Series1->append(Bars);
-    Series1->setBarWidth(1.0);
-    Series1->setLabelsVisible(true);
-    Series1->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-    Series1->setLabelsPrecision(kMarkDigits);
-    chart->addSeries(Series1);
-
-    PercentAxis = new QBarCategoryAxis(chart);
-    for (int bar = 0; bar < HistogramBars; ++bar) PercentAxis->append(QString::number(10 * (bar + 1)) + "%");
-    PercentAxis->setTruncateLabels(false);
-    CountAxis = new QValueAxis(chart);
-    CountAxis->setLabelFormat(QStringLiteral("%.0f"));
-    CountAxis->setTickCount(6);
-    chart->addAxis(PercentAxis, Qt::AlignBottom);
-    chart->addAxis(CountAxis, Qt::AlignLeft);
-    Series1->attachAxis(PercentAxis);
-    Series1->attachAxis(CountAxis);
-
-    setRenderHint(QPainter::Antialiasing);
-    setRubberBand(QChartView::NoRubberBand);
-    Reset();
-}
+TGistHistogram::TGistHistogram(QWidget* parent) : TChartWidget(parent) { Reset(); }
 
 void TGistHistogram::Reset() {
-    chart()->setLocale(QLocale());
-    for (int bar = 0; bar < HistogramBars; ++bar) Bars->replace(bar, 0);
+    counts_.fill(0);
     FitCountAxis();
 }
 
 void TGistHistogram::SetCount(int bar, std::uint32_t count) {
     if (Count(bar) == count) return;
-    Bars->replace(bar, count);
+    counts_.at(static_cast<std::size_t>(bar)) = count;
     FitCountAxis();
 }
 
-std::uint32_t TGistHistogram::Count(int bar) const { return static_cast<std::uint32_t>(Bars->at(bar)); }
-
+// The bars span the horizontal axis, one unit each; the count axis rises
+// from 0 to a round number above the highest bar, with room for its mark.
 void TGistHistogram::FitCountAxis() {
-    double highest = 0;
-    for (int bar = 0; bar < Bars->count(); ++bar) highest = std::max(highest, Bars->at(bar));
-    CountAxis->setRange(0, RoundTop(std::max(kSmallestTop, highest * kHeadroom)));
+    const std::uint32_t highest = *std::ranges::max_element(counts_);
+    const long double top = std::max(kSmallestTop, highest * kHeadroom);
+    SetAxes({{0, HistogramBars}, 0}, {chart::RoundedOut({0, top}, kCountIntervals), kCountIntervals});
+}
+
+QRectF TGistHistogram::BarRect(int bar) const {
+    const chart::Box b = chart::BarBox(Plot(), bar, Count(bar), 0);
+    return QRectF(QPointF(static_cast<double>(b.left), static_cast<double>(b.top)),
+                  QPointF(static_cast<double>(b.right), static_cast<double>(b.bottom)));
+}
+
+QColor TGistHistogram::BarColour(int bar) { return bar >= kFirstOverloadBar ? kOverloadBar : kNormalBar; }
+
+QString TGistHistogram::MarkText(int bar) const { return QLocale().toString(static_cast<qulonglong>(Count(bar))); }
+
+QString TGistHistogram::BarLabel(int bar) { return QString::number(10 * (bar + 1)) + '%'; }
+
+QString TGistHistogram::ShownText() const {
+    QStringList bars;
+    for (int bar = 0; bar < HistogramBars; ++bar) bars << BarLabel(bar) + ' ' + MarkText(bar);
+    return bars.join(QStringLiteral(", "));
+}
+
+// The title over the plot, a line for the marks of the highest bar.
+chart::Margins TGistHistogram::ExtraRoom() const {
+    const QFontMetrics title(TitleFont(font()));
+    return {0, static_cast<long double>(title.height() + kGap), kRightRoom, 0};
+}
+
+void TGistHistogram::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    PaintAxes(painter);
+    const QRectF area = PlotArea();
+    painter.setFont(TitleFont(font()));
+    const QFontMetrics title(painter.font());
+    painter.setPen(palette().windowText().color());
+    painter.drawText(QPointF((width() - title.horizontalAdvance(kTitle)) / 2.0, kGap + title.ascent()), kTitle);
+
+    painter.setFont(font());
+    const QFontMetrics metrics(font());
+    for (int bar = 0; bar < HistogramBars; ++bar) {
+        const QRectF box = BarRect(bar);
+        painter.setPen(QPen(Qt::black, 1));
+        painter.setBrush(BarColour(bar));
+        if (Count(bar) > 0) painter.drawRect(box);
+        const double centre = box.center().x();
+        const QString mark = MarkText(bar), label = BarLabel(bar);
+        PaintMark(painter, mark, {box.left(), box.top() - metrics.height() - 2, box.width(), double(metrics.height())});
+        painter.drawText(QPointF(centre - metrics.horizontalAdvance(label) / 2.0, area.bottom() + 4 + metrics.ascent()),
+                         label);
+    }
 }
 
 void TGistHistogram::mouseDoubleClickEvent(QMouseEvent* event) {
-    QChartView::mouseDoubleClickEvent(event);
+    TChartWidget::mouseDoubleClickEvent(event);
     if (onDoubleClick) onDoubleClick();
 }
 

@@ -3,38 +3,48 @@
 // loading percentages 10 % to 130 %, each with its count on top, green up to
 // 100 % and red for the overloads from 110 % on.
 
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
-#include <QChartView>
-#include <QValueAxis>
+#include <QColor>
+#include <QRectF>
+#include <QString>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 
+#include "settings/OperationLog.h"
+#include "windows/ChartWidget.h"
+
 namespace kbln {
 
-class TGistHistogram : public QChartView {
+class TGistHistogram : public TChartWidget {
 public:
     explicit TGistHistogram(QWidget* parent = nullptr);
 
-    // Every bar back to 0; the counts are marked in the system's number format.
+    // Every bar back to 0.
     void Reset();
     void SetCount(int bar, std::uint32_t count);
-    std::uint32_t Count(int bar) const;
+    std::uint32_t Count(int bar) const { return counts_.at(static_cast<std::size_t>(bar)); }
+
+    // How each bar is drawn: its place, its fill, its count as marked above it
+    // (in the system's number format) and its percentage below it.
+    QRectF BarRect(int bar) const;
+    static QColor BarColour(int bar);
+    QString MarkText(int bar) const;
+    static QString BarLabel(int bar);
+
+    QString ShownText() const override;
 
     std::function<void()> onDoubleClick;
 
-    QBarSeries* Series1;
-    QBarSet* Bars;
-    QBarCategoryAxis* PercentAxis;
-    QValueAxis* CountAxis;
-
 protected:
+    chart::Margins ExtraRoom() const override;
+    void paintEvent(QPaintEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     void FitCountAxis();
+
+    std::array<std::uint32_t, HistogramBars> counts_{};
 };
 
 }  // namespace kbln

@@ -3,15 +3,12 @@
 // table row that the boom length chooses, with a bar at the current radius
 // as high as the current load.
 
-#include <QChartView>
-#include <QFrame>
-#include <QLineSeries>
 #include <QPushButton>
 #include <QTimer>
-#include <QValueAxis>
 
 #include <cstdint>
 
+#include "windows/CapacityChart.h"
 #include "windows/TopWindow.h"
 
 namespace kbln {
@@ -28,15 +25,10 @@ public:
     // The row whose curve is drawn; -1 from each show until the first tick.
     std::int32_t DrawnRow() const { return drawnRow_; }
 
-    static constexpr int BarWidth = 10;
-    static constexpr int MinBarHeight = 4;
     static constexpr long double OverloadPercent = 105;
 
-    QChartView* Chart1;
-    QLineSeries* Series1;    // the capacity curve, red
-    QValueAxis* LeftAxis;    // capacity, t
-    QValueAxis* BottomAxis;  // radius, m
-    QFrame* Shape1;          // the current-load bar: lime, red from 105 %
+    TCapacityChart* Chart1;  // the capacity curve, red
+    QFrame* Shape1;          // the current-load bar on Chart1: lime, red from 105 %
     QTimer* Timer1;          // 300 ms, while the window is shown
     QPushButton* Button1;    // "ЗАКРЫТЬ"
 
@@ -45,13 +37,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void BuildChart();
-    void PlaceAxisTitles(const QRectF& plot);
-    void PlaceLoadBar();
-
     std::int32_t drawnRow_ = -1;
-    QGraphicsSimpleTextItem* capacityTitle_;
-    QGraphicsSimpleTextItem* radiusTitle_;
 };
 
 }  // namespace kbln

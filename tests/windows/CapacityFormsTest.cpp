@@ -2,6 +2,7 @@
 // their stores, the row count, the free text; the chart's curve, the load bar,
 // and the view following the simulated crane with the demo settings.
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 
@@ -414,17 +415,28 @@ protected:
     }
 
     TMaxVesView_Form& View() { return *TheForms().MaxVesView_Form; }
-    QChart& Chart() { return *View().Chart1->chart(); }
-    // A chart position in the coordinates of the bar's parent.
-    QPoint InView(QPointF chartPoint) { return View().Chart1->mapFromScene(Chart().mapToScene(chartPoint)); }
-    QPoint PixelOf(double radius, double capacity) {
-        return InView(Chart().mapToPosition(QPointF(radius, capacity), View().Series1));
-    }
+    TCapacityChart& Chart() { return *View().Chart1; }
+    // A chart pixel in the coordinates of the bar's parent, the chart.
+    QPoint InView(QPointF chartPoint) { return chartPoint.toPoint(); }
+    QPoint PixelOf(double radius, double capacity) { return InView(Chart().PixelOf(QPointF(radius, capacity))); }
     QRect Bar() { return View().Shape1->geometry(); }
     QColor BarColour() { return View().Shape1->palette().color(QPalette::Window); }
     std::vector<QPointF> Curve() {
-        const QList<QPointF> points = View().Series1->points();
+        const QList<QPointF> points = Chart().Points();
         return {points.begin(), points.end()};
+    }
+    // How many pixels across the line the curve is drawn red, through the
+    // middle of the segment between two of its points.
+    int RedAcrossTheLine(const QImage& image, int point) {
+        const QPointF a = Chart().PixelOf(Curve()[point]), b = Chart().PixelOf(Curve()[point + 1]);
+        const QPointF middle = (a + b) / 2, along = b - a;
+        const QPointF across = QPointF(-along.y(), along.x()) / std::hypot(along.x(), along.y());
+        int red = 0;
+        for (double t = -10; t <= 10; t += 0.25) {
+            const QColor c = image.pixelColor((middle + t * across).toPoint());
+            red += c.red() > 200 && c.green() < 90 && c.blue() < 90;
+        }
+        return red / 4;
     }
     static std::vector<QPointF> Expected(std::int32_t row) {
         std::vector<QPointF> points;
@@ -438,14 +450,27 @@ TEST_F(CapacityViewTest, DrawsTheRowsCurveUnderTheTopCapacityOfTheTable) {
     Live(2, 8, 3, 50);
     EXPECT_EQ(Curve(), Expected(2));
     EXPECT_EQ(Curve().size(), 50u);
-    EXPECT_DOUBLE_EQ(View().LeftAxis->min(), 0);
-    EXPECT_NEAR(View().LeftAxis->max(), 1.05 * 25, 1e-9);
-    EXPECT_DOUBLE_EQ(View().BottomAxis->min(), Expected(2).front().x());
-    EXPECT_DOUBLE_EQ(View().BottomAxis->max(), Expected(2).back().x());
-    EXPECT_FALSE(Chart().legend()->isVisible());
-    EXPECT_TRUE(Chart().title().isEmpty());
-    EXPECT_EQ(View().Series1->pen().color(), QColor(Qt::red));
-    EXPECT_EQ(View().Series1->pen().width(), 4);
+    EXPECT_DOUBLE_EQ(static_cast<double>(Chart().YRange().from), 0);
+    EXPECT_NEAR(static_cast<double>(Chart().YRange().to), 1.05 * 25, 1e-9);
+    EXPECT_DOUBLE_EQ(static_cast<double>(Chart().XRange().from), Expected(2).front().x());
+    EXPECT_DOUBLE_EQ(static_cast<double>(Chart().XRange().to), Expected(2).back().x());
+    // The axes' ends are the plot area's corners.
+    const QRectF plot = Chart().PlotArea();
+    EXPECT_EQ(Chart().PixelOf({Expected(2).front().x(), 0}), plot.bottomLeft());
+    EXPECT_EQ(Chart().PixelOf({Expected(2).back().x(), 1.05 * 25}), plot.topRight());
+}
+
+// The curve is painted where its points land: a red line about 4 pixels
+// wide, nothing red beside it.
+TEST_F(CapacityViewTest, TheCurveIsARedLineFourPixelsWide) {
+    Live(2, 8, 3, 50);
+    const QImage image = Chart().grab().toImage();
+    for (const int point : {5, 20, 40}) {
+        SCOPED_TRACE(point);
+        EXPECT_EQ(image.pixelColor(PixelOf(Curve()[point].x(), Curve()[point].y())), QColor(Qt::red));
+        EXPECT_NEAR(RedAcrossTheLine(image, point), TCapacityChart::LineWidth, 1);
+    }
+    EXPECT_NE(image.pixelColor(PixelOf(Curve()[20].x(), Curve()[20].y() + 2)), QColor(Qt::red));
 }
 
 // Radii typed in falling order still give a curve along the rising radius.
@@ -502,7 +527,7 @@ TEST_F(CapacityViewTest, TheBarStandsOnZeroAsHighAsTheLoadAndAtLeastFourPixels) 
 // window's size, rather than within fixed pixels.
 TEST_F(CapacityViewTest, TheBarsPlaceIsHeldWithinThePlot) {
     Live(1, 8, 3, 40);
-    const QRectF plot = Chart().plotArea();
+    const QRectF plot = Chart().PlotArea();
     const QPoint left = InView(plot.bottomLeft()), right = InView(plot.bottomRight());
     const struct {
         long double radius;
@@ -513,9 +538,10 @@ TEST_F(CapacityViewTest, TheBarsPlaceIsHeldWithinThePlot) {
         EXPECT_NEAR(Bar().left() + 5, c.centre, 1) << static_cast<double>(c.radius);
     }
     View().resize(900, 600);
-    ASSERT_TRUE(RunUntil([&] { return Chart().plotArea() != plot; }, 1000));
+    ASSERT_TRUE(RunUntil([&] { return Chart().PlotArea() != plot; }, 1000));
+    EXPECT_NEAR(Bar().left() + 5, PixelOf(8, 0).x(), 1) << "the bar moves with the plot";
     Live(1, 1000, 3, 40);
-    EXPECT_NEAR(Bar().left() + 5, InView(Chart().plotArea().bottomRight()).x(), 1);
+    EXPECT_NEAR(Bar().left() + 5, InView(Chart().PlotArea().bottomRight()).x(), 1);
 }
 
 TEST_F(CapacityViewTest, TheCurveIsRedrawnOnlyWhenTheRowChanges) {
@@ -552,14 +578,32 @@ TEST_F(CapacityViewTest, TheTimerTicksWhileTheWindowIsShown) {
     EXPECT_FALSE(View().Timer1->isActive());
 }
 
+// A screen reader hears the chart's name and what it shows: the curve's ends
+// and, while the bar stands, the current load at its radius.
+TEST_F(CapacityViewTest, TheChartTellsWhatItShows) {
+    Live(1, 8, 3, 40);
+    QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(View().Chart1);
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->role(), QAccessible::Chart);
+    EXPECT_EQ(View().Chart1->accessibleName(), "Грузоподъемность по вылету");
+    const QString first = QLocale().toString(Expected(1).front().y(), 'f', 2);
+    EXPECT_TRUE(chart->text(QAccessible::Name).startsWith("Грузоподъемность по вылету: от " + first + " т на вылете "))
+        << chart->text(QAccessible::Name).toStdString();
+    EXPECT_TRUE(chart->text(QAccessible::Value).endsWith("; текущая загрузка 3,00 т на вылете 8,00 м"))
+        << chart->text(QAccessible::Value).toStdString();
+    TheCraneState().Stale = true;
+    Live(1, 8, 3, 40);
+    EXPECT_FALSE(chart->text(QAccessible::Value).contains("текущая")) << "no bar, no load";
+}
+
 TEST_F(CapacityViewTest, AnEmptyTableStillPlacesTheBarInThePlot) {
     ResetSettings();
     Live(0, 5, 2, 10);
-    const QRect plot(InView(Chart().plotArea().topLeft()), InView(Chart().plotArea().bottomRight()));
+    const QRect plot(InView(Chart().PlotArea().topLeft()), InView(Chart().PlotArea().bottomRight()));
     EXPECT_EQ(Curve().size(), 50u);
     EXPECT_NEAR(Bar().left() + 5, plot.right(), 1);
     EXPECT_GE(Bar().top(), 0);
-    EXPECT_LE(Bar().bottom(), View().Chart1->viewport()->height());
+    EXPECT_LE(Bar().bottom(), Chart().height());
 }
 
 // ---- the view against the simulated crane ----
@@ -587,7 +631,7 @@ protected:
 };
 
 TEST_F(CapacityViewLiveTest, FollowsTheCranesRowRadiusAndLoad) {
-    QChart& chart = *View().Chart1->chart();
+    TCapacityChart& chart = *View().Chart1;
     std::set<std::int32_t> rows;
     std::set<int> places, heights;
     constexpr int kSeconds = 2 * 3600;
@@ -599,11 +643,10 @@ TEST_F(CapacityViewLiveTest, FollowsTheCranesRowRadiusAndLoad) {
         const CraneState& s = TheCraneState();
         ASSERT_EQ(View().DrawnRow(), s.ChartRow) << second << " s";
         const std::uint16_t radii = A::CapacityRow(s.ChartRow) + A::CapacityRowRadii;
-        ASSERT_NEAR(View().Series1->at(0).x(), 0.9 * static_cast<double>(Settings().GetReal24(radii)), 1e-9);
-        const QRectF plot = chart.plotArea();
-        const QPointF at = chart.mapToPosition(QPointF(static_cast<double>(s.Radius), 0), View().Series1);
-        const QPoint centre = View().Chart1->mapFromScene(chart.mapToScene(
-            QPointF(std::clamp(at.x(), plot.left(), plot.right()), at.y())));
+        ASSERT_NEAR(chart.Points().at(0).x(), 0.9 * static_cast<double>(Settings().GetReal24(radii)), 1e-9);
+        const QRectF plot = chart.PlotArea();
+        const QPointF at = chart.PixelOf(QPointF(static_cast<double>(s.Radius), 0));
+        const QPoint centre = QPointF(std::clamp(at.x(), plot.left(), plot.right()), at.y()).toPoint();
         const QRect bar = View().Shape1->geometry();
         ASSERT_NEAR(bar.left() + 5, centre.x(), 1) << second << " s";
         ASSERT_EQ(View().Shape1->palette().color(QPalette::Window),

@@ -3,7 +3,7 @@
 // recorder, the clearings and what they report, and the main window's
 // measurement timer and calibration group while the window is open.
 
-#include <QGraphicsTextItem>
+#include <QAccessible>
 #include <QHeaderView>
 #include <QTest>
 
@@ -109,13 +109,12 @@ protected:
     }
     std::size_t StorageReads() { return SentWithCode(Cmd::ReadStorage).size(); }
 
-    void DoubleClickChart() { QTest::mouseDClick(Gist().Chart1->viewport(), Qt::LeftButton); }
+    void DoubleClickChart() { QTest::mouseDClick(Gist().Chart1, Qt::LeftButton); }
     void DoubleClickLog() { QTest::mouseDClick(Gist().StringGrid1->viewport(), Qt::LeftButton); }
 
     QStringList ChartMarks() {
         QStringList marks;
-        for (QGraphicsItem* item : Gist().Chart1->scene()->items())
-            if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible()) marks << text->toPlainText();
+        for (int bar = 0; bar < HistogramBars; ++bar) marks << Gist().Chart1->MarkText(bar);
         return marks;
     }
 };
@@ -226,8 +225,8 @@ TEST_F(RegistrationCheckTest, TheStatisticsPageShowsTheHistogramAndCounters) {
         QLocale locale;
         QString characteristic, firstMark;
     } cases[] = {
-        // The marks' plain text reads the Russian no-break space between the groups as a space.
-        {QLocale(QLocale::Russian, QLocale::Russia), "3,906  ", "1 001"},
+        // The Russian groups are parted by a no-break space.
+        {QLocale(QLocale::Russian, QLocale::Russia), "3,906  ", "1\u00A0001"},
         {QLocale(QLocale::English, QLocale::UnitedStates), "3.906  ", "1,001"},
     };
     const QLocale before;
@@ -242,13 +241,39 @@ TEST_F(RegistrationCheckTest, TheStatisticsPageShowsTheHistogramAndCounters) {
         EXPECT_TRUE(ChartMarks().contains(c.firstMark)) << ChartMarks().join(" | ").toStdString();
     }
     QLocale::setDefault(before);
-    QBarSet& bars = *Gist().Chart1->Bars;
-    EXPECT_EQ(bars.count(), 13);
-    EXPECT_EQ(Gist().Chart1->PercentAxis->categories().first(), "10%");
-    EXPECT_EQ(Gist().Chart1->PercentAxis->categories().last(), "130%");
-    EXPECT_EQ(bars.color(), QColor(0, 128, 0));
-    EXPECT_EQ(bars.selectedColor(), QColor(Qt::red));
-    for (int bar = 0; bar < 13; ++bar) EXPECT_EQ(bars.isBarSelected(bar), bar >= 10) << "red from 110 %: " << bar;
+    const TGistHistogram& chart = *Gist().Chart1;
+    EXPECT_EQ(chart.BarLabel(0), "10%");
+    EXPECT_EQ(chart.BarLabel(12), "130%");
+    // Side by side from the left of the plot to its right, each from zero as high as its count.
+    const QRectF plot = chart.PlotArea();
+    EXPECT_DOUBLE_EQ(chart.BarRect(0).left(), plot.left());
+    EXPECT_DOUBLE_EQ(chart.BarRect(12).right(), plot.right());
+    const QImage image = Gist().Chart1->grab().toImage();
+    for (int bar = 0; bar < 13; ++bar) {
+        SCOPED_TRACE(bar);
+        const QRectF box = chart.BarRect(bar);
+        if (bar > 0) {
+            EXPECT_DOUBLE_EQ(box.left(), chart.BarRect(bar - 1).right());
+        }
+        EXPECT_NEAR(box.width(), plot.width() / 13, 1e-9);
+        EXPECT_DOUBLE_EQ(box.bottom(), chart.PixelOf({0, 0}).y());
+        EXPECT_DOUBLE_EQ(box.top(), chart.PixelOf({0, 1001.0 + bar}).y());
+        EXPECT_GE(chart.YRange().to, 1013) << "the highest bar in the plot";
+        const QColor colour = bar >= 10 ? QColor(Qt::red) : QColor(0, 128, 0);  // red from 110 %
+        EXPECT_EQ(chart.BarColour(bar), colour);
+        EXPECT_EQ(image.pixelColor(box.center().toPoint()), colour) << "painted so";
+    }
+}
+
+// A screen reader hears the histogram's name and every bar's count.
+TEST_F(RegistrationCheckTest, TheHistogramTellsItsCounts) {
+    for (int i = 0; i < HistogramCounts; ++i) PutLe(Storage(), HistogramCount(0, i), 20 * i, 4);
+    ASSERT_NO_FATAL_FAILURE(Reopen());
+    ASSERT_TRUE(RunUntil([&] { return Gist().Chart1->Count(12) == 260; }, 2000));
+    QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(Gist().Chart1);
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->text(QAccessible::Name), "Гистограмма загрузки: 10% 20, 20% 40, 30% 60, 40% 80, 50% 100, 60% 120, "
+                                              "70% 140, 80% 160, 90% 180, 100% 200, 110% 220, 120% 240, 130% 260");
 }
 
 TEST_F(RegistrationCheckTest, TheCurrentLoadTurnsRedFromTenPercent) {
