@@ -2,6 +2,9 @@
 // registration statistics.
 
 #include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "cli/Args.h"
 #include "cli/Console.h"
