@@ -167,7 +167,9 @@ TEST_F(CtlSpecialFilesTest, ADeviceNodeAtTheTargetIsWrittenInPlaceAndKept) {
 // replace it. Root gets a node of its own.
 TEST_F(CtlSpecialFilesTest, AFullDeviceAtTheTargetFailsAndIsKept) {
     const std::string full = IsRoot() ? Path("full") : "/dev/full";
-    if (IsRoot()) ASSERT_TRUE(MakeMemoryDevice(full, kFullMinor)) << std::strerror(errno);
+    if (IsRoot()) {
+        ASSERT_TRUE(MakeMemoryDevice(full, kFullMinor)) << std::strerror(errno);
+    }
     const CtlResult r = Run({"report", Path("a.krn"), "-o", full});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, "kbln04ctl: " + full + ": No space left on device\n");
