@@ -45,15 +45,23 @@ QHBoxLayout* AddRow(QVBoxLayout* rows) {
     return row;
 }
 
-// A long text loses its middle to fit `width`; its tip holds it whole.
+// Each text names what it tells ("Кран: ...", "Связь есть"), so a screen
+// reader hears it as it stands, whole.
+void ShowText(QLabel& label, const QString& text) {
+    label.setText(text);
+    label.setAccessibleName(text);
+}
+
+// A long text loses its middle to fit `width`; its tip and its accessible name hold it whole.
 void ShowFitted(QLabel& label, const QString& text, int width) {
     label.setText(label.fontMetrics().elidedText(text, Qt::ElideMiddle, width));
     label.setToolTip(text);
+    label.setAccessibleName(text);
 }
 
 // A set mark is also told apart by its colour, but its words say it first.
 void ShowMark(QLabel& mark, bool changed, const QString& changedText, const QString& unchangedText) {
-    mark.setText(changed ? changedText : unchangedText);
+    ShowText(mark, changed ? changedText : unchangedText);
     mark.setStyleSheet(changed ? QStringLiteral("color: #a00000; font-weight: bold;") : QString());
 }
 
@@ -86,6 +94,9 @@ QString PortDevice(int number) {
 }
 
 StatusLine::StatusLine(QMainWindow& window) : QObject(&window), window_(window), timer_(new QTimer(this)) {
+    // The title's marks come and go; a screen reader, and a script that drives
+    // the program, know the window by its caption, and hear the state in the bar.
+    window.setAccessibleName(Caption);
     QStatusBar& bar = *window.statusBar();
     auto* fields = new QWidget(&bar);
     auto* rows = new QVBoxLayout(fields);
@@ -102,8 +113,8 @@ StatusLine::StatusLine(QMainWindow& window) : QObject(&window), window_(window),
     Done = AddField(second, "StatusDone", QStringLiteral("Последняя операция"), 1);
     bar.addWidget(fields, 1);
     bar.setSizeGripEnabled(false);
-    Port->setText(QStringLiteral("Порт: —"));
-    Version->setText(QStringLiteral("Регистратор: —"));
+    ShowText(*Port, QStringLiteral("Порт: —"));
+    ShowText(*Version, QStringLiteral("Регистратор: —"));
     timer_->setInterval(kRefreshMs);
     connect(timer_, &QTimer::timeout, this, [this] { Refresh(); });
     timer_->start();
@@ -112,11 +123,11 @@ StatusLine::StatusLine(QMainWindow& window) : QObject(&window), window_(window),
 
 void StatusLine::SetPort(int number) {
     const QString device = PortDevice(number);
-    Port->setText(QStringLiteral("COM%1").arg(number) + (device.isEmpty() ? QString() : " (" + device + ")"));
+    ShowText(*Port, QStringLiteral("Порт COM%1").arg(number) + (device.isEmpty() ? QString() : " (" + device + ")"));
 }
 
 void StatusLine::SetRecorderVersion(std::uint16_t version) {
-    Version->setText(QStringLiteral("Регистратор ") + TwoDigits(version >> 8) + "." + TwoDigits(version & 0xFF));
+    ShowText(*Version, QStringLiteral("Регистратор ") + TwoDigits(version >> 8) + "." + TwoDigits(version & 0xFF));
 }
 
 void StatusLine::Tell(const QString& done) {
@@ -130,7 +141,7 @@ void StatusLine::Refresh() {
     const SettingsImage& image = Settings();
     ShowMark(*FileMark, image.SettingsModified, FileChanged, FileUnchanged);
     ShowMark(*RecorderMark, image.SettingsPending, RecorderChanged, RecorderUnchanged);
-    Connection->setText(LinkWords());
+    ShowText(*Connection, LinkWords());
     Connection->setStyleSheet(Connection->text() == LinkUp ? QString() : QStringLiteral("color: #a00000; font-weight: bold;"));
     const TInfo_Form* info = TheForms().Info_Form;
     const QString crane = info ? info->CraneName() : QString();

@@ -39,7 +39,7 @@ public:
     // Reads the flags, the link and the crane afresh; the bar's timer does so too.
     void Refresh();
 
-    QLabel* Port;          // "COM1 (/dev/ttyUSB0)"
+    QLabel* Port;          // "Порт COM1 (/dev/ttyUSB0)"
     QLabel* Version;       // "Регистратор 01.03"
     QLabel* Crane;         // "Кран: КС-55713 зав.1234"
     QLabel* Connection;    // "Связь есть", "НЕТ СВЯЗИ" ...

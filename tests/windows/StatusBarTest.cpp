@@ -4,6 +4,7 @@
 // and its lost-link form, the help that opens the guide, and where the file
 // dialogs open and what name the save dialog proposes.
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -66,7 +67,7 @@ protected:
 TEST_F(StatusBarTest, AfterStartUpItNamesThePortTheRecorderTheCraneAndALinkWithNothingChanged) {
     TheCraneIs("КС-55713", "1234");
     StartAtWork(kNow);
-    EXPECT_TRUE(Status().Port->text().startsWith("COM1")) << Status().Port->text().toStdString();
+    EXPECT_TRUE(Status().Port->text().startsWith("Порт COM1")) << Status().Port->text().toStdString();
     EXPECT_EQ(Status().Version->text(), "Регистратор 01.03");
     EXPECT_EQ(Status().Crane->text(), "Кран: КС-55713 зав.1234");
     EXPECT_EQ(Status().Connection->text(), StatusLine::LinkUp);
@@ -83,7 +84,7 @@ TEST_F(StatusBarTest, TheWindowFitsASmallScreenAndTheBarShowsItsLongestTextsWhol
     EXPECT_LE(Main().width(), 1024);
     EXPECT_LE(Main().height() + 30, 600);
     Settings().SettingsModified = Settings().SettingsPending = true;
-    Status().Port->setText("COM16 (/dev/ttyUSB15)");
+    Status().Port->setText("Порт COM16 (/dev/ttyUSB15)");
     Status().Tell("Данные накопителя записаны в файл КС-55713-1К (Ивановец) зав.12345678 2024-03-15.nkp");
     EXPECT_TRUE(Status().Done->text().endsWith(" 05:31")) << "the time stays in sight";
     EXPECT_TRUE(Status().Done->toolTip().contains("2024-03-15.nkp"));
@@ -94,6 +95,9 @@ TEST_F(StatusBarTest, TheWindowFitsASmallScreenAndTheBarShowsItsLongestTextsWhol
         EXPECT_GE(field->width(), field->sizeHint().width());
         EXPECT_LE(field->mapTo(&Main(), QPoint(field->width(), 0)).x(), Main().width());
     }
+    // What a screen reader hears is the whole text, the part given way included.
+    EXPECT_EQ(Status().Done->accessibleName(), Status().Done->toolTip());
+    EXPECT_TRUE(Status().Crane->accessibleName().endsWith("зав.XVN5571301234567890"));
 }
 
 TEST_F(StatusBarTest, EachChangeAndEachTransferThatWorkedShowInTheMarksAndTheWords) {
@@ -144,6 +148,8 @@ TEST_F(StatusBarTest, EachChangeAndEachTransferThatWorkedShowInTheMarksAndTheWor
         step.act();
         EXPECT_EQ(Marks(), step.marks);
         EXPECT_EQ(ShownTitle(), step.title);
+        // Screen readers and the scripts that drive the program know the window by its caption alone.
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(&Main())->text(QAccessible::Name), StatusLine::Caption);
         EXPECT_EQ(Status().Done->text(), step.done.isEmpty() ? before : step.done);
     }
 }
@@ -188,12 +194,12 @@ protected:
     void SetUp() override {
         StatusBarTest::SetUp();
         home_ = qgetenv("HOME");
-        ::setenv("HOME", folder_.Path().c_str(), 1);
+        qputenv("HOME", folder_.Path().string().c_str());
         std::filesystem::create_directory(folder_.Path() / "Documents");
         documents_ = QString::fromStdString(folder_ / "Documents");
     }
     void TearDown() override {
-        ::setenv("HOME", home_.constData(), 1);
+        qputenv("HOME", home_);
         StatusBarTest::TearDown();
     }
     QByteArray home_;
