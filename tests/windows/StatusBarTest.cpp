@@ -187,6 +187,21 @@ TEST_F(StatusBarTest, ALostLinkLeadsTheTitleWholeAndIsNamedInTheBar) {
     EXPECT_EQ(ShownTitle(), "*" + StatusLine::Caption);
 }
 
+#ifndef _WIN32
+// A port registered as COMn is a link to its device: the bar names the device.
+TEST(StatusPortDevice, IsTheDeviceBehindTheRegisteredPort) {
+    TempFolder ports;
+    const QByteArray before = qgetenv("KBLN04_PORT_DIR");
+    ::setenv("KBLN04_PORT_DIR", ports.Path().c_str(), 1);
+    std::filesystem::create_symlink("/dev/null", ports.Path() / "COM7");
+    EXPECT_EQ(PortDevice(7), "/dev/null");
+    if (before.isNull())
+        ::unsetenv("KBLN04_PORT_DIR");
+    else
+        ::setenv("KBLN04_PORT_DIR", before.constData(), 1);
+}
+#endif
+
 // --- the file dialogs --------------------------------------------------------
 
 class FileDialogPlaceTest : public StatusBarTest {
