@@ -55,7 +55,9 @@ protected:
         // reading of the script instead of reading a recorder.
         QObject::disconnect(Main().Timer3, nullptr, nullptr, nullptr);
         QObject::connect(Main().Timer3, &QTimer::timeout, &context_, [this] {
-            if (script_.empty()) return;
+            // Only a measurement under way takes a reading: a tick after
+            // its end, before the test stops the timer, takes none.
+            if (script_.empty() || !Group().Measuring()) return;
             TheCraneState().Load = script_.front();
             script_.pop_front();
         });
