@@ -26,6 +26,8 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKBLN_BUILD_TESTS=OF
   -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
   -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" "${maintainer[@]}" >/dev/null
 cmake --build "$build" --target kbln04 kbln04ctl kbln04-sim kbln04-demo-settings kbln04-manual-pages kbln04-changelog
+# The guide that kbln04's help opens: without its converter the package is not made.
+cmake --build "$build" --target kbln04-guide
 (cd "$build" && cpack -G DEB)
 deb=$(ls "$build"/kbln04_*_amd64.deb)
 # Info tags are told, not failed on.

@@ -6,7 +6,6 @@
 #include <QStatusBar>
 
 #include "link/ClockRecord.h"
-#include "link/Discovery.h"
 #include "link/Pribor_Fun.h"
 #include "settings/AT24WP_Fun.h"
 #include "windows/Bindings.h"
