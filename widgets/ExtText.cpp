@@ -13,25 +13,18 @@ namespace {
 constexpr int kDefaultWidth = 70;
 constexpr int kDefaultHeight = 25;
 
-// Qt asks its factories for each display's accessibility interface; ours
-// goes in with the first display made.
-void InstallAccessibility() {
-    static const bool installed = [] {
-        QAccessible::installFactory(AccessibleExtTextFactory);
-        return true;
-    }();
-    (void)installed;
-}
 }  // namespace
 
 // Short enough for the narrowest display at its font; the same as "нет данных".
 const QString TExtText::NoDataText = QStringLiteral("н/д");
 
 TExtText::TExtText(QWidget* parent) : QLabel(parent), queryTimer_(new QTimer(this)) {
-    InstallAccessibility();
+    InstallExtTextAccessibility();
     // Captions and units are shown as written, never read as markup.
     setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Tab reaches it, so that a screen reader reads it in its turn.
+    setFocusPolicy(Qt::TabFocus);
     resize(kDefaultWidth, kDefaultHeight);
     FitFontToHeight(*this);
     ShowValue();
@@ -50,6 +43,9 @@ void TExtText::ShowValue() {
     if (shown == text()) return;
     setText(shown);
     if (!QAccessible::isActive()) return;
+    // Its accessible name is the shown text: told as a label's text change is.
+    QAccessibleEvent renamed(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&renamed);
     QAccessibleValueChangeEvent changed(this, static_cast<double>(value_));
     QAccessible::updateAccessibility(&changed);
 }

@@ -2,6 +2,7 @@
 
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
+#include <QLabel>
 
 #include <limits>
 
@@ -9,7 +10,36 @@
 
 namespace kbln {
 
+bool HasCaptionLabel(const QWidget& control) {
+    const QWidget* parent = control.parentWidget();
+    if (!parent) return false;
+    for (const QLabel* label : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        if (label->buddy() == &control) return true;
+    return false;
+}
+
 namespace {
+
+constexpr char kHumanNameProperty[] = "kblnHumanName";
+
+// What a screen reader is to hear of a control that shows `shown`.
+QString DataName(const QWidget& control, const QString& humanName, const QString& shown) {
+    if (humanName.isEmpty() || HasCaptionLabel(control)) return shown;
+    return humanName + (humanName.endsWith(':') ? " " : ": ") + shown;
+}
+
+class AccessibleDataLabel final : public QAccessibleWidget {
+public:
+    explicit AccessibleDataLabel(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text kind) const override {
+        const auto& label = *static_cast<const QLabel*>(object());
+        const QString shown = label.text().simplified();
+        if (kind == QAccessible::Value) return shown;
+        if (kind == QAccessible::Name) return DataName(label, label.property(kHumanNameProperty).toString(), shown);
+        return QAccessibleWidget::text(kind);
+    }
+};
 
 class AccessibleExtText final : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
@@ -20,8 +50,14 @@ public:
         return QAccessibleWidget::interface_cast(type);
     }
 
+    // A screen reader speaks a label's name, never its value: the name is
+    // what the display shows. Its caption label, where it has one, is heard
+    // through the labelled-by relation ("Вылет стрелы: 24.53 м"); without
+    // one the display's own human name goes first.
     QString text(QAccessible::Text kind) const override {
-        if (kind == QAccessible::Value) return Display().text().trimmed();
+        const QString shown = Display().text().trimmed();
+        if (kind == QAccessible::Value) return shown;
+        if (kind == QAccessible::Name) return DataName(Display(), Display().accessibleName(), shown);
         return QAccessibleWidget::text(kind);
     }
 
@@ -41,10 +77,28 @@ private:
 
 }  // namespace
 
+void MarkDataLabel(QLabel& label, const QString& humanName) {
+    InstallExtTextAccessibility();
+    label.setProperty(kHumanNameProperty, humanName);
+    label.setAccessibleName(QString());
+}
+
 QAccessibleInterface* AccessibleExtTextFactory(const QString& className, QObject* object) {
-    if (className != QLatin1String(TExtText::staticMetaObject.className()) || !object || !object->isWidgetType())
-        return nullptr;
-    return new AccessibleExtText(static_cast<TExtText*>(object));
+    if (!object || !object->isWidgetType()) return nullptr;
+    if (className == QLatin1String(TExtText::staticMetaObject.className()))
+        return new AccessibleExtText(static_cast<TExtText*>(object));
+    if (className == QLatin1String(QLabel::staticMetaObject.className()) &&
+        object->property(kHumanNameProperty).isValid())
+        return new AccessibleDataLabel(static_cast<QLabel*>(object));
+    return nullptr;
+}
+
+void InstallExtTextAccessibility() {
+    static const bool installed = [] {
+        QAccessible::installFactory(AccessibleExtTextFactory);
+        return true;
+    }();
+    (void)installed;
 }
 
 }  // namespace kbln

@@ -5,13 +5,18 @@
 #include <utility>
 
 #include "link/Commands.h"
+#include "widgets/ExtTextAccessible.h"
 
 namespace kbln {
 
 void NameControl(QWidget& control, const char* name, const QString& humanName) {
     control.setObjectName(QString::fromLatin1(name));
-    control.setAccessibleDescription(QString::fromLatin1(name));
     control.setAccessibleName(humanName);
+}
+
+void NameDataLabel(QLabel& label, const char* name, const QString& humanName) {
+    label.setObjectName(QString::fromLatin1(name));
+    MarkDataLabel(label, humanName);
 }
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption) {

@@ -6,6 +6,7 @@
 // makes every control of the table, names it and wires its init and change
 // handlers, so the window's file reads like its definition.
 
+#include <QLabel>
 #include <QPushButton>
 #include <QString>
 
@@ -20,10 +21,15 @@
 
 namespace kbln {
 
-// A control's name from the window definition goes to its objectName and its
-// accessible description; the human name (its label or caption) to its
-// accessible name, which screen readers speak and automation finds.
+// A control's name from the window definition goes to its objectName, where
+// the code and the tests find it; the human name (its label or caption) to
+// its accessible name, which screen readers speak and automation finds. The
+// definition name never reaches the accessible description: a screen reader
+// reads the description aloud, so it stays empty or a short help text.
 void NameControl(QWidget& control, const char* name, const QString& humanName);
+// A label that shows data (the clock, a notice, an indicator, a count): its
+// accessible name follows the text it shows, after its human name.
+void NameDataLabel(QLabel& label, const char* name, const QString& humanName);
 // A push button with its name and caption.
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption);
 

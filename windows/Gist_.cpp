@@ -92,7 +92,7 @@ QString SpaceName(MemSpace space) {
 
 QLabel* MakeValueBox(QWidget* parent, const char* name, const QString& humanName) {
     auto* box = new QLabel(parent);
-    NameControl(*box, name, humanName);
+    NameDataLabel(*box, name, humanName);
     box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     box->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     box->setMinimumWidth(150);
@@ -150,7 +150,7 @@ void TGist_Form::BuildStatisticsPage() {
     label1->setBuddy(StaticText1);
     label2->setBuddy(StaticText2);
     Label3 = new QLabel(QStringLiteral("Текущая загрузка "), TabSheet1);
-    NameControl(*Label3, "Label3", QStringLiteral("Текущая загрузка"));
+    NameDataLabel(*Label3, "Label3", QString());
     QFont bold = Label3->font();
     bold.setBold(true);
     Label3->setFont(bold);
@@ -211,6 +211,7 @@ void TGist_Form::BuildLogPage() {
     header->viewport()->installEventFilter(this);
 
     Button2 = MakeButton(TabSheet2, "Button2", QStringLiteral("ЗАКРЫТЬ"));
+    Button2->setAccessibleName(QStringLiteral("ЗАКРЫТЬ, ") + TabSheet2->accessibleName());  // one per page
     connect(Button2, &QPushButton::clicked, this, &QWidget::close);
     auto* page = new QVBoxLayout(TabSheet2);
     page->addWidget(StringGrid1, 0, Qt::AlignHCenter);

@@ -85,7 +85,7 @@ void LinkWatch::Lost() {
 void LinkWatch::StartSearch() {
     check_.reset();
     search_ = RecorderSearch{};
-    ShowNotice(LostNotice, QStringLiteral("Нет связи с регистратором"));
+    ShowNotice(LostNotice);
     ShowApplicationTitle(LostTitle());
     TheDialogs().Beep();
     // A step of the search waits out a pause of the port's opening before the next.
@@ -102,7 +102,7 @@ void LinkWatch::Tick() {
 void LinkWatch::StartCheck() {
     TheForms().Form1->Status->SetPort(search_.Port());  // the adapter may have come back as another port
     check_.emplace();
-    ShowNotice(CheckingNotice, QStringLiteral("Проверка регистратора"));
+    ShowNotice(CheckingNotice);
     ShowApplicationTitle(ApplicationTitle);
     timer_->setInterval(kCheckTickMs);
     CheckTick();
@@ -130,7 +130,7 @@ void LinkWatch::Judged(RecorderCheck::Verdict verdict) {
             return;
         case RecorderCheck::Verdict::Other:
             EndCheck();
-            ShowNotice(OtherNotice(search_.Port()), QStringLiteral("Подключён другой регистратор"));
+            ShowNotice(OtherNotice(search_.Port()));
             TheDialogs().Beep();
             return;
     }
@@ -159,9 +159,8 @@ void LinkWatch::TakeUpAttached() {
     HideNotice();
 }
 
-void LinkWatch::ShowNotice(const QString& text, const QString& name) {
+void LinkWatch::ShowNotice(const QString& text) {
     notice_.setText(text);
-    notice_.setAccessibleName(name);
     notice_.show();
     notice_.raise();
 }

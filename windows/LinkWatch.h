@@ -56,7 +56,7 @@ private:
     void StartCheck();
     void Judged(RecorderCheck::Verdict verdict);
     void EndCheck();
-    void ShowNotice(const QString& text, const QString& name);
+    void ShowNotice(const QString& text);
     void HideNotice();
     void KeepLostTitle();
 

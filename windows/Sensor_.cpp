@@ -196,7 +196,7 @@ QWidget* TSens_Form::BuildOneShotInputs() {
         indicator->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         indicator->setAlignment(Qt::AlignCenter);
         indicator->setFixedSize(25, 25);
-        NameControl(*indicator, kIndicators[k].name, QStringLiteral("Канал разовой команды ") + number);
+        NameDataLabel(*indicator, kIndicators[k].name, QStringLiteral("Канал разовой команды ") + number);
         grid->addWidget(indicator, 1, k);
         this->*kIndicators[k].indicator = indicator;
     }

@@ -111,7 +111,7 @@ void TForm1::BuildPanel() {
     NameControl(*GroupBox1, "GroupBox1", GroupBox1->title());
     auto* clockBox = new QVBoxLayout(GroupBox1);
     StaticText1 = new QLabel(QStringLiteral("???"), GroupBox1);
-    NameControl(*StaticText1, "StaticText1", GroupBox1->title());
+    NameDataLabel(*StaticText1, "StaticText1", GroupBox1->title());
     StaticText1->setAlignment(Qt::AlignCenter);
     StaticText1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     StaticText1->setMinimumWidth(PanelWidth - 40);
@@ -141,7 +141,7 @@ void TForm1::BuildPanel() {
 // the crane as well.
 void TForm1::BuildLinkNotice() {
     LinkNotice = new QLabel(centralWidget());
-    NameControl(*LinkNotice, "LinkNotice", QStringLiteral("Нет связи с регистратором"));
+    NameDataLabel(*LinkNotice, "LinkNotice", QString());
     LinkNotice->setText(LinkWatch::LostNotice);
     LinkNotice->setWordWrap(true);
     LinkNotice->setAlignment(Qt::AlignCenter);

@@ -2,6 +2,9 @@
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -206,31 +209,50 @@ TEST_F(ExtTextTest, AutoQueryRunsOnTheRealClock) {
     EXPECT_EQ(queries, stopped);
 }
 
-// A screen reader hears the label as the name and the number as the value;
-// while the display shows no reading, it gets no number either.
-TEST_F(ExtTextTest, TellsScreenReadersItsNumberAndItsLabel) {
+// A screen reader speaks a label's name, not its value: the name is what the
+// display shows, after its human name while no caption label is its buddy;
+// the number is its value, none while the display shows no reading.
+TEST_F(ExtTextTest, TellsScreenReadersTheTextItShowsAndItsNumber) {
     display->setAccessibleName("Длина стрелы:");
-    display->setAccessibleDescription("ExtText2");
     display->SetValueMin(0);
     display->SetValueMax(60);
     display->SetValue(12.5);
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(display);
     ASSERT_NE(accessible, nullptr);
     EXPECT_EQ(accessible->role(), QAccessible::StaticText);
-    EXPECT_EQ(accessible->text(QAccessible::Name), "Длина стрелы:");
-    EXPECT_EQ(accessible->text(QAccessible::Description), "ExtText2");
+    EXPECT_EQ(accessible->text(QAccessible::Name), "Длина стрелы: 12.50 V");
+    EXPECT_TRUE(accessible->text(QAccessible::Description).isEmpty());
     EXPECT_EQ(accessible->text(QAccessible::Value), "12.50 V");
     QAccessibleValueInterface* value = accessible->valueInterface();
     ASSERT_NE(value, nullptr);
     EXPECT_DOUBLE_EQ(value->currentValue().toDouble(), 12.5);
     EXPECT_DOUBLE_EQ(value->minimumValue().toDouble(), 0);
     EXPECT_DOUBLE_EQ(value->maximumValue().toDouble(), 60);
+
+    QLabel caption("Длина стрелы:", &window);
+    caption.setBuddy(display);
+    EXPECT_EQ(accessible->text(QAccessible::Name), "12.50 V") << "the caption is heard through its relation";
+    const auto labelledBy = accessible->relations(QAccessible::Label);
+    ASSERT_EQ(labelledBy.size(), 1);
+    EXPECT_EQ(labelledBy.front().first->object(), &caption);
+
     display->SetAutoQuery(true);  // a live display
     TExtText::SetLiveValuesCurrent([] { return false; });
     display->ShowValue();
+    EXPECT_EQ(accessible->text(QAccessible::Name), TExtText::NoDataText);
     EXPECT_EQ(accessible->text(QAccessible::Value), TExtText::NoDataText);
     EXPECT_TRUE(std::isnan(value->currentValue().toDouble()));
     TExtText::SetLiveValuesCurrent(nullptr);
+}
+
+// A screen reader reads what has the focus: Tab stops at a display in its turn.
+TEST_F(ExtTextTest, TabReachesIt) {
+    auto* before = new QPushButton("ЗАКРЫТЬ", &window);
+    before->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QWidget::setTabOrder(before, display);
+    QTest::keyClick(before, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), display);
 }
 
 }  // namespace

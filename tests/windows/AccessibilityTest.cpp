@@ -2,12 +2,18 @@
 // a human one: screen readers and GUI automation depend on it.
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAbstractItemView>
 #include <QAbstractSlider>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QMap>
+#include <QSet>
+
+#include <functional>
+#include <vector>
 
 #include "tests/windows/ProgramFixture.h"
 #include "windows/About_.h"
@@ -54,14 +60,33 @@ bool MadeByQt(const QWidget& w, const QWidget& window) {
     return qobject_cast<const QAbstractSlider*>(&w) != nullptr;
 }
 
-TEST_F(AccessibilityTest, EveryControlHasItsDefinitionNameAndAHumanName) {
+std::vector<QWidget*> EveryWindow() {
     const Forms& f = TheForms();
-    QWidget* windows[] = {f.Form1,           f.Progress_Form,   f.Geometry_Form,    f.Sens_Form,   f.MaxVes_Form,
-                          f.Gidro_Form,      f.Just_Azimut_Form, f.Just_Dlina_Form, f.Just_Ugol_Form, f.Ves_Form,
-                          f.Vylet_Form,      f.Info_Form,       f.Test_Form,        f.Gist_Form,   f.About_Form,
-                          f.MaxVesView_Form, f.OP_Name_Form,    f.Find_Form};
+    return {f.Form1,           f.Progress_Form,    f.Geometry_Form,   f.Sens_Form,      f.MaxVes_Form,
+            f.Gidro_Form,      f.Just_Azimut_Form, f.Just_Dlina_Form, f.Just_Ugol_Form, f.Ves_Form,
+            f.Vylet_Form,      f.Info_Form,        f.Test_Form,       f.Gist_Form,      f.About_Form,
+            f.MaxVesView_Form, f.OP_Name_Form,     f.Find_Form};
+}
+
+// What a screen reader says for a control: its caption label (the
+// labelled-by relation), then its own name.
+QString Heard(QAccessibleInterface& accessible) {
+    QStringList said;
+    for (const auto& [label, relation] : accessible.relations(QAccessible::Label))
+        said << label->text(QAccessible::Name);
+    said << accessible.text(QAccessible::Name);
+    return said.join(' ').simplified();
+}
+
+void WalkAccessible(QAccessibleInterface* node, const std::function<void(QAccessibleInterface&)>& visit) {
+    if (!node) return;
+    visit(*node);
+    for (int i = 0; i < node->childCount(); ++i) WalkAccessible(node->child(i), visit);
+}
+
+TEST_F(AccessibilityTest, EveryControlHasItsDefinitionNameAndAHumanName) {
     int controls = 0;
-    for (QWidget* window : windows) {
+    for (QWidget* window : EveryWindow()) {
         QStringList names;
         for (QWidget* w : window->findChildren<QWidget*>()) {
             if (!IsControl(*w) || MadeByQt(*w, *window)) continue;
@@ -70,13 +95,80 @@ TEST_F(AccessibilityTest, EveryControlHasItsDefinitionNameAndAHumanName) {
                                             << w->metaObject()->className() << " "
                                             << w->objectName().toStdString());
             EXPECT_FALSE(w->objectName().isEmpty());
-            EXPECT_EQ(w->accessibleDescription(), w->objectName());
+            EXPECT_NE(w->accessibleDescription(), w->objectName()) << "a screen reader would read the definition name";
             EXPECT_FALSE(w->accessibleName().isEmpty());
             EXPECT_FALSE(names.contains(w->objectName())) << "two controls of one window share a name";
             names << w->objectName();
         }
     }
     EXPECT_GT(controls, 30);
+}
+
+// A screen reader reads the description aloud: never a definition name there,
+// anywhere in the accessibility tree of any window.
+TEST_F(AccessibilityTest, NoAccessibleDescriptionIsADefinitionName) {
+    for (QWidget* window : EveryWindow()) {
+        QSet<QString> definitionNames;
+        for (const QObject* o : window->findChildren<QObject*>())
+            if (!o->objectName().isEmpty()) definitionNames.insert(o->objectName());
+        WalkAccessible(QAccessible::queryAccessibleInterface(window), [&](QAccessibleInterface& node) {
+            const QString description = node.text(QAccessible::Description);
+            EXPECT_FALSE(definitionNames.contains(description))
+                << window->windowTitle().toStdString() << ": " << description.toStdString();
+        });
+    }
+}
+
+// Automation finds a control by its human name and a listener tells controls
+// apart by what is said: within a window no two controls sound alike.
+TEST_F(AccessibilityTest, WhatIsHeardOfEachControlIsUniqueWithinItsWindow) {
+    for (QWidget* window : EveryWindow()) {
+        QMap<QString, QString> heardOf;  // what is said -> the definition name
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+            if (!IsControl(*w) || MadeByQt(*w, *window)) continue;
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(w);
+            ASSERT_NE(accessible, nullptr);
+            const QString heard = Heard(*accessible);
+            EXPECT_FALSE(heardOf.contains(heard))
+                << window->windowTitle().toStdString() << ": \"" << heard.toStdString() << "\" is said of both "
+                << heardOf.value(heard).toStdString() << " and " << w->objectName().toStdString();
+            heardOf.insert(heard, w->objectName());
+        }
+    }
+}
+
+// A value display tells what it shows, with its unit, and its caption label
+// is tied to it: a screen reader says "Вылет стрелы: 24.53 м", and "н/д" while
+// the live values are not current.
+TEST_F(AccessibilityTest, TheCalibrationCheckSaysEachCaptionWithTheValueShown) {
+    TheCraneState().Radius = 24.53L;
+    TheCraneState().Stale = false;
+    TTest_Form& check = *TheForms().Test_Form;
+    check.show();
+    const auto heard = [&check] { return Heard(*QAccessible::queryAccessibleInterface(check.ExtText3)); };
+    EXPECT_TRUE(RunUntil([&] { return heard() == QStringLiteral("Вылет стрелы: 24.53 м"); })) << heard().toStdString();
+    TheCraneState().Stale = true;
+    EXPECT_TRUE(RunUntil([&] { return heard() == QStringLiteral("Вылет стрелы: н/д"); })) << heard().toStdString();
+    for (TExtText* display : check.findChildren<TExtText*>()) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(display);
+        EXPECT_EQ(accessible->relations(QAccessible::Label).size(), 1) << display->objectName().toStdString();
+        EXPECT_EQ(accessible->text(QAccessible::Name), display->text().trimmed());
+    }
+}
+
+// Whatever window a display stands in, its name holds the text it shows.
+TEST_F(AccessibilityTest, EveryValueDisplayIsHeardWithTheTextItShows) {
+    int displays = 0;
+    for (QWidget* window : EveryWindow()) {
+        for (TExtText* display : window->findChildren<TExtText*>()) {
+            ++displays;
+            const QString name = QAccessible::queryAccessibleInterface(display)->text(QAccessible::Name);
+            EXPECT_TRUE(name.endsWith(display->text().trimmed()))
+                << window->windowTitle().toStdString() << " " << display->objectName().toStdString() << ": "
+                << name.toStdString();
+        }
+    }
+    EXPECT_GT(displays, 20);
 }
 
 }  // namespace

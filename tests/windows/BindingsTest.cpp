@@ -70,7 +70,7 @@ TEST_F(BindingsTest, EveryControlCarriesItsDefinitionNameAndAHumanName) {
     for (const auto& c : controls) {
         ASSERT_NE(c.control, nullptr) << c.name;
         EXPECT_EQ(c.control->objectName(), c.name);
-        EXPECT_EQ(c.control->accessibleDescription(), c.name);
+        EXPECT_TRUE(c.control->accessibleDescription().isEmpty()) << c.name;
         EXPECT_EQ(c.control->accessibleName(), c.human);
         EXPECT_EQ(form.findChild<QWidget*>(c.name), c.control);
     }

@@ -385,7 +385,7 @@ TEST_F(CapacityTableTest, ControlsAreNamedForAccessibility) {
     };
     for (const auto& c : controls) {
         EXPECT_EQ(c.widget->objectName(), c.name);
-        EXPECT_EQ(c.widget->accessibleDescription(), c.name);
+        EXPECT_TRUE(c.widget->accessibleDescription().isEmpty()) << c.name;
         EXPECT_FALSE(c.widget->accessibleName().isEmpty()) << c.name;
         if (c.human) {
             EXPECT_EQ(c.widget->accessibleName(), QString::fromUtf8(c.human)) << c.name;

@@ -189,7 +189,7 @@ TEST_F(GeometryFormTest, EveryEditShowsItsFieldAndStoresThereWithinItsLimits) {
     Open();
     for (const BindingCase& c : kBindingCases) {
         EXPECT_EQ(Edit(c.name).Value(), own(c)) << c.name;
-        EXPECT_EQ(Edit(c.name).accessibleDescription(), c.name);
+        EXPECT_TRUE(Edit(c.name).accessibleDescription().isEmpty()) << c.name;
         EXPECT_FALSE(Edit(c.name).accessibleName().isEmpty()) << c.name;
     }
     for (const BindingCase& c : kBindingCases) {

@@ -3,6 +3,7 @@
 // rows the crane does not use, the load method, the averaging byte sent to the
 // recorder at once, the rod compensation and the channel names written on close.
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -109,14 +110,14 @@ TEST_F(SensorFormsTest, EveryControlCarriesItsNameAndAHumanOne) {
                            "GroupBox3",     "GroupBox4"};
     for (const char* name : names) {
         auto& control = Find<QWidget>(Sens(), name);
-        EXPECT_EQ(control.accessibleDescription(), name);
-        EXPECT_FALSE(control.accessibleName().isEmpty()) << name;
+        EXPECT_TRUE(control.accessibleDescription().isEmpty()) << name;
+        EXPECT_FALSE(QAccessible::queryAccessibleInterface(&control)->text(QAccessible::Name).isEmpty()) << name;
     }
     EXPECT_EQ(Find<QWidget>(Sens(), "SpinExtEdit4").accessibleName(), "Мин. допуск, Длина стрелы:");
     for (const char* name : {"CheckBox1", "Label25", "SpinExtEdit19", "Button1"})
-        EXPECT_EQ(Find<QWidget>(Gidro(), name).accessibleDescription(), name);
+        EXPECT_TRUE(Find<QWidget>(Gidro(), name).accessibleDescription().isEmpty()) << name;
     for (const char* name : {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7", "Button1"})
-        EXPECT_EQ(Find<QWidget>(Names(), name).accessibleDescription(), name);
+        EXPECT_TRUE(Find<QWidget>(Names(), name).accessibleDescription().isEmpty()) << name;
 }
 
 TEST_F(SensorFormsTest, TheIndicatorsShowBitsOneToSevenOfTheInputs) {
@@ -125,6 +126,9 @@ TEST_F(SensorFormsTest, TheIndicatorsShowBitsOneToSevenOfTheInputs) {
     const char* expected[] = {"o", "1", "1", "1", "1", "1", "o"};
     for (int k = 1; k <= 7; ++k)
         EXPECT_EQ(Find<QLabel>(Sens(), QStringLiteral("StaticText%1").arg(k).toLatin1()).text(), expected[k - 1]) << k;
+    // A screen reader hears each state with its channel.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(Sens().StaticText2)->text(QAccessible::Name),
+              "Канал разовой команды 2: 1");
     // Bit 0 is no input of its own; the indicators follow the load row's query.
     TheCraneState().Inputs = 0x05;
     EXPECT_TRUE(RunUntil([&] { return Sens().StaticText2->text() == "o"; }));

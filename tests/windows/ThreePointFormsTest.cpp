@@ -169,7 +169,7 @@ TEST_F(ThreePointFormsTest, EveryControlCarriesItsNameAndAHumanOne) {
         for (const QString& name : names) {
             const QWidget* control = w.findChild<QWidget*>(name);
             ASSERT_NE(control, nullptr) << name.toStdString();
-            EXPECT_EQ(control->accessibleDescription(), name);
+            EXPECT_TRUE(control->accessibleDescription().isEmpty()) << name.toStdString();
             EXPECT_FALSE(control->accessibleName().isEmpty()) << name.toStdString();
         }
         EXPECT_EQ(w.Label1->text(), "Текущее напряжение датчика:");
