@@ -44,24 +44,27 @@ QHBoxLayout* AddRow(QVBoxLayout* rows) {
     return row;
 }
 
-// Each text names what it tells ("Кран: ...", "Связь есть"), so a screen
-// reader hears it as it stands, whole.
-void ShowText(QLabel& label, const QString& text) {
-    label.setText(text);
+// A long text loses its middle to fit `width` (none: whole); its tip and
+// its accessible name hold it whole. Each text names what it tells ("Кран:
+// ...", "Связь есть"), so a screen reader hears it as it stands. The bar is
+// shown afresh four times a second: only a change reaches the label, so that
+// a screen reader is not told of a new name each time.
+void ShowText(QLabel& label, const QString& text, int width = 0) {
+    if (label.accessibleName() == text) return;
+    label.setText(width ? label.fontMetrics().elidedText(text, Qt::ElideMiddle, width) : text);
+    label.setToolTip(width ? text : QString());
     label.setAccessibleName(text);
 }
 
-// A long text loses its middle to fit `width`; its tip and its accessible name hold it whole.
-void ShowFitted(QLabel& label, const QString& text, int width) {
-    label.setText(label.fontMetrics().elidedText(text, Qt::ElideMiddle, width));
-    label.setToolTip(text);
-    label.setAccessibleName(text);
+// What is not as it should be stands out in colour too, but its words say it first.
+void ShowWarning(QLabel& label, bool warning) {
+    const QString style = warning ? QStringLiteral("color: #a00000; font-weight: bold;") : QString();
+    if (label.styleSheet() != style) label.setStyleSheet(style);
 }
 
-// A set mark is also told apart by its colour, but its words say it first.
 void ShowMark(QLabel& mark, bool changed, const QString& changedText, const QString& unchangedText) {
     ShowText(mark, changed ? changedText : unchangedText);
-    mark.setStyleSheet(changed ? QStringLiteral("color: #a00000; font-weight: bold;") : QString());
+    ShowWarning(mark, changed);
 }
 
 QString TwoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
@@ -132,7 +135,7 @@ void StatusLine::SetRecorderVersion(std::uint16_t version) {
 void StatusLine::Tell(const QString& done) {
     const DateTime now = PcNow();
     const QString text = done + " " + TwoDigits(now.hour) + ":" + TwoDigits(now.minute);
-    ShowFitted(*Done, text, kDoneWidth);  // a long file name gives way, the time stays in sight
+    ShowText(*Done, text, kDoneWidth);  // a long file name gives way, the time stays in sight
     Refresh();
 }
 
@@ -141,10 +144,10 @@ void StatusLine::Refresh() {
     ShowMark(*FileMark, image.SettingsModified, FileChanged, FileUnchanged);
     ShowMark(*RecorderMark, image.SettingsPending, RecorderChanged, RecorderUnchanged);
     ShowText(*Connection, LinkWords());
-    Connection->setStyleSheet(Connection->text() == LinkUp ? QString() : QStringLiteral("color: #a00000; font-weight: bold;"));
+    ShowWarning(*Connection, Connection->text() != LinkUp);
     const TInfo_Form* info = TheForms().Info_Form;
     const QString crane = info ? info->CraneName() : QString();
-    ShowFitted(*Crane, QStringLiteral("Кран: ") + (crane.isEmpty() ? QStringLiteral("—") : crane), kCraneWidth);
+    ShowText(*Crane, QStringLiteral("Кран: ") + (crane.isEmpty() ? QStringLiteral("—") : crane), kCraneWidth);
     ShowTitle();
 }
 
