@@ -259,6 +259,19 @@ TEST_F(FileDialogPlaceTest, TheSaveDialogProposesTheCranesNameWhenTheServiceInfo
     }
 }
 
+TEST_F(FileDialogPlaceTest, TheCraneTypedIntoTheServiceInformationNamesTheFileAndTheBar) {
+    StartAtWork(kNow);
+    TInfo_Form& info = *TheForms().Info_Form;
+    Open(info);
+    Type(*info.Edit1, "КС-45717");
+    Type(*info.Edit2, "77");
+    info.close();  // incomplete: told so, and written all the same
+    Status().Refresh();
+    EXPECT_EQ(Status().Crane->text(), "Кран: КС-45717 зав.77");
+    Main().N5->trigger();
+    EXPECT_EQ(dialogs_->starts.join(" | ").toStdString(), (documents_ + "/КС-45717 зав.77.krn").toStdString());
+}
+
 // --- help ----------------------------------------------------------------------
 
 TEST_F(StatusBarTest, HelpOpensTheGuideBesideTheProgram) {
