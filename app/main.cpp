@@ -5,6 +5,7 @@
 #include "app/CommandLine.h"
 #include "windows/Forms.h"
 #include "windows/Progress_.h"
+#include "windows/ScreenFit.h"
 #include "windows/Translations.h"
 #include "windows/Unit1.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     kbln::InstallRussianQtTranslations();
     kbln::SetApplicationTitle(kbln::ApplicationTitle);
     kbln::CreateForms();
+    kbln::FitOnScreen(*kbln::TheForms().Form1);
     kbln::TheForms().Form1->show();
     const int status = app.exec();
     kbln::DestroyForms();

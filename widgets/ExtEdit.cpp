@@ -1,6 +1,7 @@
 #include "widgets/ExtEdit.h"
 
 #include <QKeyEvent>
+#include <QPainter>
 #include <QStyleOptionFrame>
 
 #include <algorithm>
@@ -129,6 +130,24 @@ void TExtEdit::keyPressEvent(QKeyEvent* event) {
     QLineEdit::keyPressEvent(event);
 }
 
+const QColor TExtEdit::OutlineColour(0x20, 0x20, 0x20);
+
+void TExtEdit::SetOutlined(bool on) {
+    if (on == outlined_) return;
+    outlined_ = on;
+    update();
+}
+
+void TExtEdit::paintEvent(QPaintEvent* event) {
+    QLineEdit::paintEvent(event);
+    if (!outlined_) return;
+    constexpr int kWidth = 2;
+    QPainter painter(this);
+    painter.setPen(QPen(OutlineColour, kWidth));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(rect()).adjusted(kWidth / 2.0, kWidth / 2.0, -kWidth / 2.0, -kWidth / 2.0));
+}
+
 void TExtEdit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
     update();
@@ -177,6 +196,18 @@ void TSpinExtEdit::InitAll(QWidget& window) {
 void TSpinExtEdit::PassAll(QWidget& window) {
     for (const auto& widget : OwnedWidgetsOfExactClass<TSpinExtEdit>(window))
         if (widget) widget->PassOne();
+}
+
+// Up and Down step the value as the arrows of its button do, repeating as
+// the key repeats; the field is not a list to move the cursor through.
+void TSpinExtEdit::keyPressEvent(QKeyEvent* event) {
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
+        if (isEnabled() && !isReadOnly()) event->key() == Qt::Key_Up ? StepUp() : StepDown();
+        event->accept();
+        return;
+    }
+    TExtEdit::keyPressEvent(event);
 }
 
 void TSpinExtEdit::resizeEvent(QResizeEvent* event) {

@@ -6,6 +6,7 @@
 // the window initialises its widgets) and onChangeValue (the shown value has
 // changed).
 
+#include <QColor>
 #include <QLineEdit>
 
 #include <cstdint>
@@ -65,8 +66,15 @@ public:
     static void InitAll(QWidget& window);
     static void PassAll(QWidget& window);
 
+    // A dark frame round the field: a mark that does not rest on its colour
+    // alone, at a contrast of well over 3 : 1 against light colours.
+    bool Outlined() const { return outlined_; }
+    void SetOutlined(bool on);
+    static const QColor OutlineColour;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -80,6 +88,7 @@ private:
     QString valueFormat_ = QStringLiteral("#####0.00");
     std::int32_t queryCod_ = 0;
     std::int32_t valueAdr_ = 0;
+    bool outlined_ = false;
 };
 
 class TSpinExtEdit : public TExtEdit {
@@ -104,6 +113,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void Step(long double amount);

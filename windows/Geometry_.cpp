@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "measure/BoomGeometry.h"
 #include "settings/Layout.h"
@@ -157,6 +158,20 @@ void TGeometry_Form::Build() {
     root->addWidget(Picture);
     root->addLayout(bottom);
     setFixedSize(sizeHint());
+    OrderTabs();
+}
+
+// Tab follows the reading order: the picture's dimensions, then the groups
+// below from left to right and top to bottom, "ЗАКРЫТЬ" last.
+void TGeometry_Form::OrderTabs() {
+    std::vector<QWidget*> order;
+    for (const auto& [edit, dimension] : kOnPicture) order.push_back(this->*edit);
+    order.insert(order.end(), {RadioButton1, RadioButton2, RadioButton3, RadioButton4, Dl_min, Dl_mid, Dl_max, Ug_min,
+                               Ug_mid, Ug_max});
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column) order.push_back(this->*kCells[column][row]);
+    order.push_back(Button1);
+    for (std::size_t k = 1; k < order.size(); ++k) QWidget::setTabOrder(order[k - 1], order[k]);
 }
 
 // The angle points stand left of the matrix, one a row; the length points

@@ -78,6 +78,7 @@ private:
     };
 
     void Build();
+    void OrderTabs();
     QWidget* BuildPointsAndMatrix();
     QWidget* BuildRadioGroups();
     void ConnectRadioButtons();

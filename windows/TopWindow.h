@@ -17,6 +17,13 @@ public:
     // Shows the settings image afresh: at every showing, and when a new image
     // came while the window is open. A window that shows none does nothing.
     virtual void ShowImage() {}
+
+protected:
+    // Fits the window on its screen before it appears (see ScreenFit.h).
+    void showEvent(QShowEvent* event) override;
+    // Escape closes the window as its "ЗАКРЫТЬ" does, with the same checks
+    // and questions; a window without one ignores it.
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 // Left = (screen width - width) div 2, top = (screen height - height - 30) div 2.

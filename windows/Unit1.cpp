@@ -1,6 +1,7 @@
 #include "windows/Unit1.h"
 
 #include <QMenuBar>
+#include <QShortcut>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -152,20 +153,23 @@ void TForm1::BuildLinkNotice() {
 }
 
 void TForm1::BuildMenu() {
-    N1 = menuBar()->addMenu(QStringLiteral("Файл"));
-    NameControl(*N1, "N1", N1->title());
-    N2 = AddItem(N1, "N2", "Загрузить установки из регистратора", [] { ReadSettingsFromRecorder(); });
-    N3 = AddItem(N1, "N3", "Загрузить установки из файла", [] { LoadSettingsFile(); });
-    N5 = AddItem(N1, "N5", "Сохранить установки в файле", [] { SaveSettingsFile(); });
-    N4 = AddItem(N1, "N4", "Записать установки в регистратор", [] {
+    N1 = menuBar()->addMenu(QStringLiteral("&Файл"));
+    NameControl(*N1, "N1", QStringLiteral("Файл"));
+    N2 = AddItem(N1, "N2", "Загрузить установки из &регистратора", [] { ReadSettingsFromRecorder(); });
+    N3 = AddItem(N1, "N3", "Загрузить установки из &файла", [] { LoadSettingsFile(); });
+    N5 = AddItem(N1, "N5", "&Сохранить установки в файле", [] { SaveSettingsFile(); });
+    N4 = AddItem(N1, "N4", "&Записать установки в регистратор", [] {
         if (TheDialogs().Ask(WriteQuestion(QStringLiteral("Вы уверены в правильности установок ?"))))
             WriteSettingsToRecorder();
     });
-    N8 = AddItem(N1, "N8", "Прочитать данные накопителя в файл", [] { ReadStorageToFile(); });
-    QMenu* help = menuBar()->addMenu(QStringLiteral("?"));
+    N8 = AddItem(N1, "N8", "&Прочитать данные накопителя в файл", [] { ReadStorageToFile(); });
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&?"));
     NameControl(*help, "N6", QStringLiteral("Справка и о программе"));
-    N7 = AddItem(help, "N7", "Справка", [] { ShowHelp(); });
-    About1 = AddItem(help, "About1", "О программе", [] { TheForms().About_Form->ShowAndWait(); });
+    N7 = AddItem(help, "N7", "&Справка", [] { ShowHelp(); });
+    // F10 opens the menu bar, as on the engineer's other programs: no step needs the mouse.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this, [this] { menuBar()->setActiveAction(N1->menuAction()); });
+    About1 = AddItem(help, "About1", "&О программе", [] { TheForms().About_Form->ShowAndWait(); });
 }
 
 void TForm1::ConnectButtons() {

@@ -400,6 +400,8 @@ void TVes_Form::Paint(int i, int j, CellState state) {
                           : state == CellState::Selectable ? kSelectable
                                                            : DialogFace(*this);
     Fill(Cell(i, j), colour);
+    // White on the grey face alone is 1.14 : 1; the frame is the cue that is seen.
+    Cell(i, j).SetOutlined(state == CellState::Selectable);
 }
 
 // The load signal of the last query goes into every selectable cell, through

@@ -41,6 +41,24 @@ TEST_F(SpinExtEditTest, StepsByValueStepWithinTheLimits) {
     EXPECT_EQ(log.changes.back(), (Change{spin, 1, 0.75L}));
 }
 
+// The keyboard does what the arrows do: Up and Down step, from typed text too.
+TEST_F(SpinExtEditTest, UpAndDownKeysStepAsTheArrowsDo) {
+    spin->SetValueStep(0.25L);
+    spin->setFocus();
+    QTest::keyClick(spin, Qt::Key_Up);
+    QTest::keyClick(spin, Qt::Key_Up);
+    EXPECT_EQ(spin->Value(), 0.5L);
+    QTest::keyClick(spin, Qt::Key_Down);
+    EXPECT_EQ(spin->Value(), 0.25L);
+    QTest::keyClick(spin, Qt::Key_Down, Qt::KeypadModifier);
+    EXPECT_EQ(spin->Value(), 0.0L);
+    spin->selectAll();
+    TypeText(spin, "0.5");
+    QTest::keyClick(spin, Qt::Key_Up);
+    EXPECT_EQ(spin->Value(), 0.75L);
+    EXPECT_EQ(log.changes.size(), 6u);
+}
+
 TEST_F(SpinExtEditTest, StepsBackToExactlyZero) {
     for (int i = 0; i < 7; ++i) spin->StepUp();
     for (int i = 0; i < 7; ++i) spin->StepDown();

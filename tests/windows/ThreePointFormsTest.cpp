@@ -9,6 +9,7 @@
 #include <QScreen>
 
 #include <array>
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <stdexcept>
@@ -212,7 +213,10 @@ TEST_F(ThreePointFormsTest, AShowQueriesTheLiveVoltageAndLoadsTheReferences) {
         EXPECT_EQ(w.focusWidget(), w.Button4);
         const QSize frame = w.frameGeometry().size();
         const QPoint centred((screen.width() - frame.width()) / 2, (screen.height() - frame.height() - 30) / 2);
-        EXPECT_EQ(w.pos(), c.placesItself ? centred : QPoint(5, 5));
+        // The fixed place is kept where the window fits there, else it moves just inside the screen.
+        const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+        const QPoint fixed(std::min(5, free.right() + 1 - frame.width()), std::min(5, free.bottom() + 1 - frame.height()));
+        EXPECT_EQ(w.pos(), c.placesItself ? centred : fixed);
         EXPECT_LE(frame.width(), 1366);
         EXPECT_LE(frame.height(), 768);
         // The live display follows the crane state at its own pace.

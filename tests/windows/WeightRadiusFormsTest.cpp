@@ -130,9 +130,20 @@ protected:
         for (const CellCase& c : kCells) {
             const QColor expected = selectable[c.i][c.j] ? kWhite : recorded[c.i][c.j] ? kLime : Neutral();
             EXPECT_EQ(Background(Cell(c.i, c.j)), expected) << c.name;
+            EXPECT_EQ(Cell(c.i, c.j).Outlined(), selectable[c.i][c.j]) << c.name;
         }
     }
 };
+
+// The contrast of two colours as the accessibility guidelines reckon it.
+double RelativeLuminance(const QColor& colour) {
+    const auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+}
+double Contrast(const QColor& a, const QColor& b) {
+    const double la = RelativeLuminance(a), lb = RelativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 // --- the weight calibration window: bindings ---------------------------------
 
@@ -265,6 +276,27 @@ TEST_F(WeightRadiusFormsTest, OnlyTheCellsTheBoomStandsAtAreSelectable) {
         EXPECT_EQ(Shown(*Ves().Dlmax), c.threeColumns);
         EXPECT_TRUE(Shown(*Ves().S_min_max));
         Ves().close();
+    }
+}
+
+// White against the grey face is not seen (1.14 : 1): the selectable cell
+// stands in a dark frame that is, against the face and the white alike.
+TEST_F(WeightRadiusFormsTest, TheSelectableCellStandsInAFrameOfAtLeastThreeToOne) {
+    Boom(20.03, 71.5);
+    Open(Ves());
+    ASSERT_TRUE(RunUntil([] { return Ves().Button2->isEnabled(); }));
+    EXPECT_LT(Contrast(kWhite, Neutral()), 3.0) << "the colour alone is no cue";
+    for (const CellCase& c : kCells) {
+        TSpinExtEdit& cell = Cell(c.i, c.j);
+        if (!cell.isVisible()) continue;
+        const QImage shot = cell.grab().toImage();
+        const QColor edge = shot.pixelColor(shot.width() / 2, 1);  // inside the style's own one-pixel line
+        if (c.i == 1 && c.j == 2) {
+            EXPECT_GE(Contrast(edge, Neutral()), 3.0) << c.name;
+            EXPECT_GE(Contrast(edge, kWhite), 3.0) << c.name;
+        } else {
+            EXPECT_GE(Contrast(edge, TExtEdit::OutlineColour), 3.0) << c.name << " is framed, though not selectable";
+        }
     }
 }
 

@@ -1,0 +1,160 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The keyboard does what the mouse does: Escape closes a window as its
+// "ЗАКРЫТЬ" does, the main window's menus open with their mnemonics and F10,
+// Tab follows the reading order, and a number typed as soon as a window opens
+// stays.
+
+#include <QMenuBar>
+#include <QPushButton>
+
+#include <vector>
+
+#include "tests/windows/ProgramFixture.h"
+#include "windows/Geometry_.h"
+#include "windows/Gidro_.h"
+#include "windows/Info_.h"
+#include "windows/Just_Azimut_.h"
+#include "windows/Just_Dlina_.h"
+#include "windows/Just_Ugol_.h"
+#include "windows/MaxVes_.h"
+#include "windows/OP_Name_.h"
+#include "windows/Sensor_.h"
+#include "windows/Test_.h"
+#include "windows/Ves_.h"
+#include "windows/Vylet_.h"
+#include "widgets/ExtEdit.h"
+
+namespace kbln::test {
+namespace {
+
+using KeyboardTest = ProgramFixture;
+
+const QString kClose = QStringLiteral("ЗАКРЫТЬ");
+
+QPushButton& CloseButton(QWidget& window) {
+    for (QPushButton* button : window.findChildren<QPushButton*>())
+        if (button->text() == kClose && button->isVisible()) return *button;
+    throw std::runtime_error("no close button");
+}
+
+// What a close left behind: whether the window stayed and what it said.
+struct Outcome {
+    bool stayed;
+    QStringList shown;
+    int beeps;
+    bool operator==(const Outcome&) const = default;
+};
+
+std::vector<QWidget*> WindowsWithACloseButton() {
+    const Forms& f = TheForms();
+    return {f.Geometry_Form, f.Sens_Form, f.MaxVes_Form, f.Gidro_Form, f.Just_Azimut_Form, f.Just_Dlina_Form,
+            f.Just_Ugol_Form, f.Ves_Form,  f.Vylet_Form,  f.Info_Form,  f.Test_Form,        f.OP_Name_Form};
+}
+
+TEST_F(KeyboardTest, EscapeClosesEachWindowAsItsCloseButtonDoes) {
+    // The length window's voltages out of order: its close refuses and says why.
+    TheForms().Just_Dlina_Form->show();
+    for (TSpinExtEdit* edit : {TheForms().Just_Dlina_Form->X1, TheForms().Just_Dlina_Form->X2,
+                               TheForms().Just_Dlina_Form->X3})
+        edit->SetValue(1);
+    TheForms().Just_Dlina_Form->hide();
+    int closed = 0, refused = 0;
+    for (QWidget* window : WindowsWithACloseButton()) {
+        SCOPED_TRACE(window->windowTitle().toStdString());
+        const auto closeBy = [&](const std::function<void()>& press) {
+            Open(*window);
+            dialogs_->shown.clear();
+            dialogs_->beeps = 0;
+            press();
+            const Outcome outcome{window->isVisible(), dialogs_->shown, dialogs_->beeps};
+            window->hide();
+            return outcome;
+        };
+        const Outcome byButton = closeBy([&] { CloseButton(*window).click(); });
+        const Outcome byEscape = closeBy([&] { QTest::keyClick(window->focusWidget() ? window->focusWidget() : window,
+                                                               Qt::Key_Escape); });
+        EXPECT_EQ(byEscape, byButton) << byEscape.shown.join(" | ").toStdString();
+        if (window == TheForms().Just_Dlina_Form) {
+            EXPECT_TRUE(byEscape.stayed) << "its voltages are out of order";
+            EXPECT_EQ(byEscape.shown, QStringList{QStringLiteral("Юстировка выполнена неправильно ! Повторите !")});
+        }
+        (byEscape.stayed ? refused : closed) += 1;
+    }
+    EXPECT_GT(closed, refused);
+}
+
+// Every menu and item has a mnemonic of its own within its menu, and F10
+// opens the menu bar at "Файл": writing to the recorder needs no mouse.
+TEST_F(KeyboardTest, TheMenusOpenWithMnemonicsAndF10) {
+    std::vector<QAction*> titles;
+    for (QAction* menu : Main().menuBar()->actions()) titles.push_back(menu);
+    const auto checkMnemonics = [](const std::vector<QAction*>& actions) {
+        QList<QKeySequence> keys;
+        for (QAction* a : actions) {
+            if (a->isSeparator()) continue;
+            const QKeySequence key = QKeySequence::mnemonic(a->text());
+            EXPECT_FALSE(key.isEmpty()) << a->text().toStdString();
+            EXPECT_FALSE(keys.contains(key)) << "two items answer " << key.toString().toStdString();
+            keys << key;
+        }
+    };
+    checkMnemonics(titles);
+    for (QAction* title : titles) {
+        ASSERT_NE(title->menu(), nullptr);
+        const auto items = title->menu()->actions();
+        checkMnemonics({items.begin(), items.end()});
+    }
+    EXPECT_EQ(Main().N4->text(), "&Записать установки в регистратор");
+    EXPECT_EQ(Main().N1->accessibleName(), "Файл") << "a screen reader hears no ampersand";
+
+    StartAtWork({2026, 12, 25, 9, 0, 0});
+    Open(Main());
+    QTest::keyClick(&Main(), Qt::Key_F10);
+    EXPECT_EQ(Main().menuBar()->activeAction(), Main().N1->menuAction());
+    EXPECT_TRUE(RunUntil([this] { return Main().N1->isVisible(); }, 1000));
+    Main().N1->hide();
+}
+
+// Tab goes from the picture's dimensions to the groups below and ends at
+// "ЗАКРЫТЬ", as the window reads.
+TEST_F(KeyboardTest, TabInTheBoomWindowFollowsTheReadingOrder) {
+    TGeometry_Form& g = *TheForms().Geometry_Form;
+    Open(g);
+    std::vector<QWidget*> chain;
+    QWidget* w = g.Vylet_0;
+    do {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(&g) && w->isEnabled()) chain.push_back(w);
+        w = w->nextInFocusChain();
+    } while (w != g.Vylet_0);
+    const auto at = [&chain](QWidget* control) { return std::find(chain.begin(), chain.end(), control) - chain.begin(); };
+    const std::vector<QWidget*> onPicture = {g.Vylet_0, g.A, g.B, g.C, g.Alpha, g.Vylet_Norm};
+    for (std::size_t k = 0; k < onPicture.size(); ++k) EXPECT_EQ(at(onPicture[k]), static_cast<long>(k));
+    for (QWidget* below : std::initializer_list<QWidget*>{g.Dl_min, g.Ug_min, g.S_min_min, g.S_max_max})
+        EXPECT_GT(at(below), at(g.Vylet_Norm));
+    EXPECT_LT(at(g.Dl_min), at(g.S_min_min)) << "the length points above the matrix come first";
+    QStringList names;
+    for (QWidget* c : chain) names << c->objectName();
+    EXPECT_EQ(at(g.Button1), static_cast<long>(chain.size()) - 1) << "ЗАКРЫТЬ last: " << names.join(' ').toStdString();
+    // The keys follow the chain.
+    g.Vylet_Norm->setFocus();
+    QTest::keyClick(g.Vylet_Norm, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), chain[onPicture.size()]);
+}
+
+// The window's own setup ends before it takes keys: a number typed at once
+// is not overwritten by it, however long the window stays open.
+TEST_F(KeyboardTest, ANumberTypedAsACalibrationWindowOpensStays) {
+    TThreePointForm& w = *TheForms().Just_Dlina_Form;
+    Open(w);
+    w.X2->setFocus();
+    w.X2->selectAll();
+    for (QChar c : QStringLiteral("2.75")) QTest::sendKeyEvent(QTest::Click, w.X2, Qt::Key_unknown, QString(c), {});
+    QTest::keyClick(w.X2, Qt::Key_Return);
+    EXPECT_EQ(w.X2->Value(), 2.75L);
+    QTest::qWait(700);
+    EXPECT_EQ(w.X2->Value(), 2.75L);
+    EXPECT_EQ(Settings().GetReal24(w.VoltageBindings()[1].field.Address()), 2.75L);
+}
+
+}  // namespace
+}  // namespace kbln::test

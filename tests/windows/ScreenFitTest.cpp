@@ -1,0 +1,140 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Every window fits a 1024 × 600 netbook screen and a 1366 × 768 screen at a
+// scale of 1.5 with every control reachable, and one that fits keeps its
+// size and its place.
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <vector>
+
+#include "tests/windows/ProgramFixture.h"
+#include "windows/About_.h"
+#include "windows/Find_.h"
+#include "windows/Geometry_.h"
+#include "windows/Gidro_.h"
+#include "windows/Gist_.h"
+#include "windows/Info_.h"
+#include "windows/Just_Azimut_.h"
+#include "windows/Just_Dlina_.h"
+#include "windows/Just_Ugol_.h"
+#include "windows/MaxVesView_.h"
+#include "windows/MaxVes_.h"
+#include "windows/OP_Name_.h"
+#include "windows/Progress_.h"
+#include "windows/ScreenFit.h"
+#include "windows/Sensor_.h"
+#include "windows/Test_.h"
+#include "windows/Ves_.h"
+#include "windows/Vylet_.h"
+
+namespace kbln::test {
+namespace {
+
+using ScreenFitTest = ProgramFixture;
+
+// The free area in the program's pixels, a panel of 32 device pixels at the
+// bottom of the screen taken off.
+const struct ScreenCase {
+    const char* name;
+    QRect area;
+} kScreens[] = {
+    {"1024 × 600", QRect(0, 0, 1024, 600 - 32)},
+    {"1366 × 768 at 1.5", QRect(0, 0, 1366 * 2 / 3, (768 - 32) * 2 / 3)},
+};
+
+// What the fit allows for the frame before a window was first shown.
+constexpr int kTitleBar = 30;
+
+std::vector<QWidget*> EveryWindow() {
+    const Forms& f = TheForms();
+    return {f.Form1,           f.Progress_Form,    f.Geometry_Form,   f.Sens_Form,      f.MaxVes_Form,
+            f.Gidro_Form,      f.Just_Azimut_Form, f.Just_Dlina_Form, f.Just_Ugol_Form, f.Ves_Form,
+            f.Vylet_Form,      f.Info_Form,        f.Test_Form,       f.Gist_Form,      f.About_Form,
+            f.MaxVesView_Form, f.OP_Name_Form,     f.Find_Form};
+}
+
+bool IsControl(const QWidget& w) {
+    return (qobject_cast<const QAbstractButton*>(&w) || qobject_cast<const QLineEdit*>(&w)) &&
+           !w.objectName().startsWith(QLatin1String("qt_"));
+}
+
+// The window's frame as the platform tells it, or with the title bar allowed for.
+QRect FrameOf(const QWidget& window) {
+    if (window.frameGeometry() != window.geometry()) return window.frameGeometry();
+    return QRect(window.pos(), window.size()).adjusted(0, 0, 0, kTitleBar);
+}
+
+TEST_F(ScreenFitTest, EveryWindowFitsWithEveryControlReachable) {
+    for (const ScreenCase& screen : kScreens) {
+        if (&screen != kScreens) {  // each screen with windows fresh from the start
+            TearDown();
+            SetUp();
+        }
+        for (QWidget* window : EveryWindow()) {
+            SCOPED_TRACE(testing::Message() << screen.name << ": " << window->windowTitle().toStdString());
+            window->move(30, 20);
+            FitInto(*window, screen.area);
+            window->show();
+            FitInto(*window, screen.area);  // shown, as its own show does it
+            const QRect frame = FrameOf(*window);
+            EXPECT_TRUE(screen.area.contains(frame)) << frame.x() << ", " << frame.y() << ": " << frame.width() << " × "
+                                                     << frame.height();
+            auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("qt_screenfit_scrollarea"));
+            if (scroll) {  // as large as its contents or the area, whichever is less
+                const QSize contents = scroll->widget()->size();
+                EXPECT_GE(window->width(), std::min(contents.width(), screen.area.width()) - 20);
+                EXPECT_GE(window->height(), std::min(contents.height(), screen.area.height() - kTitleBar) - 20);
+            }
+            for (QWidget* control : window->findChildren<QWidget*>()) {
+                if (!IsControl(*control) || !control->isVisibleTo(window)) continue;
+                if (scroll && scroll->widget()->isAncestorOf(control)) scroll->ensureWidgetVisible(control, 0, 0);
+                const QRect at(control->mapTo(window, QPoint(0, 0)), control->size());
+                EXPECT_TRUE(window->rect().contains(at)) << control->objectName().toStdString() << " cannot be reached";
+            }
+            window->hide();
+        }
+    }
+}
+
+// The boom window of 834 × 618 scrolls on the netbook, with "ЗАКРЫТЬ" in
+// reach; the check window fits and stays where the load chart's button puts it.
+TEST_F(ScreenFitTest, AWindowTooLargeScrollsOneThatFitsKeepsItsSizeAndPlace) {
+    const QRect netbook = kScreens[0].area;
+    TGeometry_Form& boom = *TheForms().Geometry_Form;
+    boom.move(30, 20);
+    FitInto(boom, netbook);
+    auto* scroll = boom.findChild<QScrollArea*>(QStringLiteral("qt_screenfit_scrollarea"));
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_LE(boom.height() + kTitleBar, netbook.height());
+    EXPECT_EQ(boom.pos(), QPoint(30, 0)) << "moved only as far as it must";
+    boom.show();
+    scroll->ensureWidgetVisible(boom.Button1);
+    EXPECT_TRUE(boom.rect().contains(QRect(boom.Button1->mapTo(&boom, QPoint(0, 0)), boom.Button1->size())));
+
+    TTest_Form& check = *TheForms().Test_Form;
+    check.move(30, 20);
+    const QSize size = check.size();
+    FitInto(check, netbook);
+    EXPECT_EQ(check.pos(), QPoint(30, 20));
+    EXPECT_EQ(check.size(), size);
+    EXPECT_EQ(check.findChild<QScrollArea*>(QStringLiteral("qt_screenfit_scrollarea")), nullptr);
+}
+
+// A window is never placed off the area: centred above its top or beyond its
+// right edge, it comes back just inside.
+TEST_F(ScreenFitTest, NoWindowIsPlacedOffTheScreen) {
+    TTest_Form& check = *TheForms().Test_Form;
+    const QRect netbook = kScreens[0].area;
+    for (const QPoint off : {QPoint(-50, -40), QPoint(2000, 900), QPoint(500, -3)}) {
+        check.move(off);
+        FitInto(check, netbook);
+        EXPECT_TRUE(netbook.contains(FrameOf(check))) << off.x() << ", " << off.y();
+    }
+}
+
+}  // namespace
+}  // namespace kbln::test
