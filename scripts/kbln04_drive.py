@@ -75,6 +75,18 @@ def control(win, name):
     return find(win, name, lambda c: c.description == name)
 
 
+def control_named(win, human, enabled=False):
+    """The control a person knows by its human name (its accessible name)."""
+    found = find(win, human, lambda c: c.name == human and c.getRole() in CONTROL_ROLES)
+    if not enabled:
+        return found
+    return wait_for(f"{human} enabled", lambda: found if found.getState().contains(pyatspi.STATE_ENABLED) else None)
+
+
+def press_named(win, human):
+    control_named(win, human, enabled=True).queryAction().doAction(0)
+
+
 def enabled_control(win, name):
     target = control(win, name)
     return wait_for(f"{name} enabled",

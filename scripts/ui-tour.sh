@@ -4,6 +4,8 @@
 # control found by its name through the accessibility interface (AT-SPI),
 # takes a screenshot of the screen and writes the window's accessibility tree,
 # checking that every control is named. Usage: scripts/ui-tour.sh [OUT] [BUILD]
+# KBLN_TOUR_SCREEN (WIDTHxHEIGHT), KBLN_TOUR_SCALE (Qt's scale factor) and
+# KBLN_TOUR_WALK (another walk of scripts/, such as screen_fit_tour.py) vary it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=$(realpath -m "${1:-build/tour}")
@@ -16,7 +18,7 @@ trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 export KBLN04_PORT_DIR="$work/ports"
 mkdir -p "$KBLN04_PORT_DIR"
 display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1366x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb "$display" -screen 0 "${KBLN_TOUR_SCREEN:-1366x768}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
 export DISPLAY=$display
 # The whole tour runs on a private session bus with its own accessibility bus.
 dbus-run-session -- bash -c '
@@ -27,6 +29,6 @@ dbus-run-session -- bash -c '
   sleep 1
   "$0/kbln04-sim" --com 3 --settings "$0/_DEMO.krn" --speed 60 >"$1/sim.log" 2>&1 &
   for _ in $(seq 50); do [ -e "$KBLN04_PORT_DIR/COM3" ] && break; sleep 0.1; done
-  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$0/kbln04" >"$1/kbln04.log" 2>&1 &
-  /usr/bin/python3 -B scripts/ui_tour.py "$2"
+  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_SCALE_FACTOR="${KBLN_TOUR_SCALE:-1}" "$0/kbln04" >"$1/kbln04.log" 2>&1 &
+  /usr/bin/python3 -B "scripts/${KBLN_TOUR_WALK:-ui_tour.py}" "$2"
 ' "$bin" "$work" "$out"
