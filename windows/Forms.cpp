@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -89,7 +90,13 @@ void DestroyForms() {
 
 void TopWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!event->spontaneous()) FitOnScreen(*this);
+    if (event->spontaneous()) return;
+    FitOnScreen(*this);
+    // The window manager frames a new window a moment after it is mapped.
+    constexpr int kFramedMs = 300;
+    QTimer::singleShot(kFramedMs, this, [this] {
+        if (isVisible()) FitOnScreen(*this);
+    });
 }
 
 void TopWindow::keyPressEvent(QKeyEvent* event) {

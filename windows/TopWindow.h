@@ -19,7 +19,9 @@ public:
     virtual void ShowImage() {}
 
 protected:
-    // Fits the window on its screen before it appears (see ScreenFit.h).
+    // Fits the window on its screen before it appears (see ScreenFit.h), and
+    // once more when the window manager has framed it: only then is the
+    // height of its title bar known.
     void showEvent(QShowEvent* event) override;
     // Escape closes the window as its "ЗАКРЫТЬ" does, with the same checks
     // and questions; a window without one ignores it.
