@@ -1,9 +1,11 @@
 """Drives a running kbln04 through the accessibility interface (AT-SPI) as an
-engineer would: finds its windows by caption and its controls by their
-definition names (the accessible description), presses and clicks them, types
-into fields, chooses menu items, answers message boxes, photographs the
-screen and checks that every control of a window carries its name and a
-human name. Used by the scripts that walk the program on a virtual screen."""
+engineer would: finds its windows by caption and its controls by their human
+names (the accessible name; control() still looks for a definition name in
+the accessible description, which the program no longer puts there), presses
+and clicks them, types into fields, chooses menu items, answers message
+boxes, photographs the screen and checks that every control of a window
+carries a human name. Used by the scripts that walk the program on a virtual
+screen."""
 
 import subprocess
 import time
@@ -211,7 +213,7 @@ def tree(win):
         is_control = acc.getRole() in CONTROL_ROLES
         # The parts Qt makes inside a control (a table's cells, a field's
         # scroll bars) belong to that control.
-        if is_control and not inside_control and showing(acc) and not (acc.name and acc.description):
+        if is_control and not inside_control and showing(acc) and not acc.name:
             unnamed.append(lines[-1].strip())
         for child in acc:
             if child is not None:
