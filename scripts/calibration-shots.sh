@@ -34,10 +34,13 @@ changed=$(diff data/demo-crane.txt "$work/new-crane.txt" | grep -c '^>' || true)
 [ "$changed" -eq 6 ] || { echo "data/demo-crane.txt: not the six lines expected" >&2; exit 1; }
 "$bin/kbln04-mkkrn" "$work/new-crane.txt" "$work/new-crane.krn" >/dev/null
 
-# The program in a folder of its own, as installed: the save dialog opens
-# there and the guide's settings file is saved there.
+# The program in a folder of its own, as installed, and an engineer's home of
+# its own: the save dialog opens in its documents folder, where the guide's
+# settings file is saved.
 mkdir "$work/kbln04"
 cp "$bin/kbln04" "$bin/_DEMO.krn" "$work/kbln04/"
+export HOME="$work/home"
+mkdir -p "$HOME/Documents"
 
 export KBLN04_PORT_DIR="$work/ports"
 mkdir -p "$KBLN04_PORT_DIR"
@@ -59,6 +62,6 @@ dbus-run-session -- bash -c '
     >"$1/sim.log" 2>&1 &
   for _ in $(seq 50); do [ -S "$1/crane.sock" ] && [ -e "$KBLN04_PORT_DIR/COM3" ] && break; sleep 0.1; done
   QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$1/kbln04/kbln04" >"$1/kbln04.log" 2>&1 &
-  /usr/bin/python3 -B scripts/calibration_shots.py "$2" "$1/crane.sock" "$1/kbln04"
+  /usr/bin/python3 -B scripts/calibration_shots.py "$2" "$1/crane.sock" "$HOME/Documents"
 ' "$bin" "$work" "$out"
 du -ch "$out"/[0-9][0-9]-*.png | tail -1

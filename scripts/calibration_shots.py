@@ -3,7 +3,7 @@ the calibration guide (docs/calibration.md) tells it, and photographs each
 window at its step: the crane is moved through the simulator's operator
 control, the windows are driven through the accessibility interface.
 Writes OUT/NN-step.png, each cut to the windows of its step.
-Usage: calibration_shots.py OUT CONTROL_SOCKET PROGRAM_FOLDER"""
+Usage: calibration_shots.py OUT CONTROL_SOCKET DOCUMENTS_FOLDER"""
 
 import json
 import socket
@@ -15,8 +15,8 @@ from pathlib import Path
 
 import pyatspi
 
-from kbln04_drive import (MAIN, SETTLE_SECONDS, answer, application, ask_to_close_main, click, control,
-                          enabled_control, message, message_if_any, message_starting, open_menu, photograph, press,
+from kbln04_drive import (MAIN, SETTLE_SECONDS, answer, application, ask_to_close_main, click, control_named, find,
+                          message, message_if_any, message_starting, open_menu, photograph, press_named,
                           report_unnamed, text_of, type_into, type_text, wait_for, wait_hidden, window, XK_RETURN)
 
 LENGTH = "Юстировка длины стрелы"
@@ -33,8 +33,9 @@ CHART = "Загрузка крана"
 LENGTH_POINTS = (10, 20, 30)
 ANGLE_POINTS = (10, 45, 78)
 AZIMUTH_POINTS = (0, 180, 270)
-# "ЗАПИСАТЬ !" under points 1, 2, 3 of a three-point window.
-RECORD_BUTTONS = ("Button1", "Button2", "Button3")
+# "ЗАПИСАТЬ !" under points 1, 2, 3 of a three-point window, and the weight window's.
+RECORD_BUTTONS = ("ЗАПИСАТЬ ! точка 1", "ЗАПИСАТЬ ! точка 2", "ЗАПИСАТЬ ! точка 3")
+WEIGHT_RECORD = "ЗАПИСАТЬ !"
 
 TEST_LOAD = 2.5  # t, a weighed load within the rated capacity at every node
 MATRIX_QUESTION = "Матрица чувствительностей будет пересчитана по геометрии стрелы. Заменить?"
@@ -122,8 +123,8 @@ class Shots:
 
 
 def record(win, button, question):
-    """"ЗАПИСАТЬ !" and "Да" to its question."""
-    click(enabled_control(win, button))
+    """"ЗАПИСАТЬ !" (by its human name) and "Да" to its question."""
+    click(control_named(win, button, enabled=True))
     answer(message(question), "Да")
     # A calibration window asks once more about a voltage outside the
     # sensor's tolerances or equal to another point's: none is expected here.
@@ -135,7 +136,7 @@ def record(win, button, question):
 def record_unloaded(win):
     """"ЗАПИСАТЬ !" of the weight window on the empty hook: "Да", and "Да"
     again if the calibration not yet made reads a load there."""
-    record(win, "Button2", UNLOADED_QUESTION)
+    record(win, WEIGHT_RECORD, UNLOADED_QUESTION)
     for doubt in LOADED_DOUBT:
         box = message_if_any(doubt)
         if box:
@@ -143,13 +144,13 @@ def record_unloaded(win):
             return
 
 
-def close(title, button):
-    click(enabled_control(window(title), button))
+def close(title):
+    click(control_named(window(title), "ЗАКРЫТЬ", enabled=True))
     wait_hidden(title)
 
 
 def start(shots, crane):
-    control(window(MAIN), "Button1")
+    control_named(window(MAIN), "Стрела")
     crane.command("hold")
     crane.load(0)
     crane.pose(LENGTH_POINTS[0], 30, 90)
@@ -157,12 +158,12 @@ def start(shots, crane):
 
 
 def describe_crane(shots):
-    press(window(MAIN), "Button1")
+    press_named(window(MAIN), "Стрела")
     win = window(GEOMETRY)
     shots.shoot("geometry", [win])
     # The crane's matrix is its cylinder's measured one: a dimension changed
     # by a slip asks before the geometry replaces it, and "Нет" keeps it.
-    field = control(win, "A")
+    field = control_named(win, "A: от оси стрелы до крепления гидроцилиндра на стреле, м")
     kept = text_of(field).split()[0]
     type_into(field, f"{float(kept) + 0.01:.2f}")
     box = message(MATRIX_QUESTION)
@@ -170,79 +171,79 @@ def describe_crane(shots):
     answer(box, "Нет")
     type_into(field, kept)
     answer(message(MATRIX_QUESTION), "Нет")
-    close(GEOMETRY, "Button1")
+    close(GEOMETRY)
 
-    press(window(MAIN), "Button2")
+    press_named(window(MAIN), "Датчики")
     shots.shoot("sensors", [window("Датчики крана")])
-    press(window("Датчики крана"), "Button2")
+    press_named(window("Датчики крана"), "Назначить")
     shots.shoot("one-shot-names", [window("Датчики разовых команд")])
-    close("Датчики разовых команд", "Button1")
-    close("Датчики крана", "Button1")
+    close("Датчики разовых команд")
+    close("Датчики крана")
 
-    press(window(MAIN), "Button3")
+    press_named(window(MAIN), "Гидроцилиндр")
     shots.shoot("cylinder", [window("Гидроцилиндр")])
-    close("Гидроцилиндр", "Button1")
+    close("Гидроцилиндр")
 
-    press(window(MAIN), "Button8")
+    press_named(window(MAIN), "Грузоподъемность")
     shots.shoot("capacity", [window("Грузоподъемность")])
-    close("Грузоподъемность", "Button1")
+    close("Грузоподъемность")
 
 
 def calibrate_length(shots, crane):
     question = "Вы уверены в правильности длины стрелы ?"
     crane.pose(LENGTH_POINTS[0], 30)
-    press(window(MAIN), "Button4")
+    press_named(window(MAIN), "Длина стрелы")
     win = window(LENGTH)
-    click(enabled_control(win, "Button1"))
+    click(control_named(win, RECORD_BUTTONS[0], enabled=True))
     box = message(question)
     shots.shoot("length-question", [win], [box])
     answer(box, "Да")
     crane.pose(LENGTH_POINTS[1], 30)
-    record(win, "Button2", question)
+    record(win, RECORD_BUTTONS[1], question)
     shots.shoot("length-two-points", [win])
     # The third voltage is still the one the settings came with, below the
     # second: the window does not close.
-    click(control(win, "Button4"))
+    click(control_named(win, "ЗАКРЫТЬ"))
     refusal = message("Юстировка выполнена неправильно ! Повторите !")
     shots.shoot("length-refused", [win], [refusal])
     answer(refusal, "OK")
     # "ЗАПИСАТЬ !" of point 3 before the boom has moved on: the voltage is
     # point 2's, and the window asks once more; "Нет" stores nothing.
-    click(enabled_control(win, "Button3"))
+    click(control_named(win, RECORD_BUTTONS[2], enabled=True))
     answer(message(question), "Да")
     doubt = message_starting(VOLTAGE_DOUBT)
     shots.shoot("length-doubt", [win], [doubt])
     answer(doubt, "Нет")
     crane.pose(LENGTH_POINTS[2], 30)
-    record(win, "Button3", question)
-    close(LENGTH, "Button4")
+    record(win, RECORD_BUTTONS[2], question)
+    close(LENGTH)
 
 
 def calibrate_angle(shots, crane):
-    press(window(MAIN), "Button5")
+    press_named(window(MAIN), "Угол стрелы")
     win = window(ANGLE)
     for button, angle in zip(RECORD_BUTTONS, ANGLE_POINTS):
         crane.pose(LENGTH_POINTS[0], angle)
         record(win, button, "Вы уверены в правильности угла стрелы ?")
     shots.shoot("angle", [win])
-    close(ANGLE, "Button4")
+    close(ANGLE)
 
 
 def calibrate_azimuth(shots, crane):
-    press(window(MAIN), "Button6")
+    press_named(window(MAIN), "Азимут")
     win = window(AZIMUTH)
-    for field, azimuth in zip(("y1", "y2", "y3"), AZIMUTH_POINTS):
-        type_into(control(win, field), str(azimuth))
+    for point, azimuth in enumerate(AZIMUTH_POINTS, 1):
+        type_into(control_named(win, f"Точки юстировки: точка {point}"), str(azimuth))
     for button, azimuth in zip(RECORD_BUTTONS, AZIMUTH_POINTS):
         crane.pose(LENGTH_POINTS[0], 30, azimuth)
         record(win, button, "Вы уверены в правильности азимута ?")
     shots.shoot("azimuth", [win])
-    close(AZIMUTH, "Button4")
+    close(AZIMUTH)
 
 
 def zero_load(shots, crane):
     crane.load(0)
-    press(window(MAIN), "Button7")
+    press_named(window(MAIN), "Вес груза")
     win = window(WEIGHT)
     for length in LENGTH_POINTS:
         for angle in ANGLE_POINTS:
@@ -256,9 +257,13 @@ def zero_load(shots, crane):
 def measure_test_load(win, button, told):
     """Presses a button of the group "Контрольный груз" and waits until its
     run of measurements has given its result."""
-    click(enabled_control(win, button))
-    result = control(win, "Label11")
-    wait_for(told, lambda: True if told in result.name else None)
+    click(control_named(win, button, enabled=True))
+    find(win, told, lambda c: c.getRole() == pyatspi.ROLE_LABEL and told in (c.name or ""))
+
+
+def result_of(win):
+    """What the group "Контрольный груз" says of its last measurement."""
+    return find(win, "the result", lambda c: c.getRole() == pyatspi.ROLE_LABEL and (c.name or "").startswith("среднее")).name
 
 
 def normalise_load(shots, crane, win):
@@ -270,61 +275,61 @@ def normalise_load(shots, crane, win):
     offset."""
     crane.pose(LENGTH_POINTS[1], ANGLE_POINTS[1])
     crane.load(TEST_LOAD)
-    type_into(control(win, "SpinExtEdit2"), f"{TEST_LOAD:.2f}")
-    measure_test_load(win, "Button3", "Нормировка веса")
+    type_into(control_named(win, "Контрольный груз, т"), f"{TEST_LOAD:.2f}")
+    measure_test_load(win, "Нормировать", "Нормировка веса")
     shots.shoot("weight-norm", [win])
-    print(f"  normalised: {control(win, 'Label11').name}")
+    print(f"  normalised: {result_of(win)}")
     crane.pose(LENGTH_POINTS[0], ANGLE_POINTS[2])
-    measure_test_load(win, "Button4", "Точка")
+    measure_test_load(win, "Уточнить чувствительность", "Точка")
     shots.shoot("weight-refine", [win])
-    print(f"  refined: {control(win, 'Label11').name}")
+    print(f"  refined: {result_of(win)}")
     crane.load(8)
-    record(win, "Button2", UNLOADED_QUESTION)
+    record(win, WEIGHT_RECORD, UNLOADED_QUESTION)
     box = message_starting(LOADED_DOUBT[0])
     shots.shoot("weight-loaded-question", [win], [box])
     answer(box, "Нет")
-    close(WEIGHT, "Button1")
+    close(WEIGHT)
     crane.load(0)
 
 
 def check_radius(shots, crane):
     crane.pose(25, 40)
-    press(window(MAIN), "Button9")
+    press_named(window(MAIN), "Вылет")
     shots.shoot("radius", [window(GEOMETRY), window(RADIUS)])
     print(f"  radius by the simulator: {crane.truth()['radius']:.2f} m")
-    close(RADIUS, "Button1")
+    close(RADIUS)
     wait_hidden(GEOMETRY)
 
 
 def check(shots, crane):
     crane.pose(18, 55, 120)
     crane.load(5)
-    press(window(MAIN), "Button12")
+    press_named(window(MAIN), "Проверка юстировки")
     shots.shoot("check", [window(CHECK)])
     truth = crane.truth()
     print("  by the simulator: " + ", ".join(f"{key} {truth[key]:.2f}" for key in (
         "length", "angle", "radius", "azimuth", "load", "capacity", "loadPercent")))
-    press(window(CHECK), "Button2")
+    press_named(window(CHECK), "Загрузка")
     shots.shoot("load-chart", [window(CHECK), window(CHART)])
-    close(CHART, "Button1")
-    close(CHECK, "Button1")
+    close(CHART)
+    close(CHECK)
     crane.load(0)
 
 
 def write_to_recorder(shots):
     # A cell of the matrix typed wrong: the write lists what is wrong before
     # it writes, and "Нет" writes nothing. The cell is put right again.
-    press(window(MAIN), "Button1")
-    reference = control(window(GEOMETRY), "S_min_max")
+    press_named(window(MAIN), "Стрела")
+    reference = control_named(window(GEOMETRY), "Чувствительность: мин. длина, макс. угол")
     type_into(reference, "0.95")
-    close(GEOMETRY, "Button1")
+    close(GEOMETRY)
     click(open_menu("Файл", "Записать установки в регистратор"))
     findings = message_starting("Установки содержат ошибки")
     shots.shoot("write-findings", [window(MAIN)], [findings])
     answer(findings, "Нет")
-    press(window(MAIN), "Button1")
-    type_into(control(window(GEOMETRY), "S_min_max"), "1.000")
-    close(GEOMETRY, "Button1")
+    press_named(window(MAIN), "Стрела")
+    type_into(control_named(window(GEOMETRY), "Чувствительность: мин. длина, макс. угол"), "1.000")
+    close(GEOMETRY)
 
     entry = open_menu("Файл", "Записать установки в регистратор")
     shots.shoot("file-menu", [window(MAIN)], [entry.parent])
@@ -339,7 +344,7 @@ def save_file(shots, folder):
     saved = Path(folder) / f"{SAVED_NAME}.krn"
     click(open_menu("Файл", "Сохранить установки в файле"))
     dialog = window("Сохранить как")
-    type_text(SAVED_NAME)  # the file name field has the focus
+    type_text(SAVED_NAME, select_all=True)  # the file name field has the focus
     shots.shoot("save-dialog", [], [dialog])
     pyatspi.Registry.generateKeyboardEvent(XK_RETURN, None, pyatspi.KEY_SYM)
     wait_for(saved.name, lambda: saved if saved.exists() and saved.stat().st_size == KRN_BYTES else None)
@@ -351,7 +356,7 @@ def finish():
     wait_for("kbln04 ended", lambda: None if application() else True)
 
 
-def main(out, control_socket, program_folder):
+def main(out, control_socket, documents_folder):
     shots = Shots(out)
     crane = Crane(control_socket)
     start(shots, crane)
@@ -363,7 +368,7 @@ def main(out, control_socket, program_folder):
     check_radius(shots, crane)
     check(shots, crane)
     write_to_recorder(shots)
-    save_file(shots, program_folder)
+    save_file(shots, documents_folder)
     finish()
     return 1 if shots.unnamed else 0
 
