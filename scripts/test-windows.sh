@@ -381,6 +381,8 @@ sleep 1
 shot load-chart
 say "the boom window, the check and the load chart view show: screenshots in $shots"
 stop_sims
+# The program's windows go with the prefix's Wine server.
+wineserver -k 2>/dev/null || true
 
 
 # The installer in a fresh Wine prefix, as an engineer without administrator
