@@ -178,6 +178,9 @@ wine_known_failures=(
     # The offscreen platform's fonts under Wine: no fixed pitch, other widths.
     CapacityTableTest.ShowsTheStoredRowsAndEmptiesTheRest
     RegistrationCheckTest.TheGridHasItsColumnsAndKeepsTheNewestRowsInSight
+    # The same fonts: at 1366 x 768 and scale 1.5 "Датчики крана" comes out
+    # just larger than the area without taking a scroll area.
+    ScreenFitTest.EveryWindowFitsWithEveryControlReachable
 )
 known=$(IFS=:; echo "${wine_known_failures[*]}")
 for suite in kbln_ui_tests kbln_window_tests; do
