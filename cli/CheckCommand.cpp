@@ -6,7 +6,7 @@
 
 #include "cli/Console.h"
 #include "cli/CtlCommands.h"
-#include "cli/Json.h"
+#include "report/Json.h"
 #include "cli/SettingsFileRead.h"
 #include "cli/SettingsRules.h"
 #include "cli/TextWrap.h"

@@ -10,7 +10,7 @@
 #include "cli/Console.h"
 #include "cli/CtlCommands.h"
 #include "cli/DumpFile.h"
-#include "cli/Json.h"
+#include "report/Json.h"
 #include "cli/NumberText.h"
 #include "cli/SettingsFileRead.h"
 #include "link/ClockRecord.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "cli/Json.h"
+#include "report/Json.h"
 #include "cli/NumberText.h"
 
 namespace kbln::ctl {

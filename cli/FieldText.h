@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "cli/Json.h"
+#include "report/Json.h"
 #include "settings/FieldTable.h"
 
 namespace kbln::ctl {

@@ -9,7 +9,7 @@
 #include "cli/Connection.h"
 #include "cli/Console.h"
 #include "cli/CtlCommands.h"
-#include "cli/Json.h"
+#include "report/Json.h"
 #include "cli/NumberText.h"
 #include "cli/SettingsArea.h"
 #include "measure/CraneState.h"

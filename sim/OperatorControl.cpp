@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "cli/Json.h"
+#include "report/Json.h"
 #include "settings/Layout.h"
 #include "sim/CraneModel.h"
 
@@ -14,7 +14,6 @@ namespace kbln::sim {
 
 namespace {
 
-using ctl::JsonWriter;
 using Numbers = std::vector<double>;
 
 std::string NumberText(double value) {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/Args.h"
-#include "cli/Json.h"
+#include "report/Json.h"
 #include "cli/NumberText.h"
 #include "cli/SettingsCheck.h"
 #include "settings/Real24.h"

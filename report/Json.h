@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kbln::ctl {
+namespace kbln {
 
 // A text in double quotes with JSON's escapes, so a control character or a
 // quote inside it cannot be taken for the end of the text.
@@ -91,4 +91,4 @@ private:
     bool afterKey_ = false;
 };
 
-}  // namespace kbln::ctl
+}  // namespace kbln
