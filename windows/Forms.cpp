@@ -55,6 +55,12 @@ void Make(Window*& slot) {
 
 const Forms& TheForms() { return Instance(); }
 
+std::vector<QWidget*> AllForms() {
+    std::vector<QWidget*> windows;
+    for (const auto& window : Owned()) windows.push_back(window.get());
+    return windows;
+}
+
 void CreateForms() {
     Forms& f = Instance();
     Make(f.Form1);

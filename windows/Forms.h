@@ -2,6 +2,10 @@
 // The program's eighteen windows, created once at start-up in their order and
 // kept until the end; windows reach each other through here.
 
+#include <vector>
+
+class QWidget;
+
 namespace kbln {
 
 class TForm1;
@@ -45,6 +49,8 @@ struct Forms {
 };
 
 const Forms& TheForms();
+// Every window, in the program's order of creation.
+std::vector<QWidget*> AllForms();
 // Creates the windows in the program's order; none is shown yet.
 void CreateForms();
 // Deletes them, last made first (the end of the program, or of a test).

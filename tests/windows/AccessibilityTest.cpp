@@ -60,14 +60,6 @@ bool MadeByQt(const QWidget& w, const QWidget& window) {
     return qobject_cast<const QAbstractSlider*>(&w) != nullptr;
 }
 
-std::vector<QWidget*> EveryWindow() {
-    const Forms& f = TheForms();
-    return {f.Form1,           f.Progress_Form,    f.Geometry_Form,   f.Sens_Form,      f.MaxVes_Form,
-            f.Gidro_Form,      f.Just_Azimut_Form, f.Just_Dlina_Form, f.Just_Ugol_Form, f.Ves_Form,
-            f.Vylet_Form,      f.Info_Form,        f.Test_Form,       f.Gist_Form,      f.About_Form,
-            f.MaxVesView_Form, f.OP_Name_Form,     f.Find_Form};
-}
-
 // What a screen reader says for a control: its caption label (the
 // labelled-by relation), then its own name.
 QString Heard(QAccessibleInterface& accessible) {
@@ -86,7 +78,7 @@ void WalkAccessible(QAccessibleInterface* node, const std::function<void(QAccess
 
 TEST_F(AccessibilityTest, EveryControlHasItsDefinitionNameAndAHumanName) {
     int controls = 0;
-    for (QWidget* window : EveryWindow()) {
+    for (QWidget* window : AllForms()) {
         QStringList names;
         for (QWidget* w : window->findChildren<QWidget*>()) {
             if (!IsControl(*w) || MadeByQt(*w, *window)) continue;
@@ -107,7 +99,7 @@ TEST_F(AccessibilityTest, EveryControlHasItsDefinitionNameAndAHumanName) {
 // A screen reader reads the description aloud: never a definition name there,
 // anywhere in the accessibility tree of any window.
 TEST_F(AccessibilityTest, NoAccessibleDescriptionIsADefinitionName) {
-    for (QWidget* window : EveryWindow()) {
+    for (QWidget* window : AllForms()) {
         QSet<QString> definitionNames;
         for (const QObject* o : window->findChildren<QObject*>())
             if (!o->objectName().isEmpty()) definitionNames.insert(o->objectName());
@@ -122,7 +114,7 @@ TEST_F(AccessibilityTest, NoAccessibleDescriptionIsADefinitionName) {
 // Automation finds a control by its human name and a listener tells controls
 // apart by what is said: within a window no two controls sound alike.
 TEST_F(AccessibilityTest, WhatIsHeardOfEachControlIsUniqueWithinItsWindow) {
-    for (QWidget* window : EveryWindow()) {
+    for (QWidget* window : AllForms()) {
         QMap<QString, QString> heardOf;  // what is said -> the definition name
         for (QWidget* w : window->findChildren<QWidget*>()) {
             if (!IsControl(*w) || MadeByQt(*w, *window)) continue;
@@ -159,7 +151,7 @@ TEST_F(AccessibilityTest, TheCalibrationCheckSaysEachCaptionWithTheValueShown) {
 // Whatever window a display stands in, its name holds the text it shows.
 TEST_F(AccessibilityTest, EveryValueDisplayIsHeardWithTheTextItShows) {
     int displays = 0;
-    for (QWidget* window : EveryWindow()) {
+    for (QWidget* window : AllForms()) {
         for (TExtText* display : window->findChildren<TExtText*>()) {
             ++displays;
             const QString name = QAccessible::queryAccessibleInterface(display)->text(QAccessible::Name);

@@ -34,6 +34,7 @@ struct Flags {
 inline Flags CurrentFlags() { return {Settings().SettingsModified, Settings().SettingsPending}; }
 inline void ClearFlags() { Settings().SettingsModified = Settings().SettingsPending = false; }
 
+
 class ProgramFixture : public ::testing::Test {
 protected:
     void SetUp() override {

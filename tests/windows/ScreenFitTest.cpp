@@ -49,14 +49,6 @@ const struct ScreenCase {
 // What the fit allows for the frame before a window was first shown.
 constexpr int kTitleBar = 30;
 
-std::vector<QWidget*> EveryWindow() {
-    const Forms& f = TheForms();
-    return {f.Form1,           f.Progress_Form,    f.Geometry_Form,   f.Sens_Form,      f.MaxVes_Form,
-            f.Gidro_Form,      f.Just_Azimut_Form, f.Just_Dlina_Form, f.Just_Ugol_Form, f.Ves_Form,
-            f.Vylet_Form,      f.Info_Form,        f.Test_Form,       f.Gist_Form,      f.About_Form,
-            f.MaxVesView_Form, f.OP_Name_Form,     f.Find_Form};
-}
-
 bool IsControl(const QWidget& w) {
     return (qobject_cast<const QAbstractButton*>(&w) || qobject_cast<const QLineEdit*>(&w)) &&
            !w.objectName().startsWith(QLatin1String("qt_"));
@@ -74,7 +66,7 @@ TEST_F(ScreenFitTest, EveryWindowFitsWithEveryControlReachable) {
             TearDown();
             SetUp();
         }
-        for (QWidget* window : EveryWindow()) {
+        for (QWidget* window : AllForms()) {
             SCOPED_TRACE(testing::Message() << screen.name << ": " << window->windowTitle().toStdString());
             window->move(30, 20);
             FitInto(*window, screen.area);
