@@ -451,6 +451,8 @@ QString TVes_Form::UnloadedDoubt(long double signal, const NodeFlags& cells) con
     if (LoadCalibrated() && live.LoadPercent > kDoubtfulShare * 100)
         reasons = QStringLiteral("Сейчас показывается груз %1 т (%2 % грузоподъёмности).")
                       .arg(fixed(live.Load, 1), fixed(live.LoadPercent, 0));
+    const bool normErased = IsErasedReal24(image, S::LoadNorm);
+    const long double norm = image.GetReal24(S::LoadNorm);
     long double largestShift = 0;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
@@ -459,11 +461,9 @@ QString TVes_Form::UnloadedDoubt(long double signal, const NodeFlags& cells) con
             const QString point = byPressure ? QStringLiteral("Точка ") + GridNodeName(i, j) : QStringLiteral("Смещение");
             figures += QStringLiteral("\n%1: %2 V вместо %3 V.").arg(point, fixed(signal, 2), fixed(before, 2));
             const std::uint16_t sensitivity = S::LoadSensitivities(i, j);
-            if (IsErasedReal24(image, S::LoadOffsets(i, j)) || IsErasedReal24(image, sensitivity) ||
-                IsErasedReal24(image, S::LoadNorm))
+            if (normErased || IsErasedReal24(image, S::LoadOffsets(i, j)) || IsErasedReal24(image, sensitivity))
                 continue;
-            const long double shift =
-                std::fabs((signal - before) * image.GetReal24(sensitivity) * image.GetReal24(S::LoadNorm));
+            const long double shift = std::fabs((signal - before) * image.GetReal24(sensitivity) * norm);
             largestShift = std::max(largestShift, shift);
         }
     // At the node the new offset takes the shown load to zero: the shift is
