@@ -3,8 +3,9 @@
 
 #include "cli/Console.h"
 #include "cli/CtlCommands.h"
-#include "cli/ReportPage.h"
+#include "cli/DumpFile.h"
 #include "cli/SettingsFileRead.h"
+#include "report/ReportPage.h"
 #include "settings/FileIo.h"
 
 namespace kbln::ctl {
@@ -25,7 +26,7 @@ bool WritePage(const std::optional<std::string>& output, const std::string& page
 }  // namespace
 
 int ReportCommand(const Args& args) {
-    ReportInput input;
+    report::ReportInput input;
     input.settingsName = args.files[0];
     std::vector<std::uint8_t> bytes;
     if (!ReadSettingsBytes(input.settingsName, bytes)) return ExitFailed;
@@ -36,7 +37,7 @@ int ReportCommand(const Args& args) {
         if (!LoadDump(*args.dump, input.dump)) return ExitFailed;
     }
     input.made = PcNow();
-    return WritePage(args.output, ReportPage(input)) ? ExitOk : ExitFailed;
+    return WritePage(args.output, report::ReportPage(input)) ? ExitOk : ExitFailed;
 }
 
 }  // namespace kbln::ctl

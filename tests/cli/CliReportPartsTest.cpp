@@ -7,16 +7,17 @@
 #include <cmath>
 
 #include "cli/Console.h"
-#include "cli/Html.h"
-#include "cli/LiveCurves.h"
-#include "cli/Svg.h"
 #include "cli/TextWrap.h"
+#include "report/Html.h"
+#include "report/LiveCurves.h"
+#include "report/Svg.h"
 #include "settings/Layout.h"
 
 namespace kbln::ctl {
 namespace {
 
 namespace A = SettingsAddr;
+using namespace report;
 using namespace std::chrono_literals;
 
 TEST(CliHtmlTest, TextsCannotBecomeMarkup) {

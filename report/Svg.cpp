@@ -1,13 +1,13 @@
-#include "cli/Svg.h"
+#include "report/Svg.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 
-#include "cli/Html.h"
+#include "report/Html.h"
 
-namespace kbln::ctl {
+namespace kbln::report {
 
 namespace {
 
@@ -211,4 +211,4 @@ std::string BarChart(const std::vector<Bar>& bars, const std::string& yLabel, Si
     return Svg(size, body);
 }
 
-}  // namespace kbln::ctl
+}  // namespace kbln::report

@@ -4,16 +4,16 @@
 #include <algorithm>
 #include <optional>
 
-#include "cli/Html.h"
-#include "cli/ReportSections.h"
-#include "cli/Svg.h"
+#include "report/Html.h"
+#include "report/ReportSections.h"
+#include "report/Svg.h"
 #include "link/ClockRecord.h"
 #include "measure/FormatValue.h"
 #include "settings/Cp1251.h"
 #include "settings/Layout.h"
 #include "settings/OperationLog.h"
 
-namespace kbln::ctl {
+namespace kbln::report {
 
 namespace {
 
@@ -154,4 +154,4 @@ std::string LogSection(const Dump& d, const SettingsImage& s) {
            "</div>\n";
 }
 
-}  // namespace kbln::ctl
+}  // namespace kbln::report

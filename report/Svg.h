@@ -9,7 +9,7 @@
 
 #include "report/ChartGeometry.h"
 
-namespace kbln::ctl {
+namespace kbln::report {
 
 using PlotPoint = chart::Point;
 using Range = chart::Range;
@@ -57,4 +57,4 @@ std::string BarChart(const std::vector<Bar>& bars, const std::string& yLabel, Si
 
 using chart::TickText;
 
-}  // namespace kbln::ctl
+}  // namespace kbln::report

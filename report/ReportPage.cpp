@@ -1,14 +1,14 @@
-#include "cli/ReportPage.h"
+#include "report/ReportPage.h"
 
 #include <algorithm>
 
-#include "cli/Html.h"
-#include "cli/ReportSections.h"
-#include "cli/SettingsRules.h"
+#include "report/Html.h"
+#include "report/ReportSections.h"
+#include "report/SettingsRules.h"
 #include "settings/Cp1251.h"
 #include "settings/Layout.h"
 
-namespace kbln::ctl {
+namespace kbln::report {
 
 namespace {
 
@@ -101,4 +101,4 @@ std::string ReportPage(const ReportInput& in) {
            "</style>\n</head>\n<body>\n" + body + "</body>\n</html>\n";
 }
 
-}  // namespace kbln::ctl
+}  // namespace kbln::report

@@ -4,18 +4,18 @@
 #include <algorithm>
 #include <array>
 
-#include "cli/CraneConfig.h"
-#include "cli/Html.h"
-#include "cli/LiveCurves.h"
-#include "cli/NumberText.h"
-#include "cli/ReportSections.h"
-#include "cli/Svg.h"
+#include "report/CraneConfig.h"
+#include "report/Html.h"
+#include "report/LiveCurves.h"
+#include "report/NumberText.h"
+#include "report/ReportSections.h"
+#include "report/Svg.h"
 #include "measure/CapacityCurve.h"
 #include "measure/Interpolation.h"
 #include "settings/Cp1251.h"
 #include "settings/Layout.h"
 
-namespace kbln::ctl {
+namespace kbln::report {
 
 namespace {
 
@@ -330,4 +330,4 @@ std::string StoredThree(const SettingsImage& s, std::uint16_t base) {
 
 std::string YesNo(bool yes) { return yes ? "да" : "нет"; }
 
-}  // namespace kbln::ctl
+}  // namespace kbln::report

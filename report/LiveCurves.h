@@ -5,10 +5,10 @@
 
 #include <vector>
 
-#include "cli/Svg.h"
+#include "report/Svg.h"
 #include "settings/AT24WP_Fun.h"
 
-namespace kbln::ctl {
+namespace kbln::report {
 
 enum class Sensor { Length, Angle, Azimuth };
 
@@ -17,4 +17,4 @@ enum class Sensor { Length, Angle, Azimuth };
 // or below 0.
 std::vector<PlotPoint> SensorCurve(const SettingsImage& settings, Sensor sensor, Range volts, int count);
 
-}  // namespace kbln::ctl
+}  // namespace kbln::report

@@ -1,8 +1,8 @@
-#include "cli/Html.h"
+#include "report/Html.h"
 
 #include <algorithm>
 
-namespace kbln::ctl {
+namespace kbln::report {
 
 namespace {
 
@@ -106,4 +106,4 @@ std::string HtmlTable::Text() const {
     return open + "\n" + (head_.empty() ? "" : "<thead>" + head_ + "</thead>") + "<tbody>" + body_ + "</tbody></table>\n";
 }
 
-}  // namespace kbln::ctl
+}  // namespace kbln::report

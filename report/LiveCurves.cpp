@@ -1,4 +1,4 @@
-#include "cli/LiveCurves.h"
+#include "report/LiveCurves.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "measure/CraneState.h"
 #include "settings/Layout.h"
 
-namespace kbln::ctl {
+namespace kbln::report {
 
 namespace {
 
@@ -52,4 +52,4 @@ std::vector<PlotPoint> SensorCurve(const SettingsImage& settings, Sensor sensor,
     return curve;
 }
 
-}  // namespace kbln::ctl
+}  // namespace kbln::report

@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "cli/DumpFile.h"
+#include "report/Dump.h"
 #include "settings/AT24WP_Fun.h"
 
-namespace kbln::ctl {
+namespace kbln::report {
 
 // What a settings file sets.
 std::string BoomSection(const SettingsImage& s);
@@ -27,4 +27,4 @@ std::string Stored(const SettingsImage& s, std::uint16_t address);      // a Rea
 std::string StoredThree(const SettingsImage& s, std::uint16_t base);    // "10 / 20 / 30"
 std::string YesNo(bool yes);                                            // "да", "нет"
 
-}  // namespace kbln::ctl
+}  // namespace kbln::report

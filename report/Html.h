@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kbln::ctl {
+namespace kbln::report {
 
 // `text` (UTF-8) for element content or a quoted attribute value: & < > " '
 // as character references; what is no character of an HTML page (control
@@ -36,4 +36,4 @@ private:
     std::string attributes_, head_, body_;
 };
 
-}  // namespace kbln::ctl
+}  // namespace kbln::report

@@ -5,11 +5,11 @@
 #include <optional>
 #include <string>
 
-#include "cli/DumpFile.h"
+#include "report/Dump.h"
 #include "link/ClockRecord.h"
 #include "settings/AT24WP_Fun.h"
 
-namespace kbln::ctl {
+namespace kbln::report {
 
 struct ReportInput {
     std::string settingsName;  // the file's name as the engineer gave it
@@ -22,4 +22,4 @@ struct ReportInput {
 
 std::string ReportPage(const ReportInput& input);
 
-}  // namespace kbln::ctl
+}  // namespace kbln::report
