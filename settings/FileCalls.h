@@ -4,6 +4,7 @@
 // what the system call does (a descriptor or -1, true on success) and leaves
 // the reason in errno.
 
+#include <chrono>
 #include <string>
 
 namespace kbln::filecalls {
@@ -35,7 +36,8 @@ int OpenToRead(const std::string& path);
 // Creates or empties a file for writing, rw-r--r-- where modes exist.
 int CreateToWrite(const std::string& path);
 // Opens a device or FIFO that is there for writing into it, as a shell's
-// redirection does (a FIFO waits for its reader).
+// redirection does; a FIFO waits for its reader kReaderWait at most.
+constexpr std::chrono::milliseconds kReaderWait{2000};
 int OpenInPlace(const std::string& path);
 // Gives the open file `fd` (named `path`) the permission bits `mode`.
 bool GiveMode(int fd, const std::string& path, unsigned mode);

@@ -2,7 +2,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "settings/FileCalls.h"
 
@@ -40,7 +43,24 @@ int CreateToWrite(const std::string& path) {
     return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
 }
 
-int OpenInPlace(const std::string& path) { return ::open(path.c_str(), O_WRONLY | O_CLOEXEC); }
+// A FIFO without a reader would hold a plain open for ever, and a window with
+// it: the reader gets a little while to come, as one started beside the
+// program does, and then the write fails (ENXIO). Once open, the writes wait
+// for the reader as a shell's redirection's do.
+int OpenInPlace(const std::string& path) {
+    const auto giveUp = std::chrono::steady_clock::now() + kReaderWait;
+    int fd;
+    while ((fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0 && errno == ENXIO &&
+           std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (fd >= 0 && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        const int why = errno;
+        ::close(fd);
+        errno = why;
+        return -1;
+    }
+    return fd;
+}
 
 bool GiveMode(int fd, const std::string&, unsigned mode) { return ::fchmod(fd, mode) == 0; }
 

@@ -13,7 +13,8 @@ struct Reason {
 };
 
 // The system's reasons (errno names the same ones on Linux and Windows) that
-// a save to a stick or a network folder or a load of a wrong path meets.
+// a save to a stick or a network folder, a FIFO or a device, or a load of a
+// wrong path meets.
 constexpr Reason kReasons[] = {
     {ENOSPC, "нет места на диске"},
     {EROFS, "файловая система только для чтения"},
@@ -23,6 +24,7 @@ constexpr Reason kReasons[] = {
     {ENOTDIR, "нет такой папки"},
     {EFBIG, "файл слишком велик"},
     {EISDIR, "это папка, а не файл"},
+    {ENXIO, "некому принять запись: канал никто не читает или устройства нет"},
     {FileError::NotRegularFile, "это не обычный файл"},
 };
 

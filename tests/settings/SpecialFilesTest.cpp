@@ -10,7 +10,10 @@
 #include <cstring>
 #include <filesystem>
 #include <future>
+#include <optional>
+#include <thread>
 
+#include "settings/FileCalls.h"
 #include "settings/Layout.h"
 #include "settings/SettingsFile.h"
 #include "settings/StorageDump.h"
@@ -79,6 +82,41 @@ TEST_F(SpecialFilesTest, ASaveIntoAFifoWritesIntoIt) {
     EXPECT_FALSE(image_.SettingsModified);
     EXPECT_TRUE(fs::is_fifo(path));
     EXPECT_FALSE(fs::exists(path + ".part~"));
+}
+
+// A FIFO nobody reads would hold the save, and the window, for ever: a reader
+// that comes within a little while still gets the file, one that never comes
+// fails the save, which keeps the image's changes.
+TEST_F(SpecialFilesTest, ASaveIntoAFifoWaitsForItsReaderOnlyALittleWhile) {
+    const struct {
+        const char* what;
+        std::optional<std::chrono::milliseconds> readerAfter;
+    } cases[] = {
+        {"a reader that comes late", filecalls::kReaderWait / 4},
+        {"no reader", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = Fifo(std::string(c.readerAfter ? "late" : "none") + ".krn");
+        image_.SettingsModified = true;
+        FileError why;
+        auto save = std::async(std::launch::async, [&] { return SaveSettingsFile(path, image_, ui_, why); });
+        std::optional<FifoReader> reader;
+        if (c.readerAfter) {
+            std::this_thread::sleep_for(*c.readerAfter);
+            reader.emplace(path);
+        }
+        if (save.wait_for(filecalls::kReaderWait + std::chrono::seconds(10)) != std::future_status::ready) {
+            reader.emplace(path);  // lets the waiting save end, and the test with it
+            ADD_FAILURE() << "the save waited for a reader";
+        }
+        EXPECT_EQ(save.get(), c.readerAfter.has_value()) << why.text;
+        EXPECT_EQ(why.number, c.readerAfter ? 0 : ENXIO) << why.text;
+        EXPECT_EQ(image_.SettingsModified, !c.readerAfter);
+        if (reader) EXPECT_EQ(reader->Bytes().size(), c.readerAfter ? 4938u : 0u);
+        EXPECT_TRUE(fs::is_fifo(path));
+        EXPECT_FALSE(fs::exists(path + ".part~"));
+    }
 }
 
 TEST_F(SpecialFilesTest, ASaveOverASocketIsRefused) {

@@ -25,6 +25,7 @@ TEST(FileErrorText, TheCommonReasonsReadInRussian) {
         {ENOENT, "нет такого файла или папки"},
         {EFBIG, "файл слишком велик"},
         {EISDIR, "это папка, а не файл"},
+        {ENXIO, "некому принять запись: канал никто не читает или устройства нет"},
     };
     const std::string path = "/media/Флешка/кран.krn";
     for (const auto& c : cases) {
