@@ -14,6 +14,7 @@
 #include "settings/SettingsFile.h"
 #include "settings/StorageDump.h"
 #include "settings/Transfers.h"
+#include "windows/CalibrationReport.h"
 #include "windows/Dialogs.h"
 #include "windows/FileErrorText.h"
 #include "windows/Forms.h"
@@ -49,18 +50,6 @@ QString& LastFolder() {
     return folder;
 }
 void RememberFolderOf(const QString& chosen) { LastFolder() = QFileInfo(chosen).absolutePath(); }
-
-// A file name chosen for saving, with its extension, and agreed to replace
-// an existing file; empty when the engineer left the dialog or said No.
-QString ChooseFileToSave(const QString& filter, const std::string& extension, const QString& proposed = {}) {
-    const QString folder = FileDialogFolder();
-    const QString chosen = TheDialogs().SaveFileName(proposed.isEmpty() ? folder : folder + "/" + proposed, filter);
-    if (chosen.isEmpty()) return {};
-    RememberFolderOf(chosen);
-    const QString path = FromCore(WithExtension(CorePath(chosen), extension));
-    if (QFileInfo::exists(path) && !TheDialogs().Ask(kReplace)) return {};
-    return path;
-}
 
 // A file of another length than a saved settings file would load only in
 // part, or past the settings; the engineer is asked first. The demo settings
@@ -121,12 +110,26 @@ QString FileDialogFolder() {
 
 void ForgetFileDialogFolder() { LastFolder().clear(); }
 
-QString ProposedSettingsFileName() {
+QString CraneFileName() {
     QString crane = TheForms().Info_Form->CraneName();
-    if (crane.isEmpty()) return {};
     // Characters that a file name may not hold on one system or another.
     for (const QChar c : QStringLiteral("/\\:*?\"<>|")) crane.replace(c, '_');
-    return crane + ".krn";
+    return crane;
+}
+
+QString ProposedSettingsFileName() {
+    const QString crane = CraneFileName();
+    return crane.isEmpty() ? QString() : crane + ".krn";
+}
+
+QString ChooseFileToSave(const QString& filter, const std::string& extension, const QString& proposed) {
+    const QString folder = FileDialogFolder();
+    const QString chosen = TheDialogs().SaveFileName(proposed.isEmpty() ? folder : folder + "/" + proposed, filter);
+    if (chosen.isEmpty()) return {};
+    RememberFolderOf(chosen);
+    const QString path = FromCore(WithExtension(CorePath(chosen), extension));
+    if (QFileInfo::exists(path) && !TheDialogs().Ask(kReplace)) return {};
+    return path;
 }
 
 QString DemoSettingsPathFor(const QString& programFolder) {
@@ -220,6 +223,7 @@ void ReadStorageToFile() {
     switch (outcome.kind) {
         case ReadoutOutcome::Kind::Done:
             TellDone(QStringLiteral("Данные накопителя записаны в файл ") + FileNameOf(path));
+            KeepStorageRead(path);  // for the calibration report
             TheDialogs().Beep();
             break;
         case ReadoutOutcome::Kind::ReadFailed:

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <string>
+
 namespace kbln {
 
 // When not empty, the next LoadSettingsFile loads this path without asking.
@@ -18,9 +20,16 @@ QString ProgramFolder();
 QString FileDialogFolder();
 // Back to the documents folder, as at the program's start (for tests).
 void ForgetFileDialogFolder();
+// The crane of the service information as a file name may hold it
+// ("КС-3577_2 зав.12_34"), empty when it names none.
+QString CraneFileName();
 // The settings file name the save dialog proposes: the crane of the service
 // information ("КС-55713 зав.1234.krn"), empty when it names none.
 QString ProposedSettingsFileName();
+// A file name chosen in the save dialog (opened in FileDialogFolder, with
+// `proposed` in it when not empty), with its extension, and agreed to
+// replace an existing file; empty when the engineer left the dialog or said No.
+QString ChooseFileToSave(const QString& filter, const std::string& extension, const QString& proposed = {});
 // The demo settings file of a program lying in programFolder: the one beside
 // it when there is one (a build, a copied folder), else the installed one in
 // the package's data folder, <prefix>/share/kbln04 beside <prefix>/bin.

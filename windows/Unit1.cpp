@@ -14,6 +14,7 @@
 #include "settings/Transfers.h"
 #include "windows/About_.h"
 #include "windows/Bindings.h"
+#include "windows/CalibrationReport.h"
 #include "windows/CranePicture.h"
 #include "windows/Dialogs.h"
 #include "windows/Forms.h"
@@ -163,6 +164,8 @@ void TForm1::BuildMenu() {
             WriteSettingsToRecorder();
     });
     N8 = AddItem(N1, "N8", "&Прочитать данные накопителя в файл", [] { ReadStorageToFile(); });
+    N1->addSeparator();
+    N9 = AddItem(N1, "N9", "&Отчёт о юстировке…", [] { MakeCalibrationReport(); });
     QMenu* help = menuBar()->addMenu(QStringLiteral("&?"));
     NameControl(*help, "N6", QStringLiteral("Справка и о программе"));
     N7 = AddItem(help, "N7", "&Справка", [] { ShowHelp(); });
