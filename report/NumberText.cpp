@@ -71,4 +71,11 @@ std::string HexByte(std::uint8_t value) {
     return text;
 }
 
+std::string WithDecimalComma(std::string text) {
+    const auto digit = [&](std::size_t i) { return text[i] >= '0' && text[i] <= '9'; };
+    for (std::size_t i = 1; i + 1 < text.size(); ++i)
+        if (text[i] == '.' && digit(i - 1) && digit(i + 1)) text[i] = ',';
+    return text;
+}
+
 }  // namespace kbln::report

@@ -20,4 +20,10 @@ std::string DigitsText(long double x, int digits);
 
 std::string HexByte(std::uint8_t value);  // "0x3F"
 
+// A number text as the Russian report page shows it: the decimal comma, as a
+// Russian desktop writes numbers, whatever the locale of the computer that
+// makes the page ("12.5" gives "12,5", "-1.7e+38" "-1,7e+38", "1.9  5  5"
+// "1,9  5  5"). For numbers only: a date's points between digits would go too.
+std::string WithDecimalComma(std::string text);
+
 }  // namespace kbln::report

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "report/Html.h"
+#include "report/NumberText.h"
 #include "report/ReportSections.h"
 #include "report/SettingsRules.h"
 #include "settings/Cp1251.h"
@@ -41,7 +42,7 @@ svg { display: block; max-width: 100%; height: auto; font-family: "DejaVu Sans",
 .calibration, .matrix { width: 87mm; }
 .capacity-text { font-family: "DejaVu Sans Mono", monospace; border: 1px solid #aaa; padding: 1.5mm 3mm;
                  display: inline-block; white-space: nowrap; }
-.swatch { display: inline-block; width: 4mm; height: 2.5mm; }
+.swatch { display: inline-block; width: 4mm; height: 2.5mm; print-color-adjust: exact; -webkit-print-color-adjust: exact; }
 .note { color: #7a4b00; }
 .findings { color: #a00000; }
 )";
@@ -57,7 +58,7 @@ std::string FindingsTable(const std::vector<Finding>& findings) {
     HtmlTable t("class=\"findings\" id=\"findings\"");
     t.Head({"Поле", "Адрес", "Значение", "Правило"});
     for (const Finding& f : findings)
-        t.Row({f.field, f.address ? std::to_string(*f.address) : "", f.value, f.rule});
+        t.Row({f.field, f.address ? std::to_string(*f.address) : "", WithDecimalComma(f.value), f.rule});
     return t.Text();
 }
 
@@ -98,7 +99,7 @@ std::string ReportPage(const ReportInput& in) {
     if (in.dumpName) body += RegistrationSection(in.dump) + LogSection(in.dump, in.settings);
     return "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n<title>" +
            Html("Протокол настройки КБ-ЛН-04: " + in.settingsName) + "</title>\n<style>" + kStyle +
-           "</style>\n</head>\n<body>\n" + body + "</body>\n</html>\n";
+           "</style>\n</head>\n<body>\n<main>\n" + body + "</main>\n</body>\n</html>\n";
 }
 
 }  // namespace kbln::report

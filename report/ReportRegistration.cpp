@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "report/Html.h"
+#include "report/NumberText.h"
 #include "report/ReportSections.h"
 #include "report/Svg.h"
 #include "link/ClockRecord.h"
@@ -76,13 +77,16 @@ std::vector<Bar> HistogramOf(const Dump& d) {
     return bars;
 }
 
+// A number by a picture format of the windows, with the page's decimal comma.
+std::string Shown(const char* format, long double x) { return WithDecimalComma(FormatValue(format, x)); }
+
 std::string CountersTable(const Dump& d) {
     HtmlTable t("class=\"pairs\" id=\"counters\"");
     t.Row({"Общее количество циклов", CountText(d, S::TotalCycles)});
     t.Row({"Характеристическое число",
            IsErased(d, S::CharacteristicNumber, 4)
                ? kNoData
-               : FormatValue("0.000", CharacteristicNumberValue(Dword(d, S::CharacteristicNumber)))});
+               : Shown("0.000", CharacteristicNumberValue(Dword(d, S::CharacteristicNumber)))});
     std::string counters;
     for (int k = 0; k < RamAddr::RamCounterCount; ++k) counters += (k ? " / " : "") + CountText(d, S::RamCounterCopy(k));
     t.Row({"Счётчики регистратора 1–5 при считывании", counters});
@@ -101,9 +105,7 @@ std::string ChannelsText(const Dump& d, const SettingsImage& s, std::uint8_t fla
     return out.empty() ? "—" : out;
 }
 
-std::string Value(const std::optional<long double>& v, const char* format) {
-    return v ? FormatValue(format, *v) : "";
-}
+std::string Value(const std::optional<long double>& v, const char* format) { return v ? Shown(format, *v) : ""; }
 
 // The newest records first, walking back round the ring from the record written last.
 std::vector<int> LastRecords(const Dump& d) {
@@ -133,7 +135,8 @@ std::string ServiceSection(const Dump& d) {
 }
 
 std::string RegistrationSection(const Dump& d) {
-    const std::string chart = BarChart(HistogramOf(d), "Количество циклов", {560, 240});
+    const std::string chart = BarChart({"histogram", "Гистограмма загрузки: количество циклов по загрузке крана"},
+                                       HistogramOf(d), "Количество циклов", {560, 240});
     return Heading("Регистрация параметров") +
            Figure(chart, "Гистограмма загрузки: циклы по загрузке от 10 % до 130 %.") + CountersTable(d);
 }
@@ -141,12 +144,12 @@ std::string RegistrationSection(const Dump& d) {
 std::string LogSection(const Dump& d, const SettingsImage& s) {
     const bool azimuth = s.GetByte(SettingsAddr::AzimuthFitted) != 0;
     HtmlTable t("class=\"num log\" id=\"log\"");
-    t.Head({"№", "Дата - время", "Длина, м", "Вылет, м", "Вес, т", "Загр., %", "Азимут, °", "Разовые команды"});
+    t.Head({"№", "Дата - время", "Длина, м", "Вылет, м", "Вес, т", "Загр., %", "Азимут", "Разовые команды"});
     for (const int n : LastRecords(d)) {
         const LogEntry e = DecodeLogRecord(d, n);
         t.Row({std::to_string(n), e.stamp ? FormatDateTime(*e.stamp) : "", Value(e.boomLength, "#0.00"),
                Value(e.radius, "#0.00"), Value(e.load, "#0.00"), Value(e.loadPercent, "##0.0"),
-               azimuth ? Value(e.azimuth, "##0.") : "------", ChannelsText(d, s, e.flags)});
+               azimuth ? Value(e.azimuth, "##0°") : "------", ChannelsText(d, s, e.flags)});
     }
     const std::string count = "Записей в журнале: " + std::to_string(RecordCount(d)) + "; последние " +
                               std::to_string(LastRecords(d).size()) + ", новые сверху.";

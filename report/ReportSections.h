@@ -24,6 +24,7 @@ std::string LogSection(const Dump& dump, const SettingsImage& s);
 std::string Heading(const std::string& text);                            // <h2>
 std::string Figure(const std::string& picture, const std::string& caption);  // a picture with its caption
 std::string Stored(const SettingsImage& s, std::uint16_t address);      // a Real24 of the file as text
+std::string Number(long double x);  // the shortest text of the same Real24, with the decimal comma
 std::string StoredThree(const SettingsImage& s, std::uint16_t base);    // "10 / 20 / 30"
 std::string YesNo(bool yes);                                            // "да", "нет"
 

@@ -42,7 +42,7 @@ std::string BoomTable(const SettingsImage& s) {
     t.Row({"B: от пяты стрелы до нижнего крепления гидроцилиндра, м", Stored(s, A::BaseMountB)});
     t.Row({"C: длина гидроцилиндра при угле Alpha, м", Stored(s, A::CylinderLengthC)});
     t.Row({"Alpha: угол стрелы, при котором задана длина C, °", Stored(s, A::ReferenceAngleAlpha)});
-    t.Row({"Расстояние от пяты стрелы до оси вращения, м", Real24Text(-s.GetReal24(A::RadiusOffset))});
+    t.Row({"Расстояние от пяты стрелы до оси вращения, м", Number(-s.GetReal24(A::RadiusOffset))});
     t.Row({"Смещение оси головного блока от оси стрелы при мин. длине, м", Stored(s, A::Point(A::RadiusNorms, 0))});
     if (telescopic) t.Row({"То же при макс. длине стрелы, м", Stored(s, A::Point(A::RadiusNorms, 1))});
     t.Row({telescopic ? "Угол прогиба в точках длины (мин., сред., макс.), °/т" : "Угол прогиба, °/т",
@@ -129,11 +129,12 @@ std::string CalibrationFigure(const SettingsImage& s, const Calibration& c) {
     const auto points = Points(s, c);
     HtmlTable t(std::string("class=\"num\" id=\"") + c.id + "\"");
     t.Head({"Точка", "Записано, В", c.quantity});
-    for (int k = 0; k < 3; ++k) t.Row({std::to_string(k + 1), Real24Text(points[k].x), Real24Text(points[k].y)});
+    for (int k = 0; k < 3; ++k) t.Row({std::to_string(k + 1), Number(points[k].x), Number(points[k].y)});
     std::string plot;
     if (Plottable(points[0].x) && Plottable(points[2].x)) {
         const auto curve = SensorCurve(s, c.sensor, VoltRange(points), kCurvePoints);
-        plot = LinePlot({"Напряжение датчика, В", c.quantity, {}, {}},
+        plot = LinePlot({std::string(c.id) + "-plot", std::string("Кривая юстировки: ") + c.quantity + " по напряжению датчика"},
+                        {"Напряжение датчика, В", c.quantity, {}, {}},
                         {{curve, {points.begin(), points.end()}, "#1f4e9c"}}, kPlot);
     }
     return "<div class=\"calibration\"><h3>" + Html(c.title) + "</h3>\n" + t.Text() +
@@ -191,7 +192,7 @@ std::string SurfaceMap(const SettingsImage& s, const LoadMatrix& m) {
             g.nodes.push_back({s.GetReal24(A::Point(A::AnglePoints, j)), s.GetReal24(A::Point(A::LengthPoints, i))});
             g.nodeValues.push_back(s.GetReal24(m.at(i, j)));
         }
-    return HeatMap(g, {340, 250});
+    return HeatMap({std::string(m.id) + "-map", std::string(m.title) + " по углу и длине стрелы"}, g, {340, 250});
 }
 
 // A boom of constant length has one row: the surface is a curve over the angle.
@@ -205,7 +206,8 @@ std::string SurfaceCurve(const SettingsImage& s, const LoadMatrix& m) {
         line.curve.push_back({angle, m.surface(m.base, angle, length, s)});
     }
     for (int j = 0; j < 3; ++j) line.marks.push_back({s.GetReal24(A::Point(A::AnglePoints, j)), s.GetReal24(m.at(0, j))});
-    return LinePlot({"Угол стрелы, °", m.title, {}, {}}, {line}, kPlot);
+    return LinePlot({std::string(m.id) + "-plot", std::string(m.title) + " по углу стрелы"}, {"Угол стрелы, °", m.title, {}, {}},
+                    {line}, kPlot);
 }
 
 std::string MatrixFigure(const SettingsImage& s, const LoadMatrix& m) {
@@ -242,7 +244,7 @@ std::string RowColour(int row) { return kRowColours[row % std::size(kRowColours)
 
 std::string CapacityTable(const SettingsImage& s) {
     HtmlTable t("class=\"num\" id=\"capacity-table\"");
-    t.Head({"", "Реж.", "Длина стрелы, м", "Вылет 1, м", "Грузоп. 1, т", "Вылет 2, м", "Грузоп. 2, т", "Вылет 3, м",
+    t.Head({"Цвет", "Реж.", "Длина стрелы, м", "Вылет 1, м", "Грузоп. 1, т", "Вылет 2, м", "Грузоп. 2, т", "Вылет 3, м",
             "Грузоп. 3, т"});
     const CraneConfig crane(s);
     for (int r = 0; r < crane.rows; ++r) {
@@ -274,7 +276,8 @@ std::string CapacityChart(const SettingsImage& s) {
     }
     if (series.empty() || !Plottable(widest) || !Plottable(CapacityAxisMax(s)) || !(CapacityAxisMax(s) > 0)) return {};
     const Axes axes{"Вылет, м", "Грузоподъемность, т", Range{0, widest}, Range{0, CapacityAxisMax(s)}};
-    return LinePlot(axes, series, {560, 300});
+    return LinePlot({"capacity-chart", "Грузоподъемность по вылету, кривая каждой строки таблицы"}, axes, series,
+                    {560, 300});
 }
 
 }  // namespace
@@ -310,10 +313,12 @@ std::string CapacitySection(const SettingsImage& s) {
     const bool byLength = CraneConfig(s).rowsByLength;
     const std::string choice = byLength ? "Строка выбирается по длине стрелы: первая, чья длина больше текущей."
                                         : "Строка по длине стрелы не выбирается: программа читает строку 0.";
-    return "<div class=\"keep\">" + Heading("Грузоподъемность") + "<p>" + Html(choice) + "</p>\n" +
-           CapacityTable(s) + "</div>\n" +
+    // The chart stays on the sheet of its table and heading.
+    return "<div class=\"keep\" id=\"capacity\">" + Heading("Грузоподъемность") + "<p>" + Html(choice) + "</p>\n" +
+           CapacityTable(s) +
            Figure(PictureOrNote(CapacityChart(s)), "Грузоподъемность по вылету, по кривой каждой строки таблицы; "
-                                                   "точки — записанные значения.");
+                                                   "точки — записанные значения.") +
+           "</div>\n";
 }
 
 std::string Heading(const std::string& text) { return "<h2>" + Html(text) + "</h2>\n"; }
@@ -322,7 +327,9 @@ std::string Figure(const std::string& picture, const std::string& caption) {
     return "<figure>" + picture + "<figcaption>" + Html(caption) + "</figcaption></figure>\n";
 }
 
-std::string Stored(const SettingsImage& s, std::uint16_t address) { return Real24Text(s.GetReal24(address)); }
+std::string Stored(const SettingsImage& s, std::uint16_t address) { return Number(s.GetReal24(address)); }
+
+std::string Number(long double x) { return WithDecimalComma(Real24Text(x)); }
 
 std::string StoredThree(const SettingsImage& s, std::uint16_t base) {
     return Stored(s, A::Point(base, 0)) + " / " + Stored(s, A::Point(base, 1)) + " / " + Stored(s, A::Point(base, 2));

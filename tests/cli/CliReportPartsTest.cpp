@@ -1,15 +1,18 @@
 // The pieces of check, report and the progress bar that need no program run:
 // HTML escaping, the calibration curves through the live computation, the
-// help's folding, the axes' numbers and the time left of a transfer.
+// help's folding, the pictures' numbers, keys and names, and the time left of
+// a transfer.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <regex>
 
 #include "cli/Console.h"
 #include "cli/TextWrap.h"
 #include "report/Html.h"
 #include "report/LiveCurves.h"
+#include "report/NumberText.h"
 #include "report/Svg.h"
 #include "settings/Layout.h"
 
@@ -120,11 +123,107 @@ TEST(CliSvgTest, AxisNumbersHaveTheDecimalsOfTheirStep) {
     EXPECT_EQ(TickText(0.15L, 0.05L), "0.15");
     EXPECT_FALSE(Plottable(-1.7e38L));
     EXPECT_FALSE(Plottable(NAN));
-    EXPECT_EQ(LinePlot({"x", "y", {}, {}}, {{{{0, 0}, {1, -1.7e38L}}, {}, "#000"}}, {300, 200}), "");
+    EXPECT_EQ(LinePlot({"p", "p"}, {"x", "y", {}, {}}, {{{{0, 0}, {1, -1.7e38L}}, {}, "#000"}}, {300, 200}), "");
 }
 
-// Every text of a picture is a label: axis names, bar names and the marks
-// above the bars. None of them can end its element or its attribute.
+TEST(CliSvgTest, ThePageWritesNumbersWithTheDecimalComma) {
+    const struct {
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"12.5", "12,5"}, {"-0.25", "-0,25"},         {"-1.7014e+38", "-1,7014e+38"}, {"1.9  5  5", "1,9  5  5"},
+        {"25", "25"},     {"0x3F", "0x3F"},           {"crane.krn", "crane.krn"},     {"5.", "5."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(WithDecimalComma(c.text), c.shown) << c.text;
+    // The axes' numbers are texts of the page; the coordinates stay SVG's.
+    const std::string svg = LinePlot({"p", "p"}, {"x", "y", Range{0, 2.5L}, Range{0, 1}}, {{{{0, 0}, {2.5L, 1}}, {}, "#000"}},
+                                     {300, 200});
+    EXPECT_NE(svg.find(">0,5</text>"), std::string::npos) << svg;
+    EXPECT_NE(svg.find(">0,2</text>"), std::string::npos) << svg;
+    EXPECT_FALSE(std::regex_search(svg, std::regex(">[^<]*[0-9][.][0-9][^<]*</text>"))) << svg;
+    EXPECT_TRUE(std::regex_search(svg, std::regex("x=\"[0-9]+[.][0-9]\"")));
+}
+
+// Three kinds of picture; each the same image for a screen reader.
+std::vector<std::pair<std::string, std::string>> EveryKindOfPicture(const std::string& title) {
+    HeatGrid grid;
+    grid.axes = {"x", "y", Range{0, 1}, Range{0, 1}};
+    grid.cells = {{1, 2}, {3, 4}};
+    return {{"line", LinePlot({"line", title}, {"x", "y", {}, {}}, {{{{0, 0}, {1, 1}}, {}, "#000"}}, {300, 200})},
+            {"heat", HeatMap({"heat", title}, grid, {300, 200})},
+            {"bars", BarChart({"bars", title}, {{"10%", 3, "#000", "3"}}, "y", {300, 200})}};
+}
+
+TEST(CliSvgTest, EveryPictureIsAnImageNamedByItsTitle) {
+    for (const auto& [id, svg] : EveryKindOfPicture("Кривая длины")) {
+        SCOPED_TRACE(id);
+        const std::string open = svg.substr(0, svg.find('>') + 1);
+        EXPECT_TRUE(open.starts_with("<svg xmlns=\"http://www.w3.org/2000/svg\" id=\"" + id + "\"")) << open;
+        EXPECT_NE(open.find(" role=\"img\""), std::string::npos) << open;
+        EXPECT_NE(open.find(" aria-labelledby=\"" + id + "-title\""), std::string::npos) << open;
+        EXPECT_EQ(svg.substr(open.size(), svg.find('\n', open.size() + 1) - open.size()),
+                  "\n<title id=\"" + id + "-title\">Кривая длины</title>");
+    }
+}
+
+// The key's two numbers hold every value of the picture, the cells' and the
+// nodes' figures, whatever side of the cells the nodes lie; a value on one of
+// the key's steps is its end, not a step beyond.
+TEST(CliSvgTest, AHeatMapsKeyHoldsEveryValueItShows) {
+    const struct {
+        const char* what;
+        std::vector<std::vector<long double>> cells;
+        std::vector<long double> nodes;
+        const char *from, *to;
+    } cases[] = {
+        {"nodes beyond the cells", {{0.77L, 1.5L, 2.2L}, {1.1L, 2.0L, 2.95L}}, {0.734L, 1.9L, 3.027L}, "0,70", "3,05"},
+        {"a node at exactly 1", {{0.15L, 0.4L, 0.6L}, {0.3L, 0.7L, 0.89L}}, {0.15L, 0.5L, 1.0L}, "0,14", "1,00"},
+        {"the ends on the key's steps", {{0.2L, 0.5L}, {0.7L, 0.8L}}, {0.2L, 0.8L}, "0,20", "0,80"},
+        {"ends a hair off their steps", {{0.15L, 0.3L}, {0.45L, 0.55L}}, {0.09L, 0.6L}, "0,09", "0,60"},
+        {"below zero", {{-0.52L, -0.1L}, {0.05L, 0.31L}}, {-0.55L, 0.3L}, "-0,56", "0,32"},
+        {"one value", {{2, 2}, {2, 2}}, {2, 2}, "2,00", "2,02"},
+    };
+    static const std::regex keyNumbers("<g class=\"colour-key\">[^]*?>([-0-9,]+)</text>[^]*?>([-0-9,]+)</text>\n</g>");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeatGrid grid;
+        grid.axes = {"x", "y", Range{0, 1}, Range{0, 1}};
+        grid.cells = c.cells;
+        for (std::size_t k = 0; k < c.nodes.size(); ++k) grid.nodes.push_back({0.5L, 0.5L});
+        grid.nodeValues = c.nodes;
+        const std::string svg = HeatMap({"map", "map"}, grid, {340, 250});
+        std::smatch key;
+        ASSERT_TRUE(std::regex_search(svg, key, keyNumbers)) << svg;
+        const auto number = [](std::string text) { return std::stold(text.replace(text.find(','), 1, ".")); };
+        long double lowest = c.nodes[0], highest = c.nodes[0];
+        for (const auto& row : c.cells)
+            for (const long double v : row) lowest = std::min(lowest, v), highest = std::max(highest, v);
+        for (const long double v : c.nodes) lowest = std::min(lowest, v), highest = std::max(highest, v);
+        EXPECT_LE(number(key[1]), lowest) << key[0];
+        EXPECT_GE(number(key[2]), highest) << key[0];
+        EXPECT_LT(number(key[1]), number(key[2])) << key[0];
+        EXPECT_EQ(key[1], c.from);
+        EXPECT_EQ(key[2], c.to);
+    }
+}
+
+// On paper a faint rim goes: each node's figures are black on the light
+// colours and white on the dark ones, with a full rim of the other.
+TEST(CliSvgTest, AHeatMapsFiguresStandOutOnTheirColour) {
+    HeatGrid grid;
+    grid.axes = {"x", "y", Range{0, 1}, Range{0, 1}};
+    grid.cells = {{0, 1}, {0, 1}};
+    grid.nodes = {{0.25L, 0.5L}, {0.75L, 0.5L}};
+    grid.nodeValues = {0, 1};
+    const std::string svg = HeatMap({"map", "map"}, grid, {340, 250});
+    const std::string rim = " stroke-width=\"2.6\" paint-order=\"stroke\">";
+    EXPECT_NE(svg.find("fill=\"#fff\" stroke=\"#000\"" + rim + "0,000</text>"), std::string::npos) << svg;
+    EXPECT_NE(svg.find("fill=\"#000\" stroke=\"#fff\"" + rim + "1,000</text>"), std::string::npos) << svg;
+    EXPECT_EQ(svg.find("opacity"), std::string::npos) << svg;
+}
+
+// Every text of a picture is a label: its title, axis names, bar names and
+// the marks above the bars. None of them can end its element or its attribute.
 TEST(CliSvgTest, LabelsAreEscaped) {
     const std::string label = "L<1 & \"2\"</text><script>";
     const std::string escaped = "L&lt;1 &amp; &quot;2&quot;&lt;/text&gt;&lt;script&gt;";
@@ -133,9 +232,10 @@ TEST(CliSvgTest, LabelsAreEscaped) {
     grid.axes = {label + " x", label + " y", Range{0, 1}, Range{0, 1}};
     grid.cells = {{1, 2}, {3, 4}};
     const std::pair<const char*, std::string> pictures[] = {
-        {"line plot", LinePlot(axes, {{{{0, 0}, {1, 1}}, {}, "#000"}}, {300, 200})},
-        {"heat map", HeatMap(grid, {300, 200})},
-        {"bar chart", BarChart({{label + " bar", 3, "#000", label + " mark"}}, label + " y", {300, 200})},
+        {"line plot", LinePlot({"line", label + " title"}, axes, {{{{0, 0}, {1, 1}}, {}, "#000"}}, {300, 200})},
+        {"heat map", HeatMap({"heat", label + " title"}, grid, {300, 200})},
+        {"bar chart", BarChart({"bars", label + " title"}, {{label + " bar", 3, "#000", label + " mark"}}, label + " y",
+                               {300, 200})},
     };
     for (const auto& [name, svg] : pictures) {
         SCOPED_TRACE(name);
@@ -143,6 +243,7 @@ TEST(CliSvgTest, LabelsAreEscaped) {
         EXPECT_EQ(svg.find("<script>"), std::string::npos) << svg;
         EXPECT_EQ(svg.find("\"2\""), std::string::npos) << svg;
         EXPECT_NE(svg.find(escaped + " y"), std::string::npos) << svg;
+        EXPECT_NE(svg.find(">" + escaped + " title</title>"), std::string::npos) << svg;
     }
     EXPECT_NE(std::get<1>(pictures[0]).find(escaped + " x"), std::string::npos);
     EXPECT_NE(std::get<1>(pictures[1]).find(escaped + " x"), std::string::npos);

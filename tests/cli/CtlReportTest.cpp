@@ -1,11 +1,13 @@
 // kbln04ctl report: the page's tables hold the file's values and the dump's,
-// every text from a file is escaped, and the page needs nothing beside it.
+// with the decimal comma, every text from a file is escaped, every picture is
+// a named image, and the page needs nothing beside it.
 
+#include <algorithm>
 #include <regex>
+#include <set>
 
 #include "CtlTestSupport.h"
 #include "link/ClockRecord.h"
-#include "measure/FormatValue.h"
 #include "settings/AT24WP_Fun.h"
 #include "settings/Cp1251.h"
 #include "settings/Layout.h"
@@ -44,11 +46,15 @@ Rows TableRows(const std::string& html, const std::string& id) {
     return rows;
 }
 
-// A cell shows a stored number when it reads back as the same Real24.
+// A cell shows a stored number when it reads back as the same Real24, written
+// as the Russian page writes numbers: with the decimal comma.
 ::testing::AssertionResult ShowsStored(const std::string& cell, long double stored) {
+    if (Contains(cell, ".")) return ::testing::AssertionFailure() << "'" << cell << "' has a decimal point";
+    std::string number = cell;
+    std::replace(number.begin(), number.end(), ',', '.');
     char* end = nullptr;
-    const long double shown = std::strtold(cell.c_str(), &end);
-    if (end == cell.c_str() || *end) return ::testing::AssertionFailure() << "'" << cell << "' is no number";
+    const long double shown = std::strtold(number.c_str(), &end);
+    if (end == number.c_str() || *end) return ::testing::AssertionFailure() << "'" << cell << "' is no number";
     if (EncodeReal24(shown) != EncodeReal24(stored))
         return ::testing::AssertionFailure() << "'" << cell << "' shown, " << static_cast<double>(stored) << " stored";
     return ::testing::AssertionSuccess();
@@ -76,12 +82,14 @@ struct Record {
     int n;
     std::uint8_t flags;
     long double length, radius, load, percent, azimuth;
+    const char* shown[5];  // as the log table shows them
+    const char* logged;    // the azimuth as kbln04ctl log writes it
 };
 // Written in the order 0, 1, 2; the log index copy says 3 comes next, so 2 is the newest.
 const Record kRecords[] = {
-    {0, 0x00, 12.5, 8.25, 3.5, 41.5, 90},
-    {1, 0x05, 20, 14.75, 2.25, 62.75, 180},
-    {2, 0x40, 29.5, 25.5, 1.25, 104.5, 275},
+    {0, 0x00, 12.5, 8.25, 3.5, 41.5, 90, {"12,50", "8,25", "3,50", "41,5", "90°"}, "90"},
+    {1, 0x05, 20, 14.75, 2.25, 62.75, 168, {"20,00", "14,75", "2,25", "62,8", "168°"}, "168"},
+    {2, 0x40, 29.5, 25.5, 1.25, 104.5, 275.5, {"29,50", "25,50", "1,25", "104,5", "276°"}, "275.5"},
 };
 
 // A storage that a recorder wrote: service information, counters, a
@@ -242,7 +250,7 @@ TEST_F(CtlReportTest, TheDumpGivesServiceRegistrationAndTheNewestRecordsFirst) {
     const Rows counters = TableRows(html, "counters");
     ASSERT_GE(counters.size(), 2u);
     EXPECT_EQ(counters[0][1], "4711");
-    EXPECT_EQ(counters[1][1], "3.906");
+    EXPECT_EQ(counters[1][1], "3,906");
     for (int bar = 0; bar < HistogramBars; ++bar)
         EXPECT_TRUE(Contains(html, ">" + std::to_string(100 + bar) + "</text>")) << bar;
 
@@ -253,16 +261,96 @@ TEST_F(CtlReportTest, TheDumpGivesServiceRegistrationAndTheNewestRecordsFirst) {
         SCOPED_TRACE(r.n);
         EXPECT_EQ(log[k][0], std::to_string(r.n));
         EXPECT_EQ(log[k][1], "15.03.2025 10:0" + std::to_string(r.n) + ":00");
-        EXPECT_EQ(log[k][2], FormatValue("#0.00", r.length));
-        EXPECT_EQ(log[k][3], FormatValue("#0.00", r.radius));
-        EXPECT_EQ(log[k][4], FormatValue("#0.00", r.load));
-        EXPECT_EQ(log[k][5], FormatValue("##0.0", r.percent));
-        EXPECT_EQ(log[k][6], FormatValue("##0.", r.azimuth));
+        for (int c = 0; c < 5; ++c) EXPECT_EQ(log[k][2 + c], r.shown[c]) << c;
     }
     // The channels by the names the readout copied, the settings' name where it copied none.
     EXPECT_EQ(log[0][7], "7 &lt;b&gt;");
     EXPECT_EQ(log[1][7], "1 ПОВ, 3 ОП&lt;&gt;");
     EXPECT_EQ(log[2][7], "—");
+}
+
+// The log table and the log command tell the same azimuths: the table in
+// whole degrees with their sign, the command as the number stored.
+TEST_F(CtlReportTest, TheAzimuthIsInDegreesInTheReportAndAsStoredInTheLog) {
+    WriteBytes(Path("day.nkp"), WorkedStorage());
+    const Rows table = TableRows(Page({SaveCrane("crane.krn", crane_), "--dump", Path("day.nkp")}), "log");
+    const CtlResult log = Run({"log", Path("day.nkp")});
+    ASSERT_EQ(log.code, 0) << log.err;
+    const std::vector<std::string> lines = Lines(log.out);
+    ASSERT_EQ(table.size(), std::size(kRecords));
+    ASSERT_EQ(lines.size(), std::size(kRecords) + 1);
+    for (std::size_t k = 0; k < std::size(kRecords); ++k) {
+        const Record& r = kRecords[k];
+        SCOPED_TRACE(r.n);
+        EXPECT_EQ(table[std::size(kRecords) - 1 - k][6], r.shown[4]);
+        std::vector<std::string> fields;
+        std::stringstream line(lines[k + 1]);
+        for (std::string field; std::getline(line, field, ',');) fields.push_back(field);
+        ASSERT_GE(fields.size(), 7u) << lines[k + 1];
+        EXPECT_EQ(fields[6], r.logged);
+    }
+}
+
+// What the page shows as text, without its style and its markup: what a
+// reader reads on the screen or on paper.
+std::vector<std::string> ShownTexts(const std::string& html) {
+    const std::string page = std::regex_replace(html, std::regex("<style>[^]*?</style>"), "");
+    static const std::regex text(">([^<]+)<");
+    std::vector<std::string> texts;
+    for (auto t = std::sregex_iterator(page.begin(), page.end(), text); t != std::sregex_iterator(); ++t)
+        texts.push_back((*t)[1]);
+    return texts;
+}
+
+// Tables, keys and axes write numbers as the Russian page does; a date keeps
+// its points. The crane's capacity text is the crane's own and is left as it is.
+TEST_F(CtlReportTest, EveryNumberOfThePageHasTheDecimalComma) {
+    WriteBytes(Path("day.nkp"), WorkedStorage());
+    const std::string html = Page({SaveCrane("crane.krn", crane_), "--dump", Path("day.nkp")});
+    static const std::regex pointNumber("(^|[^0-9.])[0-9]+[.][0-9]+([^0-9.]|$)");
+    const std::vector<std::string> texts = ShownTexts(html);
+    ASSERT_GT(texts.size(), 500u);
+    for (const std::string& t : texts) EXPECT_FALSE(std::regex_search(t, pointNumber)) << t;
+    EXPECT_TRUE(std::regex_search(html, std::regex("<td>[0-9]+,[0-9]+</td>")));
+    EXPECT_TRUE(std::regex_search(html, std::regex("text-anchor=\"end\">[0-9]+,[0-9]+</text>")));  // a y axis
+    EXPECT_TRUE(Contains(html, "<td>15.03.2025 10:02:00</td>"));
+}
+
+// A screen reader meets each picture as one image with its title.
+TEST_F(CtlReportTest, EveryPictureIsAnImageWithATitle) {
+    WriteBytes(Path("day.nkp"), WorkedStorage());
+    const std::string html = Page({SaveCrane("crane.krn", crane_), "--dump", Path("day.nkp")});
+    static const std::regex picture("<svg xmlns=[^>]*>"), named("aria-labelledby=\"([^\"]+)\""), id(" id=\"([^\"]+)\"");
+    std::size_t pictures = 0;
+    for (auto p = std::sregex_iterator(html.begin(), html.end(), picture); p != std::sregex_iterator(); ++p, ++pictures) {
+        const std::string open = p->str();
+        SCOPED_TRACE(open);
+        EXPECT_TRUE(Contains(open, " role=\"img\""));
+        std::smatch label;
+        ASSERT_TRUE(std::regex_search(open, label, named));
+        const std::string after = html.substr(p->position() + open.size(), 200);
+        EXPECT_TRUE(std::regex_search(after, std::regex("^\n<title id=\"" + label[1].str() + "\">[^<]{10,}</title>")))
+            << after;
+    }
+    EXPECT_EQ(pictures, 7u);
+    std::set<std::string> ids;
+    for (auto i = std::sregex_iterator(html.begin(), html.end(), id); i != std::sregex_iterator(); ++i)
+        EXPECT_TRUE(ids.insert((*i)[1]).second) << "twice: " << (*i)[1];
+}
+
+// On paper the load chart stays with its heading and its table: one block
+// that the page does not split.
+TEST_F(CtlReportTest, TheLoadChartStaysWithItsHeadingAndTable) {
+    const std::string html = Page({SaveCrane("crane.krn", crane_)});
+    const std::size_t block = html.find("<div class=\"keep\" id=\"capacity\">");
+    ASSERT_NE(block, std::string::npos);
+    const std::size_t heading = html.find("<h2>Грузоподъемность</h2>", block), table = html.find("id=\"capacity-table\"", block),
+                      chart = html.find("id=\"capacity-chart\"", block), end = html.find("</div>", block);
+    EXPECT_LT(heading, table);
+    EXPECT_LT(table, chart);
+    EXPECT_LT(chart, end);
+    EXPECT_GT(html.find("<div", block + 1), end);  // the block's own end, no inner block's
+    EXPECT_TRUE(Contains(html, ".calibration, .matrix, .keep { break-inside: avoid; }"));
 }
 
 // A file that holds nothing sane still makes a page: the numbers as they are,
@@ -272,7 +360,7 @@ TEST_F(CtlReportTest, AnErasedFileStillMakesAPage) {
     erased.Bytes().fill(0xFF);
     const std::string html = Page({SaveCrane("erased.krn", erased)});
     EXPECT_TRUE(Contains(html, "График не построен"));
-    EXPECT_TRUE(Contains(html, "-1.7014e+38"));
+    EXPECT_TRUE(Contains(html, "-1,7014e+38"));
     EXPECT_TRUE(Contains(html, "замечаний: "));
     EXPECT_TRUE(Contains(html, "id=\"findings\""));
     EXPECT_EQ(TableRows(html, "capacity-table").size(), 0u);  // 255 rows read as none, as the table window reads them
