@@ -1,5 +1,7 @@
 #include "windows/LinkWatch.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QWindow>
 
@@ -94,6 +96,7 @@ void LinkWatch::StartSearch() {
 }
 
 void LinkWatch::Tick() {
+    if (finishing_) return;
     if (check_) return CheckTick();
     KeepLostTitle();
     if (search_.Step()) StartCheck();
@@ -141,8 +144,22 @@ void LinkWatch::EndCheck() {
     timer_->stop();
 }
 
+// A write cannot wait for the ticks: the check is finished here, and the
+// windows keep painting and their timers running between its blocks (the
+// engineer's clicks wait until it ends). The watch's own ticks stand by
+// meanwhile; its timer stays on, so that a line lost on the way is left to
+// the check's verdict, as between ticks.
 std::optional<bool> LinkWatch::AttachedIsKnown() {
-    if (check_) Judged(check_->Finish());
+    if (check_) {
+        finishing_ = true;
+        RecorderCheck::Verdict verdict = check_->Step();
+        while (verdict == RecorderCheck::Verdict::Going) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            verdict = check_->Step();
+        }
+        finishing_ = false;
+        Judged(verdict);
+    }
     switch (Link().Identity.attached) {
         case RecorderIdentity::Attached::Known: return true;
         case RecorderIdentity::Attached::Other: return false;

@@ -65,6 +65,7 @@ private:
     RecorderSearch search_;
     std::optional<RecorderCheck> check_;
     bool watching_ = false;
+    bool finishing_ = false;  // AttachedIsKnown is finishing the check
 };
 
 }  // namespace kbln

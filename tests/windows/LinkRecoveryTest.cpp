@@ -7,6 +7,7 @@
 
 #include <QGuiApplication>
 #include <QTest>
+#include <QTimer>
 
 #include <atomic>
 #include <cstring>
@@ -457,6 +458,32 @@ TEST_F(AnotherRecorderTest, IsToldAndGetsTheImageOnlyWhenTheEngineerAgrees) {
     Main().N4->trigger();
     EXPECT_EQ(dialogs_->shown.size(), 1) << "the menu's own question only: "
                                          << dialogs_->shown.join(" | ").toStdString();
+}
+
+// A write asked for while the other recorder is still being checked finishes
+// the check first, and the windows go on meanwhile: a timer due at once
+// fires while the check still reads, not only after the write.
+TEST_F(AnotherRecorderTest, AWriteDuringTheCheckFinishesItWithTheWindowsGoingOn) {
+    StartWorking();
+    recorder_.Faults().Add(PulledFrom(recorder_.Requests() + 1));
+    ExpectToldOnceWithoutABox();
+    // The check's first read of B goes unanswered: the check waits for its next tick.
+    Fault unanswered = Fault::Always(FaultKind::NoReply);
+    unanswered.address = StorageAddr::ServiceCraneSerial;
+    unanswered.times = 1;
+    craneB_.Faults().Add(unanswered);
+    ports_->Attach(3, nullptr);
+    ports_->Attach(5, &craneB_);
+    ASSERT_TRUE(RunUntil([this] { return Main().LinkNotice->text() == LinkWatch::CheckingNotice; }));
+
+    QString noticeWhenTheTimerFired;
+    QTimer::singleShot(0, [&] { noticeWhenTheTimerFired = Main().LinkNotice->text(); });
+    dialogs_->asks = {true, false};
+    Main().N4->trigger();
+    EXPECT_EQ(noticeWhenTheTimerFired, LinkWatch::CheckingNotice) << "the timer fired only after the check";
+    EXPECT_EQ(dialogs_->shown.mid(1), QStringList{kAskOther}) << dialogs_->shown.join(" | ").toStdString();
+    EXPECT_EQ(Main().LinkNotice->text(), LinkWatch::OtherNotice(5));
+    EXPECT_TRUE(BHoldsItsOwnArea());
 }
 
 // Two recorders that took the same settings file: told by the serial
