@@ -27,7 +27,9 @@ pre {{ padding: 0.5em; overflow-x: auto; }}
 </style>
 </head>
 <body>
+<main>
 {body}
+</main>
 </body>
 </html>
 """
@@ -38,7 +40,9 @@ def main():
     with open(source, encoding="utf-8") as f:
         text = f.read()
     title = next((line[2:].strip() for line in text.splitlines() if line.startswith("# ")), "kbln04")
+    # HTML, not XHTML: no "/>" on the pictures, which an HTML checker questions.
     converter = markdown.Markdown(
+        output_format="html",
         extensions=["tables", "sane_lists", "toc"],
         extension_configs={"toc": {"slugify": slugify_unicode}},
     )
