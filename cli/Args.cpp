@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "cli/Messages.h"
+
 namespace kbln::ctl {
 
 namespace {
@@ -14,8 +16,7 @@ int Whole(const std::string& option, const std::string& text, long low, long hig
     errno = 0;
     const long value = std::strtol(text.c_str(), &end, 10);
     if (text.empty() || *end || errno || value < low || value > high)
-        throw UsageError(option + " needs a whole number from " + std::to_string(low) + " to " +
-                         std::to_string(high) + ", not '" + text + "'");
+        throw UsageError(Format(Tr("{1} needs a whole number from {2} to {3}, not '{4}'"), option, low, high, text));
     return static_cast<int>(value);
 }
 
@@ -42,12 +43,12 @@ Args ParseArgs(const std::vector<std::string>& words, const ArgSpec& spec) {
             continue;
         }
         auto [name, value] = Split(word);
-        if (!spec.options.count(name)) throw UsageError("unknown option '" + word + "'");
+        if (!spec.options.count(name)) throw UsageError(Format(Tr("unknown option '{1}'"), word));
         const bool takesValue = name == "--port" || name == "--count" || name == "--dump" || name == "-o" ||
                                 name == "--csv-locale" || name == "--settings";
-        if (!takesValue && value) throw UsageError(name + " takes no value");
+        if (!takesValue && value) throw UsageError(Format(Tr("{1} takes no value"), name));
         if (takesValue && !value) {
-            if (i + 1 >= words.size()) throw UsageError(name + " needs a value");
+            if (i + 1 >= words.size()) throw UsageError(Format(Tr("{1} needs a value"), name));
             value = words[++i];
         }
         if (name == "--port") args.port = Whole(name, *value, 1, kHighestPort);
@@ -61,9 +62,10 @@ Args ParseArgs(const std::vector<std::string>& words, const ArgSpec& spec) {
         else args.json = true;
     }
     if (args.files.size() != spec.files)
-        throw UsageError(spec.files == 0 ? "this command takes no file"
-                                         : "this command takes " + std::to_string(spec.files) +
-                                               (spec.files == 1 ? " file" : " files"));
+        throw UsageError(spec.files == 0 ? Tr("this command takes no file")
+                                         : Format(TrN("this command takes {1} file", "this command takes {1} files",
+                                                      spec.files),
+                                                  spec.files));
     return args;
 }
 

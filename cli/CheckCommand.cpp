@@ -6,6 +6,7 @@
 
 #include "cli/Console.h"
 #include "cli/CtlCommands.h"
+#include "cli/Messages.h"
 #include "report/Json.h"
 #include "cli/SettingsFileRead.h"
 #include "cli/SettingsRules.h"
@@ -15,7 +16,7 @@ namespace kbln::ctl {
 
 namespace {
 
-constexpr const char* kCheckUsage =
+constexpr const char* kCheckUsage = TrLater(
     "usage: kbln04ctl check [--json] FILE.krn\n"
     "\n"
     "Judges a settings file before it goes into a crane's recorder: every rule\n"
@@ -26,7 +27,7 @@ constexpr const char* kCheckUsage =
     "            (how many were applied) and findings (rule, field, address,\n"
     "            value, problem)\n"
     "\n"
-    "The rules, and where each comes from:\n";
+    "The rules, and where each comes from:\n");
 
 constexpr std::size_t kWidth = 79;
 
@@ -39,9 +40,13 @@ void PrintFinding(const Finding& f) {
 void PrintVerdict(std::size_t findings) {
     const std::size_t rules = SettingsRules().size();
     if (findings == 0)
-        std::printf("verdict: sound, all %zu rules kept\n", rules);
+        std::fputs(Format(Tr("verdict: sound, all {1} rules kept\n"), rules).c_str(), stdout);
     else
-        std::printf("verdict: faulty, %zu finding%s: not fit to go into a crane\n", findings, findings == 1 ? "" : "s");
+        std::fputs(Format(TrN("verdict: faulty, {1} finding: not fit to go into a crane\n",
+                              "verdict: faulty, {1} findings: not fit to go into a crane\n", findings),
+                          findings)
+                       .c_str(),
+                   stdout);
 }
 
 void PrintJson(const std::string& path, const std::vector<Finding>& findings) {
@@ -63,7 +68,7 @@ void PrintJson(const std::string& path, const std::vector<Finding>& findings) {
 }  // namespace
 
 void PrintCheckHelp() {
-    std::fputs(kCheckUsage, stdout);
+    std::fputs(Tr(kCheckUsage), stdout);
     for (const SettingsRule& rule : SettingsRules()) {
         std::printf("\n  %s\n", rule.name);
         std::fputs(Wrapped(rule.demand, 4, kWidth).c_str(), stdout);

@@ -5,22 +5,23 @@
 
 #include "cli/Console.h"
 #include "cli/CtlCommands.h"
+#include "cli/Messages.h"
 #include "ProgramVersion.h"
 
 namespace kbln::ctl {
 
 namespace {
 
-constexpr const char* kIntro =
+constexpr const char* kIntro = TrLater(
     "usage: kbln04ctl COMMAND [OPTIONS] [FILES]\n"
     "       kbln04ctl help [COMMAND]\n"
     "\n"
-    "The command-line companion of the КБ-ЛН-04 service tool.\n";
+    "The command-line companion of the КБ-ЛН-04 service tool.\n");
 
-constexpr const char* kWithRecorder = "\nWith the recorder (searched on COM1..COM16, or COM N with --port N):\n";
-constexpr const char* kWithFiles = "\nWith files:\n";
+constexpr const char* kWithRecorder = TrLater("\nWith the recorder (searched on COM1..COM16, or COM N with --port N):\n");
+constexpr const char* kWithFiles = TrLater("\nWith files:\n");
 
-constexpr const char* kOutro =
+constexpr const char* kOutro = TrLater(
     "\n"
     "Options:\n"
     "  --port N       use COM N at once instead of searching\n"
@@ -39,77 +40,77 @@ constexpr const char* kOutro =
     "\n"
     "Exit codes: 0 done, 1 the recorder or a file failed (a write to stdout as well),\n"
     "2 bad usage (and the trouble of diff and check).\n"
-    "On Linux COM N is the entry COMN of $KBLN04_PORT_DIR when that is set.\n";
+    "On Linux COM N is the entry COMN of $KBLN04_PORT_DIR when that is set.\n");
 
 // Each command's lines in the usage, in the order they are listed.
 // diff answers as diff and cmp do: trouble is 2, since 1 says "different".
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands{
         {"find",
-         "  find                           search the recorder, print the search log and its port\n",
+         TrLater("  find                           search the recorder, print the search log and its port\n"),
          {0, {}}, FindCommand, true, ExitFailed},
         {"read-settings",
-         "  read-settings FILE.krn         read the recorder's settings area into a settings file\n",
+         TrLater("  read-settings FILE.krn         read the recorder's settings area into a settings file\n"),
          {1, {"--port"}}, ReadSettingsCommand, true, ExitFailed},
         {"write-settings",
-         "  write-settings FILE.krn        write a settings file into the recorder's settings area;\n"
-         "                                 a file of another length than 4938 to 4946 bytes is refused\n"
-         "                [--verify]       then read the area back and name every differing address\n"
-         "                [--force]        write a file of another length all the same, as far as it\n"
-         "                                 goes: the recorder keeps its own bytes where the file ends\n",
+         TrLater("  write-settings FILE.krn        write a settings file into the recorder's settings area;\n"
+                 "                                 a file of another length than 4938 to 4946 bytes is refused\n"
+                 "                [--verify]       then read the area back and name every differing address\n"
+                 "                [--force]        write a file of another length all the same, as far as it\n"
+                 "                                 goes: the recorder keeps its own bytes where the file ends\n"),
          {1, {"--port", "--verify", "--force"}}, WriteSettingsCommand, true, ExitFailed},
         {"dump",
-         "  dump FILE.nkp                  read the recorder's whole data storage into a dump file\n",
+         TrLater("  dump FILE.nkp                  read the recorder's whole data storage into a dump file\n"),
          {1, {"--port"}}, DumpCommand, true, ExitFailed},
         {"live",
-         "  live [--count N] [--json]      the live crane state every 300 ms, from the recorder's\n"
-         "                                 sensor words and its settings area (read first), until\n"
-         "                                 Ctrl+C or N lines; --json: one JSON object a line\n",
+         TrLater("  live [--count N] [--json]      the live crane state every 300 ms, from the recorder's\n"
+                 "                                 sensor words and its settings area (read first), until\n"
+                 "                                 Ctrl+C or N lines; --json: one JSON object a line\n"),
          {0, {"--port", "--count", "--json"}}, LiveCommand, true, ExitFailed},
         {"show",
-         "  show FILE.krn [--json]         every named field of a settings file, decoded\n",
+         TrLater("  show FILE.krn [--json]         every named field of a settings file, decoded\n"),
          {1, {"--json"}}, ShowCommand, false, ExitFailed},
         {"diff",
-         "  diff A.krn B.krn               the fields that differ, and the bytes outside them;\n"
-         "                                 exit code 0 the same, 1 different, 2 a file could\n"
-         "                                 not be compared\n",
+         TrLater("  diff A.krn B.krn               the fields that differ, and the bytes outside them;\n"
+                 "                                 exit code 0 the same, 1 different, 2 a file could\n"
+                 "                                 not be compared\n"),
          {2, {}}, DiffCommand, false, ExitTrouble},
         {"log",
-         "  log FILE.nkp                   the operational log of a dump as CSV\n"
-         "      [--json]                   one JSON object instead\n"
-         "      [--csv-locale ru]          CSV that a Russian spreadsheet opens as numbers: ';'\n"
-         "                                 between fields, the decimal comma, a UTF-8 byte-order\n"
-         "                                 mark, the one-shot channels by their names\n"
-         "      [--settings FILE.krn]      the channels' names from a settings file when the\n"
-         "                                 dump has none\n",
+         TrLater("  log FILE.nkp                   the operational log of a dump as CSV\n"
+                 "      [--json]                   one JSON object instead\n"
+                 "      [--csv-locale ru]          CSV that a Russian spreadsheet opens as numbers: ';'\n"
+                 "                                 between fields, the decimal comma, a UTF-8 byte-order\n"
+                 "                                 mark, the one-shot channels by their names\n"
+                 "      [--settings FILE.krn]      the channels' names from a settings file when the\n"
+                 "                                 dump has none\n"),
          {1, {"--json", "--csv-locale", "--settings"}}, LogCommand, false, ExitFailed},
         {"stats",
-         "  stats FILE.nkp [--json]        the load histogram, total cycles and characteristic number\n",
+         TrLater("  stats FILE.nkp [--json]        the load histogram, total cycles and characteristic number\n"),
          {1, {"--json"}}, StatsCommand, false, ExitFailed},
         {"check",
-         "  check FILE.krn [--json]        judge a settings file before it goes into a crane: the\n"
-         "                                 rules of the windows and of the live computation; exit\n"
-         "                                 code 0 sound, 1 faulty, 2 a file that cannot be read;\n"
-         "                                 'kbln04ctl check --help' lists the rules and their origins\n",
+         TrLater("  check FILE.krn [--json]        judge a settings file before it goes into a crane: the\n"
+                 "                                 rules of the windows and of the live computation; exit\n"
+                 "                                 code 0 sound, 1 faulty, 2 a file that cannot be read;\n"
+                 "                                 'kbln04ctl check --help' lists the rules and their origins\n"),
          {1, {"--json"}}, CheckCommand, false, ExitTrouble, PrintCheckHelp},
         {"report",
-         "  report FILE.krn [--dump FILE.nkp] [-o REPORT.html]\n"
-         "                                 the calibration report to hand over: one HTML page in\n"
-         "                                 Russian (to stdout without -o), with the registration of\n"
-         "                                 a storage dump when --dump names one\n",
+         TrLater("  report FILE.krn [--dump FILE.nkp] [-o REPORT.html]\n"
+                 "                                 the calibration report to hand over: one HTML page in\n"
+                 "                                 Russian (to stdout without -o), with the registration of\n"
+                 "                                 a storage dump when --dump names one\n"),
          {1, {"--dump", "-o"}}, ReportCommand, false, ExitFailed},
     };
     return commands;
 }
 
 void PrintUsage() {
-    std::string usage = kIntro;
+    std::string usage = Tr(kIntro);
     for (const bool withRecorder : {true, false}) {
-        usage += withRecorder ? kWithRecorder : kWithFiles;
+        usage += Tr(withRecorder ? kWithRecorder : kWithFiles);
         for (const Command& c : Commands())
-            if (c.talksToRecorder == withRecorder) usage += c.usage;
+            if (c.talksToRecorder == withRecorder) usage += Tr(c.usage);
     }
-    Print(usage + kOutro);
+    Print(usage + Tr(kOutro));
 }
 
 // One command's help: its own when it has one, else its lines of the usage.
@@ -117,13 +118,13 @@ void PrintCommandHelp(const Command& command) {
     if (command.printHelp) return command.printHelp();
     // --port is the same for every command that talks to the recorder: the usage names it once.
     const char* port = command.spec.options.count("--port") ? " [--port N]" : "";
-    Print(std::string("usage: kbln04ctl ") + command.name + port + " ...\n\n" + command.usage +
-          "\nOptions, files and exit codes: 'kbln04ctl --help'.\n");
+    Print(Format(Tr("usage: kbln04ctl {1}{2} ...\n"), command.name, port) + "\n" + Tr(command.usage) +
+          Tr("\nOptions, files and exit codes: 'kbln04ctl --help'.\n"));
 }
 
 int UsageFailure(const std::string& message) {
     PrintError(message);
-    std::fputs("Try 'kbln04ctl --help'.\n", stderr);
+    std::fputs(Tr("Try 'kbln04ctl --help'.\n"), stderr);
     return ExitUsage;
 }
 
@@ -145,18 +146,18 @@ int RunCommand(const Command& command, const std::vector<std::string>& words) {
     } catch (const std::exception& e) {
         PrintError(std::string(command.name) + ": " + e.what());
     } catch (...) {
-        PrintError(std::string(command.name) + ": an unexpected failure");
+        PrintError(std::string(command.name) + ": " + Tr("an unexpected failure"));
     }
     return command.failureCode;
 }
 
 namespace {
 
-int UnknownCommand(const std::string& name) { return UsageFailure("unknown command '" + name + "'"); }
+int UnknownCommand(const std::string& name) { return UsageFailure(Format(Tr("unknown command '{1}'"), name)); }
 
 // "help" alone is the usage; "help COMMAND" that command's help.
 int HelpCommand(const std::vector<std::string>& words) {
-    if (words.size() > 2) return UsageFailure("help: name one command at most");
+    if (words.size() > 2) return UsageFailure(Tr("help: name one command at most"));
     if (words.size() == 1) {
         PrintUsage();
         return ExitOk;
@@ -181,7 +182,7 @@ int RunWords(const std::vector<std::string>& words) {
             return ExitOk;
         }
     }
-    if (words.empty()) return UsageFailure("no command given");
+    if (words.empty()) return UsageFailure(Tr("no command given"));
     const Command* command = FindCommandNamed(words[0]);
     if (!command) return UnknownCommand(words[0]);
     return RunCommand(*command, {words.begin() + 1, words.end()});

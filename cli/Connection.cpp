@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/Console.h"
+#include "cli/Messages.h"
 #include "link/COM_PORT.h"
 #include "link/Commands.h"
 #include "link/Discovery.h"
@@ -23,7 +24,8 @@ bool ProbePort(int port) {
     if (!PortOpen(port, 38400, true, false)) {
         const SerialPort& serial = CurrentSerialPort();
         const std::string reason = serial.OpenFailureReason();
-        PrintError(com + " cannot be opened" + (reason.empty() ? "" : ": " + reason));
+        PrintError(reason.empty() ? Format(Tr("{1} cannot be opened"), com)
+                                  : Format(Tr("{1} cannot be opened: {2}"), com, reason));
         // The hint is indented for the search log; here it is a line of its own.
         if (const std::string hint = serial.OpenFailureHint(); !hint.empty())
             PrintError(hint.substr(hint.find_first_not_of(' ')));
@@ -32,7 +34,7 @@ bool ProbePort(int port) {
     Link().LinkOpen = true;
     if (Transact(0, 0, 0)) return true;
     Link().LinkOpen = false;
-    PrintError(com + " is open, but no recorder answers on it");
+    PrintError(Format(Tr("{1} is open, but no recorder answers on it"), com));
     return false;
 }
 

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cli/Messages.h"
 #include "cli/Terminal.h"
+#include "cli/TextWrap.h"
 
 namespace kbln::ctl {
 
@@ -23,13 +25,18 @@ void NoteOutput(bool written) {
 
 void OnInterrupt(int) { gInterrupted = 1; }
 
+// "1:23:45 left": the time left as the run's language says it.
+std::string LeftText(const char* time) { return Format(Tr("{1} left"), time); }
+
 // The bar takes what the terminal's width leaves beside the label, the
-// percentage and the time left, so that the line never wraps.
-int BarWidth(std::size_t labelLength) {
-    constexpr int kBesideBar = 22;  // " [", "] ", "100%", "  1:23:45 left"
+// percentage and the time left (to 9:59:59), so that the line never wraps; the
+// widths are in characters, which a Russian label has fewer of than bytes.
+int BarWidth(const std::string& label) {
+    constexpr std::size_t kBesideBar = 10;  // " [", "] ", "100%", "  "; then "1:23:45 left"
     const int columns = ErrorTerminalColumns();
     if (columns == 0) return kBarWidth;
-    return std::clamp(columns - static_cast<int>(labelLength) - kBesideBar, 0, kBarWidth);
+    const std::size_t beside = CharacterCount(label) + kBesideBar + CharacterCount(LeftText("1:23:45"));
+    return std::clamp(columns - static_cast<int>(beside), 0, kBarWidth);
 }
 
 }  // namespace
@@ -59,7 +66,7 @@ bool OutputGoesOut() {
 
 int WithOutputChecked(int code) {
     if (OutputGoesOut()) return code;
-    PrintError(std::string("write error: ") + std::strerror(gOutputError));
+    PrintError(Format(Tr("write error: {1}"), std::strerror(gOutputError)));
     return ExitFailed;
 }
 
@@ -70,12 +77,12 @@ bool InterruptRequested() { return gInterrupted != 0; }
 std::string RemainingText(std::chrono::milliseconds elapsed, int percent) {
     if (percent < 1) return {};
     const long long total = elapsed.count() * (100 - std::min(percent, 100)) / percent / 1000;
-    char text[32];
+    char time[32];
     if (total >= 3600)
-        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld left", total / 3600, total / 60 % 60, total % 60);
+        std::snprintf(time, sizeof time, "%lld:%02lld:%02lld", total / 3600, total / 60 % 60, total % 60);
     else
-        std::snprintf(text, sizeof text, "%lld:%02lld left", total / 60, total % 60);
-    return text;
+        std::snprintf(time, sizeof time, "%lld:%02lld", total / 60, total % 60);
+    return LeftText(time);
 }
 
 TransferProgress::TransferProgress(std::string label) : label_(std::move(label)), terminal_(ErrorIsTerminal()) {
@@ -95,7 +102,7 @@ void TransferProgress::Draw(int percent) {
     if (percent == shown_ && remaining == shownRemaining_) return;
     shown_ = percent;
     shownRemaining_ = remaining;
-    const int width = BarWidth(label_.size());
+    const int width = BarWidth(label_);
     const int filled = std::clamp(percent, 0, 100) * width / 100;
     std::fprintf(stderr, "\r%s [%s%s] %3d%%  %s\033[K", label_.c_str(), std::string(filled, '#').c_str(),
                  std::string(width - filled, ' ').c_str(), percent, remaining.c_str());

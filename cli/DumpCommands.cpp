@@ -10,6 +10,7 @@
 #include "cli/Console.h"
 #include "cli/CtlCommands.h"
 #include "cli/DumpFile.h"
+#include "cli/Messages.h"
 #include "report/Json.h"
 #include "cli/NumberText.h"
 #include "cli/SettingsFileRead.h"
@@ -26,7 +27,7 @@ namespace {
 using namespace StorageAddr;
 
 // What a counter that a new recorder has never written shows.
-const char* const NoDataText = "no data (erased)";
+const char* const NoDataText = TrLater("no data (erased)");
 
 using ChannelNames = std::array<std::string, SettingsAddr::ChannelCount>;
 
@@ -69,7 +70,7 @@ constexpr CsvForm RussianCsv{';', ',', "\xEF\xBB\xBF", true};
 CsvForm CsvFormOf(const Args& args) {
     if (!args.csvLocale || *args.csvLocale == "C") return PlainCsv;
     if (*args.csvLocale == "ru") return RussianCsv;
-    throw UsageError("--csv-locale knows 'ru' and 'C', not '" + *args.csvLocale + "'");
+    throw UsageError(Format(Tr("--csv-locale knows 'ru' and 'C', not '{1}'"), *args.csvLocale));
 }
 
 // A value the record lacks is an empty field.
@@ -151,11 +152,11 @@ void JsonCount(JsonWriter& json, const Dump& d, std::size_t at) {
 }
 
 std::string CountAt(const Dump& d, std::size_t at) {
-    return IsErased(d, at, 4) ? NoDataText : std::to_string(Dword(d, at));
+    return IsErased(d, at, 4) ? Tr(NoDataText) : std::to_string(Dword(d, at));
 }
 
 std::string CharacteristicAt(const Dump& d, std::size_t at) {
-    return IsErased(d, at, 4) ? NoDataText : FormatValue("0.000", CharacteristicNumberValue(Dword(d, at)));
+    return IsErased(d, at, 4) ? Tr(NoDataText) : FormatValue("0.000", CharacteristicNumberValue(Dword(d, at)));
 }
 
 // Counters the recorder never wrote are null.
@@ -179,7 +180,7 @@ void PrintStatsJson(const Dump& d) {
 
 int LogCommand(const Args& args) {
     const CsvForm form = CsvFormOf(args);
-    if (args.json && args.csvLocale) throw UsageError("--json and --csv-locale exclude each other");
+    if (args.json && args.csvLocale) throw UsageError(Tr("--json and --csv-locale exclude each other"));
     Dump dump;
     if (!LoadDump(args.files[0], dump)) return ExitFailed;
     ChannelNames names;

@@ -1,6 +1,7 @@
 #include "cli/DumpFile.h"
 
 #include "cli/Console.h"
+#include "cli/Messages.h"
 #include "settings/FileIo.h"
 #include "settings/Layout.h"
 
@@ -16,9 +17,11 @@ bool LoadDump(const std::string& path, Dump& dump) {
     if (status == FileStatus::Failed) PrintError(error);
     if (status != FileStatus::Ok) return false;
     if (dump.size() == StorageSize) return true;
-    const std::string length = dump.size() > StorageSize ? "more" : std::to_string(dump.size());
-    PrintError(path + " is not a storage dump: a dump has exactly " + std::to_string(StorageSize) +
-               " bytes, this file has " + length);
+    PrintError(dump.size() > StorageSize
+                   ? Format(Tr("{1} is not a storage dump: a dump has exactly {2} bytes, this file has more"), path,
+                            StorageSize)
+                   : Format(Tr("{1} is not a storage dump: a dump has exactly {2} bytes, this file has {3}"), path,
+                            StorageSize, dump.size()));
     return false;
 }
 

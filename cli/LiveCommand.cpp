@@ -9,6 +9,7 @@
 #include "cli/Connection.h"
 #include "cli/Console.h"
 #include "cli/CtlCommands.h"
+#include "cli/Messages.h"
 #include "report/Json.h"
 #include "cli/NumberText.h"
 #include "cli/SettingsArea.h"
@@ -48,7 +49,7 @@ void Number(JsonWriter& json, const char* key, long double x) {
 
 // What `stats` says of an erased counter, said here of the values of an
 // erased settings area: a blank recorder has no calibration to compute from.
-const char* const NoDataText = "no data (erased)";
+const char* const NoDataText = TrLater("no data (erased)");
 
 bool IsBlankArea(const SettingsImage& settings) {
     const auto& b = settings.Bytes();
@@ -79,14 +80,13 @@ std::string JsonLine(const CraneState& s, bool blank) {
 std::string TextLine(const CraneState& s, bool blank) {
     std::string inputs;
     for (int k = 1; k <= 7; ++k) inputs += (s.Inputs >> k & 1) ? static_cast<char>('0' + k) : '_';
-    if (blank) return std::string(NoDataText) + "  inputs " + inputs;
-    char line[256];
-    std::snprintf(line, sizeof line,
-                  "length %s m  angle %s°  radius %s m  load %s t  capacity %s t  load %s %%  azimuth %s°  inputs %s",
-                  DecimalText(s.BoomLength).c_str(), DecimalText(s.BoomAngle).c_str(), DecimalText(s.Radius).c_str(),
-                  DecimalText(s.Load).c_str(), DecimalText(s.Capacity).c_str(), DecimalText(s.LoadPercent).c_str(),
-                  DecimalText(s.Azimuth).c_str(), inputs.c_str());
-    return line;
+    if (blank) return Format(Tr("{1}  inputs {2}"), Tr(NoDataText), inputs);
+    // The per cent sign is the unit, not a printf conversion.
+    // xgettext:no-c-format
+    return Format(Tr("length {1} m  angle {2}°  radius {3} m  load {4} t  capacity {5} t  load {6} %  azimuth {7}°  "
+                     "inputs {8}"),
+                  DecimalText(s.BoomLength), DecimalText(s.BoomAngle), DecimalText(s.Radius), DecimalText(s.Load),
+                  DecimalText(s.Capacity), DecimalText(s.LoadPercent), DecimalText(s.Azimuth), inputs);
 }
 
 // Waits one tick; false when Ctrl+C came meanwhile.
@@ -114,7 +114,7 @@ int LiveCommand(const Args& args) {
         RawReadings raw = state.Readings();
         const bool read = ReadRawReadings(raw);
         // Like the windows, go on with the last words; say so once per outage.
-        if (!read && answering) PrintError("the recorder does not answer; the values go on from the last words read");
+        if (!read && answering) PrintError(Tr("the recorder does not answer; the values go on from the last words read"));
         answering = read;
         ComputeCraneState(raw, settings, state);
         Print((args.json ? JsonLine(state, blank) : TextLine(state, blank)) + "\n");

@@ -5,6 +5,7 @@
 
 #include "cli/Connection.h"
 #include "cli/Console.h"
+#include "cli/Messages.h"
 #include "cli/CtlCommands.h"
 #include "cli/SettingsArea.h"
 #include "cli/SettingsCheck.h"
@@ -30,32 +31,32 @@ const char* const StorageFailedText = "Ошибка чтения из накоп
 bool LoadSettingsToWrite(const std::string& path, bool force, std::vector<std::uint8_t>& bytes) {
     if (!ReadSettingsBytes(path, bytes)) return false;
     if (IsSettingsFileLength(bytes.size()) || force) return true;
-    PrintError(path + " is not a settings file: it has " + LengthText(bytes.size()) + ", a settings file " +
-               std::to_string(SettingsAddr::FileBytes) + " (up to " + std::to_string(SettingsImage::Size) +
-               "); --force writes it all the same");
+    PrintError(Format(Tr("{1} is not a settings file: it has {2}, a settings file {3} (up to {4}); --force writes it "
+                         "all the same"),
+                      path, LengthText(bytes.size()), SettingsAddr::FileBytes, SettingsImage::Size));
     return false;
 }
 
 // What a forced file left to the recorder, or left out itself.
 void SayWhatWasKept(const std::string& path, std::size_t length) {
     if (IsSettingsFileLength(length)) return;
-    const std::string start = "warning: " + path + " has " + LengthText(length) + ": ";
     if (IsLongerThanImage(length))
-        PrintError(start + "only its first " + std::to_string(SettingsImage::Size) + " bytes were taken, the rest is ignored");
+        PrintError(Format(Tr("warning: {1} has {2}: only its first {3} bytes were taken, the rest is ignored"), path,
+                          LengthText(length), SettingsImage::Size));
     else
-        PrintError(start + "settings addresses " + std::to_string(length) + " to " +
-                   std::to_string(SettingsWrittenBytes - 1) + " keep what the recorder held");
+        PrintError(Format(Tr("warning: {1} has {2}: settings addresses {3} to {4} keep what the recorder held"), path,
+                          LengthText(length), length, SettingsWrittenBytes - 1));
 }
 
 bool VerifyArea(const SettingsImage& written) {
     SettingsImage back;
-    if (!ReadSettingsInto(back, "verifying")) return false;
+    if (!ReadSettingsInto(back, Tr("verifying"))) return false;
     const auto differing = DifferingAddresses(written, back, SettingsWrittenBytes);
     for (const std::size_t a : differing)
-        PrintError("verify: settings address " + std::to_string(a) + " holds " +
-                   HexByte(back.Bytes()[a]) + ", written " + HexByte(written.Bytes()[a]));
+        PrintError(Format(Tr("verify: settings address {1} holds {2}, written {3}"), a, HexByte(back.Bytes()[a]),
+                          HexByte(written.Bytes()[a])));
     if (differing.empty()) return true;
-    PrintError("verify: " + std::to_string(differing.size()) + " addresses differ");
+    PrintError(Format(Tr("verify: {1} addresses differ"), differing.size()));
     return false;
 }
 
@@ -120,21 +121,21 @@ int DumpCommand(const Args& args) {
     if (!session.Connect(args.port)) return ExitFailed;
     ReadoutOutcome outcome;
     {
-        TransferProgress progress("reading the storage");  // its bar is wiped before any message
+        TransferProgress progress(Tr("reading the storage"));  // its bar is wiped before any message
         outcome = ReadStorageToFile(path, progress.Ui(), Replacing::AsCpDoes);
     }
     switch (outcome.kind) {
         case ReadoutOutcome::Kind::Done: return ExitOk;
         case ReadoutOutcome::Kind::ReadFailed:
             PrintError(std::string(StorageFailedText) + " " + std::to_string(outcome.failedAddress));
-            if (InterruptRequested()) PrintError("interrupted");
+            if (InterruptRequested()) PrintError(Tr("interrupted"));
             // Every block below the failed address was read and written.
-            PrintError(outcome.keptPartial ? path + " keeps the " + std::to_string(outcome.failedAddress) +
-                                                 " bytes read before the failure"
-                                           : path + " is left as it was");
+            PrintError(outcome.keptPartial
+                           ? Format(Tr("{1} keeps the {2} bytes read before the failure"), path, outcome.failedAddress)
+                           : Format(Tr("{1} is left as it was"), path));
             return ExitFailed;
         case ReadoutOutcome::Kind::FileFailed: PrintError(outcome.fileError.text); return ExitFailed;
-        case ReadoutOutcome::Kind::Stopped: PrintError("interrupted"); return ExitFailed;
+        case ReadoutOutcome::Kind::Stopped: PrintError(Tr("interrupted")); return ExitFailed;
     }
     return ExitFailed;
 }

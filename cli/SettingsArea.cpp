@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/Console.h"
+#include "cli/Messages.h"
 #include "cli/SettingsCheck.h"
 #include "link/Commands.h"
 #include "settings/Layout.h"
@@ -19,8 +20,8 @@ const char* const WriteFailedText = "Ошибка записи данных в �
 
 void ReportFailedRequest(const char* text, int address) {
     PrintError(text);
-    if (InterruptRequested()) PrintError("interrupted");
-    else PrintError("the request at settings address " + std::to_string(address) + " failed");
+    if (InterruptRequested()) PrintError(Tr("interrupted"));
+    else PrintError(Format(Tr("the request at settings address {1} failed"), address));
 }
 
 }  // namespace
@@ -28,11 +29,11 @@ void ReportFailedRequest(const char* text, int address) {
 bool ReadSettingsInto(SettingsImage& image, const char* label) {
     int failed = -1;
     {
-        TransferProgress progress(label);  // its bar is wiped before any message
+        TransferProgress progress(label ? label : Tr("reading settings"));  // its bar is wiped before any message
         if (ReadSettingsArea(image, progress.Ui(), &failed)) return true;
     }
     if (InterruptRequested()) {
-        PrintError("interrupted");
+        PrintError(Tr("interrupted"));
         return false;
     }
     ReportFailedRequest(ReadFailedText, failed);
@@ -42,12 +43,12 @@ bool ReadSettingsInto(SettingsImage& image, const char* label) {
 bool WriteSettingsFrom(SettingsImage& image) {
     int failed = -1;
     {
-        TransferProgress progress("writing settings");
+        TransferProgress progress(Tr("writing settings"));
         if (WriteSettingsArea(image, progress.Ui(), &failed)) return true;
     }
     if (InterruptRequested()) {
         PrintError(WriteFailedText);
-        PrintError("interrupted: the recorder holds the new settings only in part");
+        PrintError(Tr("interrupted: the recorder holds the new settings only in part"));
         return false;
     }
     ReportFailedRequest(WriteFailedText, failed);

@@ -9,7 +9,8 @@
 namespace kbln::ctl {
 
 // Recorder -> image; "Ошибка чтения установок !" and the address on failure.
-bool ReadSettingsInto(SettingsImage& image, const char* label = "reading settings");
+// `label` names the transfer beside its bar ("reading settings" when null).
+bool ReadSettingsInto(SettingsImage& image, const char* label = nullptr);
 
 // Image -> recorder; "Ошибка записи данных в регистратор !" and the address on failure.
 bool WriteSettingsFrom(SettingsImage& image);

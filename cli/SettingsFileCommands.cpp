@@ -6,6 +6,7 @@
 #include "cli/Console.h"
 #include "cli/CtlCommands.h"
 #include "cli/FieldText.h"
+#include "cli/Messages.h"
 #include "cli/SettingsFileRead.h"
 #include "settings/FieldTable.h"
 #include "settings/Layout.h"
@@ -92,7 +93,9 @@ int DiffCommand(const Args& args) {
     for (const auto& [path, text] : right)
         if (!leftByPath.count(path)) report(path, "(none)", text);
     if (const std::size_t unnamed = UnnamedDifferences(a, b); unnamed > 0) {
-        Print(std::to_string(unnamed) + (unnamed == 1 ? " byte differs" : " bytes differ") + " outside the named fields\n");
+        Print(Format(TrN("{1} byte differs outside the named fields\n", "{1} bytes differ outside the named fields\n",
+                         unnamed),
+                     unnamed));
         differ = true;
     }
     return differ ? ExitDifferent : ExitOk;

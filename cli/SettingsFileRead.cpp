@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cli/Console.h"
+#include "cli/Messages.h"
 #include "settings/AT24WP_Fun.h"
 #include "settings/FileIo.h"
 #include "settings/Layout.h"
@@ -19,6 +20,11 @@ bool ReadSettingsBytes(const std::string& path, std::vector<std::uint8_t>& bytes
     return false;
 }
 
+std::string LengthText(std::size_t length) {
+    if (IsLongerThanImage(length)) return Format(Tr("more than {1} bytes"), SettingsImage::Size);
+    return Format(TrN("{1} byte", "{1} bytes", length), length);
+}
+
 SettingsImage ImageOf(const std::vector<std::uint8_t>& bytes) {
     SettingsImage image;
     std::copy_n(bytes.begin(), std::min(bytes.size(), SettingsImage::Size), image.Bytes().begin());
@@ -28,13 +34,14 @@ SettingsImage ImageOf(const std::vector<std::uint8_t>& bytes) {
 bool LoadSettings(const std::string& path, SettingsImage& image) {
     std::vector<std::uint8_t> bytes;
     if (!ReadSettingsBytes(path, bytes)) return false;
-    const std::string warning = "warning: " + path + " has " + LengthText(bytes.size()) + ", a settings file " +
-                                std::to_string(SettingsAddr::FileBytes) + "; ";
+    const std::string length = LengthText(bytes.size());
     if (IsLongerThanImage(bytes.size()))
-        PrintError(warning + "only its first " + std::to_string(SettingsImage::Size) +
-                   " bytes are read, the rest is ignored");
+        PrintError(Format(Tr("warning: {1} has {2}, a settings file {3}; only its first {4} bytes are read, the rest is "
+                             "ignored"),
+                          path, length, SettingsAddr::FileBytes, SettingsImage::Size));
     else if (bytes.size() != SettingsAddr::FileBytes)
-        PrintError(warning + "the bytes it lacks read as 0");
+        PrintError(Format(Tr("warning: {1} has {2}, a settings file {3}; the bytes it lacks read as 0"), path, length,
+                          SettingsAddr::FileBytes));
     image = ImageOf(bytes);
     return true;
 }

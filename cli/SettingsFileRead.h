@@ -18,7 +18,9 @@ bool ReadSettingsBytes(const std::string& path, std::vector<std::uint8_t>& bytes
 
 using report::IsLongerThanImage;
 using report::IsSettingsFileLength;
-using report::LengthText;
+
+// "4938 bytes", "more than 4946 bytes": a file's length, in the run's language.
+std::string LengthText(std::size_t length);
 
 // The image that the program makes of a file's bytes: its own bytes as far
 // as they go, at most the whole image, and 0 after them.

@@ -2,6 +2,7 @@
 // What kbln04ctl asks of the terminal and of the system's interrupts, in the
 // calls of each system.
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,5 +18,12 @@ bool ErrorIsTerminal();
 int ErrorTerminalColumns();
 // Ctrl+C and a request to end the program call `handler` instead.
 void RouteInterrupts(void (*handler)(int));
+
+// The folder of the running program, where its catalogues are found from;
+// empty when the system does not tell it.
+std::filesystem::path ProgramFolder();
+// The language of the user's interface where the system keeps one beside the
+// environment (Windows): "ru" or "en"; empty elsewhere.
+std::string SystemLanguage();
 
 }  // namespace kbln::ctl

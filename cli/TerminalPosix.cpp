@@ -25,4 +25,13 @@ void RouteInterrupts(void (*handler)(int)) {
     sigaction(SIGTERM, &action, nullptr);
 }
 
+std::filesystem::path ProgramFolder() {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : program.parent_path();
+}
+
+// The environment's locale is the language of a POSIX session.
+std::string SystemLanguage() { return {}; }
+
 }  // namespace kbln::ctl

@@ -47,4 +47,17 @@ void RouteInterrupts(void (*handler)(int)) {
     std::signal(SIGTERM, handler);
 }
 
+std::filesystem::path ProgramFolder() {
+    std::wstring name(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+        if (length == 0) return {};
+        if (length < name.size()) return std::filesystem::path(name.substr(0, length)).parent_path();
+        name.resize(name.size() * 2);  // a longer path than MAX_PATH was cut short
+    }
+}
+
+// Most engineers set no variable on Windows: the interface's language tells.
+std::string SystemLanguage() { return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_RUSSIAN ? "ru" : "en"; }
+
 }  // namespace kbln::ctl

@@ -4,14 +4,10 @@
 
 namespace kbln::ctl {
 
-namespace {
-
-std::size_t Characters(std::string_view text) {
+std::size_t CharacterCount(std::string_view text) {
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(),
                                                   [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
-
-}  // namespace
 
 std::string Wrapped(std::string_view text, std::size_t indent, std::size_t width) {
     const std::string margin(indent, ' ');
@@ -27,7 +23,7 @@ std::string Wrapped(std::string_view text, std::size_t indent, std::size_t width
         const std::string_view word = text.substr(start, end - start);
         start = end + 1;
         if (word.empty()) continue;
-        const std::size_t length = Characters(word);
+        const std::size_t length = CharacterCount(word);
         if (used > 0 && indent + used + 1 + length > width) endLine();
         if (used > 0) {
             line += ' ';

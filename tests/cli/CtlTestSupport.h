@@ -90,8 +90,9 @@ protected:
         std::vector<std::string> argv{ctl_};
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<std::string> env{"KBLN04_PORT_DIR=" + ports_};
+        env.insert(env.end(), language_.begin(), language_.end());
         for (char** e = environ; *e; ++e)
-            if (std::string(*e).rfind("KBLN04_PORT_DIR=", 0) != 0) env.emplace_back(*e);
+            if (!IsSetHere(*e)) env.emplace_back(*e);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         const std::string stdoutPath = out.empty() ? OutPath() : out;
@@ -149,10 +150,19 @@ protected:
 
     TempFolder folder_;
     std::string ctl_, sim_, ports_;
+    // The program's locale variables ("LANG=ru_RU.UTF-8"); with none it
+    // speaks English, whatever the locale of whoever runs the tests.
+    std::vector<std::string> language_;
 
 private:
     std::string OutPath() const { return folder_ / "ctl.out"; }
     std::string ErrPath() const { return folder_ / "ctl.err"; }
+    // The variables the test decides: the port folder and the language.
+    static bool IsSetHere(const std::string& variable) {
+        for (const char* name : {"KBLN04_PORT_DIR=", "LANGUAGE=", "LC_ALL=", "LC_MESSAGES=", "LANG="})
+            if (variable.rfind(name, 0) == 0) return true;
+        return false;
+    }
     static std::vector<char*> Pointers(std::vector<std::string>& strings) {
         std::vector<char*> p;
         for (auto& s : strings) p.push_back(s.data());

@@ -52,7 +52,8 @@ protected:
         const int status = std::system(line.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, FileText(out), FileText(err)};
     }
-    Ran Ctl(const std::string& args) { return Run(ctl_, args); }
+    // In English, whatever the locale of whoever runs the tests.
+    Ran Ctl(const std::string& args) { return Run(ctl_, args, "env -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u LANG"); }
 
     TempFolder folder_;
     std::string ctl_, sim_, app_;
