@@ -1,6 +1,6 @@
 #pragma once
-// What kbln04ctl asks of the terminal and of the system's interrupts, in the
-// calls of each system.
+// What kbln04ctl asks of the terminal, of the system's interrupts and of the
+// place and language it runs in, in the calls of each system.
 
 #include <filesystem>
 #include <string>

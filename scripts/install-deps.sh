@@ -11,7 +11,7 @@ packages=(
   xvfb xauth imagemagick fonts-dejavu-core
   dbus-daemon at-spi2-core python3-pyatspi openbox
   dpkg-dev file desktop-file-utils lintian mandoc bash-completion
-  python3-markdown
+  python3-markdown gettext
 )
 
 missing=()

@@ -3,10 +3,11 @@
 # Makes the Windows installer kbln04-<version>-setup.exe with NSIS: kbln04.exe
 # and kbln04ctl.exe cross-built against the Qt of scripts/build-qt-windows.sh,
 # the DLLs they load (Qt's and the compiler's runtime, found through the
-# programs' imports) and Qt's plugins with a qt.conf, Qt's Russian texts, the
-# demo settings and the calibration guide with its pictures. The installer
-# puts them in the user's own programs folder (no administrator needed), adds
-# the Start menu's entries and an uninstaller. Prints the installer's path.
+# programs' imports) and Qt's plugins with a qt.conf, Qt's Russian texts,
+# kbln04ctl's Russian messages, the demo settings and the calibration guide
+# with its pictures. The installer puts them in the user's own programs folder
+# (no administrator needed), adds the Start menu's entries and an uninstaller.
+# Prints the installer's path.
 #
 #   scripts/package-windows.sh
 #
@@ -44,6 +45,9 @@ rm -rf "$stage"
 mkdir -p "$stage/translations"
 cp "$qt_build/bin/kbln04.exe" "$qt_build/bin/kbln04ctl.exe" "$linux_build/bin/_DEMO.krn" "$stage/"
 x86_64-w64-mingw32-strip "$stage"/*.exe
+# kbln04ctl's Russian messages, where it looks beside itself (locale/).
+mkdir -p "$stage/locale/ru/LC_MESSAGES"
+cp "$qt_build/share/locale/ru/LC_MESSAGES/kbln04ctl.mo" "$stage/locale/ru/LC_MESSAGES/"
 # The plugins that a desktop session loads: the window system, the native
 # style, the picture formats.
 for plugin in platforms/qwindows.dll styles/qwindowsvistastyle.dll imageformats/qico.dll \
