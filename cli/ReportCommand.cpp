@@ -36,6 +36,7 @@ int ReportCommand(const Args& args) {
         input.dumpName = *args.dump;
         if (!LoadDump(*args.dump, input.dump)) return ExitFailed;
     }
+    input.howToAddADump = "укажите дамп накопителя (--dump)";
     input.made = PcNow();
     return WritePage(args.output, report::ReportPage(input)) ? ExitOk : ExitFailed;
 }

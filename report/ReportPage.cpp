@@ -83,8 +83,8 @@ std::string CraneSection(const ReportInput& in) {
     if (in.dumpName)
         out += ServiceSection(in.dump);
     else
-        out += "<p class=\"note\">Служебная информация хранится в накопителе регистратора; чтобы она вошла в протокол, "
-               "укажите дамп накопителя (--dump).</p>\n";
+        out += "<p class=\"note\">Служебная информация хранится в накопителе регистратора; чтобы она вошла в протокол, " +
+               Html(in.howToAddADump) + ".</p>\n";
     const std::string text = Cp1251ToUtf8(in.settings.GetString(A::CapacityText, A::CapacityTextMax));
     out += "<h3>Текст таблицы грузоподъемности</h3>\n<div class=\"capacity-text\" id=\"capacity-text\">" +
            HtmlLines(text) + "</div>\n";

@@ -17,6 +17,8 @@ struct ReportInput {
     std::size_t settingsLength = 0;
     std::optional<std::string> dumpName;
     Dump dump;  // the whole storage, or empty without a dump
+    // How the engineer gets a dump into the report, said when there is none.
+    std::string howToAddADump;
     DateTime made;
 };
 

@@ -79,6 +79,7 @@ report::ReportInput ProgramReportInput() {
         input.dumpName = read->dumpName;
         input.dump = read->storage;
     }
+    input.howToAddADump = "прочитайте данные накопителя в файл (меню «Файл») перед отчётом";
     input.made = PcNow();
     return input;
 }

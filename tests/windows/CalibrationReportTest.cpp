@@ -85,6 +85,7 @@ protected:
         input.settingsName = ProgramSettingsName;
         input.settings = Settings();
         input.settingsLength = SettingsAddr::FileBytes;
+        input.howToAddADump = "прочитайте данные накопителя в файл (меню «Файл») перед отчётом";
         input.made = kNow;
         return input;
     }
@@ -127,6 +128,7 @@ TEST_F(CalibrationReportTest, TheChosenFileHoldsThePageOfTheImageAndIsToldAndOpe
     EXPECT_TRUE(page == expected) << FirstDifference(page, expected);
     EXPECT_NE(page.find("Стрела 9.7-21.7 м"), std::string::npos) << "the edit not yet written is in it";
     EXPECT_EQ(page.find("Подъём"), std::string::npos) << "no storage read in this run, none in the report";
+    EXPECT_EQ(page.find("--dump"), std::string::npos) << "the window's way to a dump, not the command line's";
     EXPECT_EQ(SentWithCode(kReadStorageCode).size(), storageReads) << "the recorder is not read for it";
     EXPECT_EQ(dialogs_->shown, QStringList{kReportDialog});
     EXPECT_TRUE(DoneWords().startsWith("Отчёт о юстировке записан в файл crane.html ")) << DoneWords().toStdString();
