@@ -40,6 +40,12 @@ configure_args=(
 )
 build_id="qt6-base $qt_version; configure ${configure_args[*]}; toolchain $(sha256sum <"$source_dir/cmake/mingw-w64-x86_64.cmake" | cut -c1-16)"
 
+# One build at a time in a cache: a second call waits for the first and then
+# finds its Qt.
+mkdir -p "$cache"
+exec 9>"$cache/.lock"
+flock 9
+
 if [ -f "$prefix/kbln-build-id" ] && [ "$(cat "$prefix/kbln-build-id")" = "$build_id" ]; then
     say "reusing Qt $qt_version for Windows in $prefix"
     echo "$prefix"
@@ -53,7 +59,6 @@ if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null || ! command -v dpkg-sou
         g++-mingw-w64-x86-64-posix dpkg-dev >/dev/null
 fi
 
-mkdir -p "$cache"
 # Qt's installed toolchain file names the toolchain it was built with by its
 # absolute path: the copy in the cache stays while the build does.
 cp "$source_dir/cmake/mingw-w64-x86_64.cmake" "$toolchain"

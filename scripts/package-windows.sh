@@ -11,13 +11,13 @@
 #
 #   scripts/package-windows.sh
 #
-# KBLN_QT_BUILD and KBLN_LINUX_BUILD name other build folders than
-# build-mingw-qt and build-win-linux (the Linux build makes the demo settings).
+# KBLN_QT_BUILD names another build folder than build-mingw-qt; KBLN_LINUX_BUILD
+# a Linux build whose demo settings are taken as they are, instead of a
+# Release build in build-win-linux that makes them.
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 qt_build=${KBLN_QT_BUILD:-$source_dir/build-mingw-qt}
-linux_build=${KBLN_LINUX_BUILD:-$source_dir/build-win-linux}
 
 say() { echo "package-windows: $*" >&2; }
 fail() { say "FAILED: $*"; exit 1; }
@@ -30,9 +30,16 @@ qt_prefix=$("$source_dir/scripts/build-qt-windows.sh") || fail "building Qt for 
 version=$(sed -n 's/^project(kbln04 .*VERSION \([0-9.]*\)).*/\1/p' "$source_dir/CMakeLists.txt")
 [ -n "$version" ] || fail "no version in CMakeLists.txt"
 
-say "building the demo settings in $linux_build and the programs in $qt_build"
-cmake -S "$source_dir" -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKBLN_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$linux_build" --target kbln04-demo-settings >/dev/null
+if [ -n "${KBLN_LINUX_BUILD:-}" ]; then
+    linux_build=$KBLN_LINUX_BUILD
+    [ -f "$linux_build/bin/_DEMO.krn" ] || fail "$linux_build holds no demo settings"
+else
+    linux_build=$source_dir/build-win-linux
+    say "building the demo settings in $linux_build"
+    cmake -S "$source_dir" -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKBLN_BUILD_BENCHMARKS=OFF >/dev/null
+    cmake --build "$linux_build" --target kbln04-demo-settings >/dev/null
+fi
+say "building the programs in $qt_build"
 cmake -S "$source_dir" -B "$qt_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$source_dir/cmake/mingw-w64-x86_64.cmake" \

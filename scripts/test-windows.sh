@@ -1,20 +1,21 @@
 #!/usr/bin/env bash
-# Cross-builds kbln_core, kbln04ctl and the core suites for Windows with
-# mingw-w64 and runs them under Wine against the Linux kbln04-sim: Wine's COM
-# ports are linked to the simulators' pseudo-terminals. The suites run there
-# (the Win32 port on real lines among them), and what kbln04ctl.exe reads must
-# equal, byte for byte, what the Linux kbln04ctl reads of the same recorder.
+# Cross-builds the Windows programs and their suites with mingw-w64 (against a
+# Qt for Windows of its own) and runs them under Wine against the Linux
+# kbln04-sim: Wine's COM ports are linked to the simulators' pseudo-terminals.
+# The suites run there (the Win32 port on real lines among them), and what
+# kbln04ctl.exe and kbln04.exe read and write must equal, byte for byte, what
+# the Linux kbln04ctl reads and writes of the same recorder.
 #
 #   scripts/test-windows.sh
 #
-# KBLN_SOURCE_DIR, KBLN_CROSS_BUILD, KBLN_QT_BUILD and KBLN_LINUX_BUILD name
-# other folders than this checkout, build-mingw, build-mingw-qt and
-# build-win-linux; scripts/build-qt-windows.sh tells where Qt's cache is.
+# KBLN_SOURCE_DIR and KBLN_QT_BUILD name other folders than this checkout and
+# build-mingw-qt; KBLN_LINUX_BUILD names a Linux build whose kbln04ctl and
+# kbln04-sim are taken as they are (the test command's own), instead of a
+# Release build in build-win-linux. scripts/build-qt-windows.sh tells where
+# Qt's cache is.
 set -euo pipefail
 
 source_dir=${KBLN_SOURCE_DIR:-$(cd "$(dirname "$0")/.." && pwd)}
-cross_build=${KBLN_CROSS_BUILD:-$source_dir/build-mingw}
-linux_build=${KBLN_LINUX_BUILD:-$source_dir/build-win-linux}
 qt_build=${KBLN_QT_BUILD:-$source_dir/build-mingw-qt}
 
 say() { echo "test-windows: $*"; }
@@ -53,32 +54,33 @@ if ! have_screen_tools && [ "$(id -u)" -eq 0 ]; then
         xvfb openbox xdotool imagemagick fonts-wine fonts-liberation nsis >/dev/null
 fi
 
-say "building the Linux kbln04ctl and kbln04-sim in $linux_build"
-cmake -S "$source_dir" -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DKBLN_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$linux_build" --target kbln04ctl kbln04-sim kbln04-demo-settings >/dev/null
+if [ -n "${KBLN_LINUX_BUILD:-}" ]; then
+    linux_bin=$KBLN_LINUX_BUILD/bin
+    for program in kbln04ctl kbln04-sim _DEMO.krn; do
+        [ -e "$linux_bin/$program" ] || fail "$linux_bin holds no $program"
+    done
+else
+    say "building the Linux kbln04ctl and kbln04-sim in $source_dir/build-win-linux"
+    cmake -S "$source_dir" -B "$source_dir/build-win-linux" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DKBLN_BUILD_BENCHMARKS=OFF >/dev/null
+    cmake --build "$source_dir/build-win-linux" --target kbln04ctl kbln04-sim kbln04-demo-settings >/dev/null
+    linux_bin=$source_dir/build-win-linux/bin
+fi
 
-say "cross-building kbln04ctl.exe and kbln_core_tests.exe in $cross_build"
-cmake -S "$source_dir" -B "$cross_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/mingw-w64-x86_64.cmake" \
-    -DKBLN_BUILD_UI=OFF -DKBLN_BUILD_SIM=OFF -DKBLN_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$cross_build" >"$cross_build/test-windows-build.log" 2>&1 \
-    || { grep -E '^FAILED|error' "$cross_build/test-windows-build.log" | head -20; fail "the cross-build"; }
-
-# The windowed program and its widget and window suites, against a Qt for
-# Windows built from Debian's source into a cache folder (minutes the first
-# time, reused after).
+# Every Windows program and suite in one cross-build against a Qt for Windows
+# built from Debian's source into a cache folder (minutes the first time,
+# reused after). The core and kbln04ctl.exe take nothing of Qt.
 qt_prefix=$("$source_dir/scripts/build-qt-windows.sh") || fail "building Qt for Windows"
-say "cross-building kbln04.exe and the widget and window suites in $qt_build against $qt_prefix"
+say "cross-building the Windows programs and suites in $qt_build against $qt_prefix"
 cmake -S "$source_dir" -B "$qt_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$source_dir/cmake/mingw-w64-x86_64.cmake" \
     -DKBLN_BUILD_SIM=OFF -DKBLN_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$qt_build" --target kbln04 kbln_ui_tests kbln_window_tests >"$qt_build/test-windows-build.log" 2>&1 \
-    || { grep -E '^FAILED|error' "$qt_build/test-windows-build.log" | head -20; fail "the cross-build against Qt"; }
+cmake --build "$qt_build" --target kbln04 kbln04ctl kbln_core_tests kbln_format_tests kbln_ui_tests kbln_window_tests \
+    >"$qt_build/test-windows-build.log" 2>&1 \
+    || { grep -E '^FAILED|error' "$qt_build/test-windows-build.log" | head -20; fail "the cross-build"; }
 
-linux_bin=$linux_build/bin
-windows_bin=$cross_build/bin
+windows_bin=$qt_build/bin
 demo=$linux_bin/_DEMO.krn
 work=$(mktemp -d)
 sims=()

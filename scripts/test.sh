@@ -3,6 +3,16 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+
+# Qt for Windows takes long to build the first time (nothing when its cache is
+# warm): it builds at the lowest priority while the Linux suites are built and
+# run, and the Windows test below takes it, or says why there is none.
+# In a process group of its own, so that a failure here stops all of it.
+qt_log=$(mktemp)
+setsid nice -n 19 scripts/build-qt-windows.sh >/dev/null 2>"$qt_log" &
+qt_ahead=$!
+trap 'kill -- -"$qt_ahead" 2>/dev/null || true' EXIT
+
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKBLN_SANITIZE=ON -DKBLN_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build build-test
 
@@ -17,7 +27,10 @@ ctest --test-dir build-test --output-on-failure -j "$(nproc)" --timeout 300
 
 # The Windows programs and the core suites under Wine, against kbln04-sim; it
 # installs mingw-w64 and Wine as root and says plainly when it skips.
-scripts/test-windows.sh
+wait "$qt_ahead" || echo "Qt for Windows did not build ahead: $(tail -3 "$qt_log")"
+trap - EXIT
+rm -f "$qt_log"
+KBLN_LINUX_BUILD=build-test scripts/test-windows.sh
 
 # Root passes by a port's exclusive mode and by file modes; engineers do not.
 # As root, the tests that open ports and replace files run once more as a user
