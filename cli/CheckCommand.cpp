@@ -31,10 +31,13 @@ constexpr const char* kCheckUsage = TrLater(
 
 constexpr std::size_t kWidth = 79;
 
+// In Russian a finding says what is wrong in the rule's own words, those of
+// the windowed program's write question; the problem's English figures would
+// mix two languages in one line.
 void PrintFinding(const Finding& f) {
-    const std::string at = f.address ? " at " + std::to_string(*f.address) : "";
-    std::printf("%s%s = %s: %s (%s)\n", f.field.c_str(), at.c_str(), f.value.c_str(), f.problem.c_str(),
-                f.rule.c_str());
+    const std::string at = f.address ? Format(Tr(" at {1}"), *f.address) : "";
+    const std::string& what = InRussian() ? f.wording : f.problem;
+    std::printf("%s%s = %s: %s (%s)\n", f.field.c_str(), at.c_str(), f.value.c_str(), what.c_str(), f.rule.c_str());
 }
 
 void PrintVerdict(std::size_t findings) {

@@ -128,6 +128,8 @@ std::optional<MoCatalogue> FindRussianCatalogue(const std::filesystem::path& pro
 
 void UseCatalogue(std::optional<MoCatalogue> catalogue) { Catalogue() = std::move(catalogue); }
 
+bool InRussian() { return Catalogue().has_value(); }
+
 void ChooseMessageLanguage() {
     const LocaleVariables variables{std::getenv("LANGUAGE"), std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
                                     std::getenv("LANG")};

@@ -76,6 +76,9 @@ std::optional<MoCatalogue> FindRussianCatalogue(const std::filesystem::path& pro
 // give the English ones when there is none.
 void UseCatalogue(std::optional<MoCatalogue> catalogue);
 
+// Whether the run speaks Russian: a catalogue is in use.
+bool InRussian();
+
 // Chooses the language of the run once, at start, from the environment and
 // the system, and loads its catalogue; English when there is none.
 void ChooseMessageLanguage();

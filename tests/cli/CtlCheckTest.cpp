@@ -62,6 +62,33 @@ TEST_F(CtlCheckTest, TheDemoCraneIsSound) {
     EXPECT_EQ(r.err, "");
 }
 
+// A finding's line in the language of the run: in Russian what is wrong is
+// the rule's own wording, as the windowed program asks before a write.
+TEST_F(CtlCheckTest, AFindingReadsInTheLanguageOfTheRun) {
+    const Spoil unnormalised = [](SettingsImage& s) { s.PutReal24(A::LoadSensitivities(0, 2), 0.99); };
+    const std::string path = SaveDemo("unnormalised.krn", unnormalised);
+    SettingsImage image = Demo();
+    unnormalised(image);
+    const std::vector<ctl::Finding> findings = ctl::CheckSettings(image, A::FileBytes);
+    ASSERT_EQ(findings.size(), 1u);
+    const ctl::Finding& f = findings[0];
+    const struct {
+        std::vector<std::string> language;
+        std::string line;
+    } cases[] = {
+        {{"LANG=C"}, f.field + " at " + std::to_string(*f.address) + " = " + f.value + ": " + f.problem + " (" + f.rule + ")\n"},
+        {{"LANG=ru_RU.UTF-8"},
+         f.field + " по адресу " + std::to_string(*f.address) + " = " + f.value + ": " + f.wording + " (" + f.rule + ")\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language[0]);
+        language_ = c.language;
+        const CtlResult r = Run({"check", path});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out.rfind(c.line, 0), 0u) << r.out;
+    }
+}
+
 // Each case spoils the demo crane in one place: the check finds that rule
 // and no other, so every rule is seen to work and to keep to its own field.
 TEST_F(CtlCheckTest, EachSpoiledFieldBreaksExactlyItsRule) {
