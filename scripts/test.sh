@@ -7,10 +7,13 @@ scripts/install-deps.sh
 # Qt for Windows takes long to build the first time (nothing when its cache is
 # warm): it builds at the lowest priority while the Linux suites are built and
 # run, and the Windows test below takes it, or says why there is none.
-# In a process group of its own, so that a failure here stops all of it.
+# In a process group of its own (job control), so that a failure here stops
+# all of it; in this session still, where its priority counts against ours.
 qt_log=$(mktemp)
-setsid nice -n 19 scripts/build-qt-windows.sh >/dev/null 2>"$qt_log" &
+set -m
+nice -n 19 scripts/build-qt-windows.sh >/dev/null 2>"$qt_log" &
 qt_ahead=$!
+set +m
 trap 'kill -- -"$qt_ahead" 2>/dev/null || true' EXIT
 
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKBLN_SANITIZE=ON -DKBLN_BUILD_BENCHMARKS=OFF >/dev/null
