@@ -82,11 +82,17 @@ bool PortRegistration::Register(const std::string& folder, int com, const std::s
             Remove();
             return false;
         }
-        fs::remove(entry, ec);
     }
-    fs::create_symlink(device, entry, ec);
+    // Made under a name of its own and renamed over a stale entry, so that a
+    // program looking for its port meanwhile finds the old link or the new
+    // one, never none.
+    const fs::path made = entry.string() + ".new~";
+    fs::remove(made, ec);
+    fs::create_symlink(device, made, ec);
+    if (!ec) fs::rename(made, entry, ec);
     if (ec) {
         error = entry.string() + ": " + ec.message();
+        fs::remove(made, ec);
         Remove();
         return false;
     }
