@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/ScreenFit.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMainWindow>
@@ -75,6 +76,22 @@ std::vector<QWidget*> FocusChainOf(QWidget& window) {
     return chain;
 }
 
+// Qt's own scroll area brings no more of a line edit into view than its text
+// cursor: the whole control comes, as far as the area is large enough for it.
+void ShowWhole(QScrollArea& scroll, QWidget& control) {
+    const QRect place(control.mapTo(scroll.widget(), QPoint(0, 0)), control.size());
+    scroll.ensureVisible(place.left() + place.width() / 2, place.top() + place.height() / 2, (place.width() + 1) / 2,
+                         (place.height() + 1) / 2);
+    scroll.ensureWidgetVisible(&control, 0, 0);  // the cursor first where the whole is too large
+}
+
+// A control that takes the focus, by Tab, its mnemonic or a click, is shown whole.
+void FollowTheFocus(QScrollArea& scroll) {
+    QObject::connect(qApp, &QApplication::focusChanged, &scroll, [&scroll](QWidget*, QWidget* now) {
+        if (now && scroll.widget() && scroll.widget()->isAncestorOf(now)) ShowWhole(scroll, *now);
+    });
+}
+
 // The window's controls go into a scroll area that fills it; the window
 // itself may then be of any size. Moving them keeps their Tab order.
 QScrollArea* PutIntoScrollArea(QWidget& window) {
@@ -101,6 +118,7 @@ QScrollArea* PutIntoScrollArea(QWidget& window) {
     QWidget& contents = *scroll->widget();
     contents.setMinimumSize(contents.sizeHint().expandedTo(contents.minimumSizeHint()).expandedTo(contents.minimumSize()));
     for (std::size_t k = 1; k < tabOrder.size(); ++k) QWidget::setTabOrder(tabOrder[k - 1], tabOrder[k]);
+    FollowTheFocus(*scroll);
     // Made while the window shows itself: Qt shows only what was there before.
     scroll->widget()->show();
     scroll->show();

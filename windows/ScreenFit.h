@@ -3,7 +3,8 @@
 // Every window fits the screen it opens on, a 1024 × 600 netbook and a
 // 1366 × 768 screen at a scale of 1.5 included: a window larger than the
 // screen's free area keeps its controls in a scroll area and opens as large
-// as the area allows, and no window stands even partly off the area. A
+// as the area allows (a control that takes the focus there comes into view
+// whole), and no window stands even partly off the area. A
 // window that fits keeps its size and its place (the fixed places such as
 // (30, 20) included).
 

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every window fits a 1024 × 600 netbook screen and a 1366 × 768 screen at a
 // scale of 1.5 with every control reachable, and one that fits keeps its
-// size and its place.
+// size and its place. A control reached by the keys or a click in a window
+// that scrolls comes into view whole, whatever the fonts make of the window.
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 
 #include <algorithm>
 #include <vector>
@@ -49,6 +53,8 @@ const struct ScreenCase {
 // What the fit allows for the frame before a window was first shown.
 constexpr int kTitleBar = 30;
 
+bool TakesKeys(const QWidget& w) { return (w.focusPolicy() & Qt::TabFocus) && w.isEnabled(); }
+
 bool IsControl(const QWidget& w) {
     return (qobject_cast<const QAbstractButton*>(&w) || qobject_cast<const QLineEdit*>(&w)) &&
            !w.objectName().startsWith(QLatin1String("qt_"));
@@ -81,9 +87,17 @@ TEST_F(ScreenFitTest, EveryWindowFitsWithEveryControlReachable) {
                 EXPECT_GE(window->width(), std::min(contents.width(), screen.area.width()) - 20);
                 EXPECT_GE(window->height(), std::min(contents.height(), screen.area.height() - kTitleBar) - 20);
             }
+            window->activateWindow();  // the keys' focus reaches its controls
+            QCoreApplication::processEvents();
             for (QWidget* control : window->findChildren<QWidget*>()) {
                 if (!IsControl(*control) || !control->isVisibleTo(window)) continue;
-                if (scroll && scroll->widget()->isAncestorOf(control)) scroll->ensureWidgetVisible(control, 0, 0);
+                // A control that takes keys is reached by them; any other by the scroll bars.
+                if (TakesKeys(*control)) {
+                    control->clearFocus();  // taken afresh: the focus it has already moves nothing
+                    control->setFocus(Qt::ShortcutFocusReason);
+                } else if (scroll && scroll->widget()->isAncestorOf(control)) {
+                    scroll->ensureWidgetVisible(control, 0, 0);
+                }
                 const QRect at(control->mapTo(window, QPoint(0, 0)), control->size());
                 EXPECT_TRUE(window->rect().contains(at)) << control->objectName().toStdString() << " cannot be reached";
             }
@@ -114,6 +128,38 @@ TEST_F(ScreenFitTest, AWindowTooLargeScrollsOneThatFitsKeepsItsSizeAndPlace) {
     EXPECT_EQ(check.pos(), QPoint(30, 20));
     EXPECT_EQ(check.size(), size);
     EXPECT_EQ(check.findChild<QScrollArea*>(QStringLiteral("qt_screenfit_scrollarea")), nullptr);
+}
+
+// Tab through a row of number edits wider than the area shows each edit
+// whole, not only its text cursor as Qt's scroll area alone does; so does the
+// focus a mnemonic gives.
+TEST_F(ScreenFitTest, TabInAWindowThatScrollsShowsEachControlWhole) {
+    QWidget window;
+    auto* row = new QHBoxLayout(&window);
+    std::vector<QLineEdit*> edits;
+    for (int k = 0; k < 4; ++k) {
+        edits.push_back(new QLineEdit(&window));
+        edits.back()->setFixedWidth(200);
+        edits.back()->setAlignment(Qt::AlignRight);
+        edits.back()->setText(QStringLiteral("12.50"));
+        row->addWidget(edits.back());
+    }
+    FitInto(window, QRect(0, 0, 240, 300));  // room for one edit and a little
+    ASSERT_NE(window.findChild<QScrollArea*>(QStringLiteral("qt_screenfit_scrollarea")), nullptr);
+    Open(window);
+    const auto shownWhole = [&window](const QWidget& edit) {
+        return window.rect().contains(QRect(edit.mapTo(&window, QPoint(0, 0)), edit.size()));
+    };
+    edits.front()->setFocus();
+    for (std::size_t k = 1; k < edits.size(); ++k) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), edits[k]);
+        EXPECT_TRUE(shownWhole(*edits[k])) << "edit " << k << " after Tab";
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_TRUE(shownWhole(*edits[2])) << "after Shift+Tab";
+    edits.front()->setFocus(Qt::ShortcutFocusReason);
+    EXPECT_TRUE(shownWhole(*edits.front())) << "by its mnemonic";
 }
 
 // A window is never placed off the area: centred above its top or beyond its
