@@ -4,6 +4,9 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -111,9 +114,16 @@ TEST_F(CapacityTableTest, ShowsTheStoredRowsAndEmptiesTheRest) {
     for (int c = 0; c < 8; ++c) EXPECT_EQ(Cell(c, 1), row1[c]) << c;
     for (int r = 3; r < 100; ++r)
         for (int c = 0; c < 8; ++c) ASSERT_TRUE(Cell(c, r).isEmpty()) << c << " " << r;
-    EXPECT_TRUE(Grid().font().fixedPitch() || QFontInfo(Grid().font()).fixedPitch());
+    // The platform's fixed-pitch font (which the offscreen platform of Qt for
+    // Windows lacks), and every column wide enough for its text in it.
+    EXPECT_EQ(QFontInfo(Grid().font()).family().toStdString(),
+              QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family().toStdString());
     const int widths[] = {26, 59, 59, 63, 59, 59, 59, 59};
-    for (int c = 0; c < 8; ++c) EXPECT_GE(Grid().columnWidth(c), widths[c]) << c;
+    const QFontMetrics metrics(Grid().font());
+    for (int c = 0; c < 8; ++c) {
+        EXPECT_GE(Grid().columnWidth(c), widths[c]) << c;
+        EXPECT_LT(metrics.horizontalAdvance(Cell(c, 1)), Grid().columnWidth(c)) << c;
+    }
     EXPECT_EQ(Table().focusWidget(), Table().Button1);
     EXPECT_FALSE(Settings().SettingsModified || Settings().SettingsPending);
 }

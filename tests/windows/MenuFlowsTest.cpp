@@ -73,11 +73,13 @@ const QString kAskSave = QStringLiteral("Сохранить в файле уст
 const QString kAskWrite = QStringLiteral("Вы уверены в правильности установок ?");
 const QString kReplace = QStringLiteral("Такой файл существует ! Заменить ?");
 
-Bytes FileBytes(const std::string& path) {
+// A path, not a narrow string: Windows reads a narrow name in its ANSI code
+// page, where a Cyrillic name in UTF-8 is another name.
+Bytes FileBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
-void WriteBytes(const std::string& path, const Bytes& bytes) {
+void WriteBytes(const std::filesystem::path& path, const Bytes& bytes) {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                 static_cast<std::streamsize>(bytes.size()));
 }
@@ -86,6 +88,8 @@ Bytes Pattern(std::size_t size, int seed) {
     for (std::size_t i = 0; i < size; ++i) b[i] = static_cast<std::uint8_t>((i * 13 + seed) % 251);
     return b;
 }
+// The name as a dialog gives it, in UTF-16.
+QString NameOf(const std::filesystem::path& path) { return QString::fromStdU16String(path.u16string()); }
 bool SameBytes(const Bytes& a, std::size_t from, std::size_t to, const Bytes& b) {
     return std::equal(a.begin() + from, a.begin() + to, b.begin() + from);
 }
@@ -564,27 +568,28 @@ TEST_F(MenuFlowsTest, AFileThatCannotBeReadIsReportedInTheSystemsWords) {
 
 TEST_F(MenuFlowsTest, SavingWritesTheImageUnderItsKrnName) {
     const struct {
-        const char* chosen;
-        const char* written;
+        const char8_t* chosen;
+        const char8_t* written;
     } cases[] = {
-        {"crane", "crane.krn"},
-        {"crane.KRN", "crane.KRN.krn"},
-        {"a.krn.old", "a.krn.old"},
-        {"b.krn", "b.krn"},
-        {"Кран КС-55713", "Кран КС-55713.krn"},  // the dialog's UTF-16 name reaches the disk as it is
+        {u8"crane", u8"crane.krn"},
+        {u8"crane.KRN", u8"crane.KRN.krn"},
+        {u8"a.krn.old", u8"a.krn.old"},
+        {u8"b.krn", u8"b.krn"},
+        {u8"Кран КС-55713", u8"Кран КС-55713.krn"},  // the dialog's UTF-16 name reaches the disk as it is
     };
     std::copy_n(Pattern(4946, 21).begin(), 4946, Settings().Bytes().begin());
     const Bytes image = Image();
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.chosen);
+        const std::filesystem::path chosen = folder_.Path() / c.chosen;
+        SCOPED_TRACE(NameOf(chosen).toStdString());
         dialogs_->shown.clear();
         dialogs_->beeps = 0;
         Settings().SettingsModified = true;
         Settings().SettingsPending = true;
-        dialogs_->files = {QString::fromUtf8(folder_ / c.chosen)};
+        dialogs_->files = {NameOf(chosen)};
         Main().N5->trigger();
         EXPECT_EQ(dialogs_->shown, QStringList{kSettingsDialog});
-        EXPECT_EQ(FileBytes(folder_ / c.written), Bytes(image.begin(), image.begin() + 4938));
+        EXPECT_EQ(FileBytes(folder_.Path() / c.written), Bytes(image.begin(), image.begin() + 4938));
         EXPECT_FALSE(Settings().SettingsModified);
         EXPECT_TRUE(Settings().SettingsPending);
         EXPECT_EQ(dialogs_->beeps, 1);
@@ -761,11 +766,12 @@ TEST_F(StorageReadoutTest, ACancelledDialogSendsNothing) {
 // about replacing it; the dialog must not ask one before it.
 TEST(ProductionSaveDialog, ChoosingAnExistingFileAsksNothingOfItsOwn) {
     TempFolder folder;
-    const QString existing = QString::fromStdString(folder / "crane.krn");
-    WriteBytes(existing.toStdString(), {1, 2, 3});
+    const QString existing = NameOf(folder.Path() / "crane.krn");
+    WriteBytes(folder.Path() / "crane.krn", {1, 2, 3});
     InstallDialogs(nullptr);
     QStringList boxes;
     int choices = 0;
+    bool pressed = false;  // the dialog's own Save button, pressed and let go
     QTimer engineer;
     engineer.setInterval(20);
     QObject::connect(&engineer, &QTimer::timeout, [&] {
@@ -774,16 +780,27 @@ TEST(ProductionSaveDialog, ChoosingAnExistingFileAsksNothingOfItsOwn) {
             boxes << box->text();
             box->done(QMessageBox::No);
         } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-            // The first time the file is chosen; a dialog still open after that is left.
-            if (choices++ > 0) return dialog->reject();
-            dialog->selectFile(existing);
-            // The dialog's own Save button, pressed after this tick: a box
-            // the dialog opens then is met at the next one.
-            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            if (choices == 0) {  // the file is chosen
+                ++choices;
+                dialog->selectFile(existing);
+                // The Save button, pressed after this tick: a box the dialog
+                // opens then is met at the next one. Until it is let go the
+                // dialog is left alone, however many ticks come before.
+                QMetaObject::invokeMethod(
+                    dialog,
+                    [dialog, &pressed] {
+                        static_cast<QDialog*>(dialog)->accept();  // the file dialog's own
+                        pressed = true;
+                    },
+                    Qt::QueuedConnection);
+            } else if (pressed && dialog->isVisible()) {  // still open after its Save button: left
+                ++choices;
+                dialog->reject();
+            }
         }
     });
     engineer.start();
-    const QString chosen = TheDialogs().SaveFileName(QString::fromStdString(folder.Path().string()),
+    const QString chosen = TheDialogs().SaveFileName(NameOf(folder.Path()),
                                                      QStringLiteral("Файлы параметров крана|*.krn"));
     engineer.stop();
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(" | ").toStdString();

@@ -202,8 +202,14 @@ TEST_F(RegistrationCheckTest, TheGridHasItsColumnsAndKeepsTheNewestRowsInSight) 
     ASSERT_EQ(grid.columnCount(), 7);
     for (int c = 0; c < 7; ++c) {
         EXPECT_EQ(grid.horizontalHeaderItem(c)->text().toStdString(), headers[c]);
-        EXPECT_EQ(grid.columnWidth(c), widths[c]);
+        // The date and time take what the grid's font needs, at least the definition's width.
+        if (c == 0)
+            EXPECT_GE(grid.columnWidth(c), widths[c]);
+        else
+            EXPECT_EQ(grid.columnWidth(c), widths[c]);
     }
+    const QString longestStamp = ShortDateLongTime({2026, 12, 28, 23, 58, 58});
+    EXPECT_LT(grid.fontMetrics().horizontalAdvance(longestStamp), grid.columnWidth(0)) << longestStamp.toStdString();
     EXPECT_EQ(grid.editTriggers(), QAbstractItemView::NoEditTriggers);
 
     for (int n = 0; n < 25; ++n) PutRecord(n, {.boomLength = static_cast<long double>(n)});
