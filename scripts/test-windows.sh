@@ -272,10 +272,13 @@ say "paced settings read, Windows: $windows_ratio (Wine's start included)"
 if have_screen_tools; then
 # kbln04.exe as the engineer starts it, on a virtual screen with a window
 # manager, against a recorder on COM3: it finds the recorder and reads its
-# settings; the menu saves them to a file and writes them back. Every step is
-# taken with the keys, as an engineer without a mouse takes it, never at a
-# place on the screen, which moves with the fonts: the menu by its mnemonics,
-# a button by its stop in its window's Tab order (the reading order) and Space.
+# settings; the menu saves them to a file and writes them back. The menu is
+# opened with F10, as an engineer without a mouse opens it, and its items
+# taken by their order, not by a place on the screen that moves with the fonts
+# (a Cyrillic mnemonic, for which the virtual screen's keymap has no key,
+# reaches the menu through xdotool only at times). The buttons have no mnemonics,
+# and a Tab stop counted from the focus depends on where the menu and the
+# dialogs left it: they are clicked inside their windows, which keep their sizes.
 # A screenshot of each window stays in $qt_build/screenshots.
 shots=$qt_build/screenshots
 rm -rf "$shots"
@@ -305,20 +308,14 @@ gone() {
     done
     fail "the window '$1' stays open"
 }
-# menu_item KEY: the item of the main window's "Файл" menu (Alt+Ф) whose mnemonic KEY is.
+click_in() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.7; }
+# menu_item N: the N-th item of the main window's "Файл" menu, which F10 opens.
 menu_item() {
     xdotool windowactivate --sync "$main"
-    xdotool key alt+Cyrillic_ef
+    xdotool key F10
     sleep 0.5
-    xdotool key "$1"
-}
-# press WINDOW KEY...: the control of WINDOW that the keys lead to, pressed with Space.
-press() {
-    local window=$1
-    shift
-    xdotool windowactivate --sync "$window"
-    xdotool key --delay 100 "$@" space
-    sleep 0.7
+    for _ in $(seq "$1"); do xdotool key Down; done
+    xdotool key Return
 }
 start_sim 3 --settings "$demo" --steady --trace "$work/gui.trace"
 qt_wine "$qt_bin/kbln04.exe" >"$work/kbln04.log" 2>&1 &
@@ -332,7 +329,7 @@ xdotool windowactivate --sync "$main"
 shot main
 say "kbln04.exe under Wine finds the recorder on COM3 and reads its settings at the start"
 
-menu_item Cyrillic_es  # "&Сохранить установки в файле"
+menu_item 3  # "Сохранить установки в файле"
 sleep 2  # Wine's own save dialog, its name field taking the keys
 shot save-dialog
 xdotool type --delay 20 "$(windows_path "$work/gui-read.krn")"
@@ -345,7 +342,7 @@ cmp "$work/gui-read.krn" "$work/gui-linux.krn" || fail "the settings kbln04.exe 
 say "kbln04.exe's settings read, saved through the menu: the Linux read byte for byte"
 
 written_from=$(wc -l <"$work/gui.trace")
-menu_item Cyrillic_ze  # "&Записать установки в регистратор"
+menu_item 4  # "Записать установки в регистратор"
 visible_window "Юстировка КБ-ЛН 04" >/dev/null  # the question
 shot write-question
 xdotool key Return
@@ -369,15 +366,15 @@ write_frames "$work/linux-write.trace" 0 >"$work/linux-write.frames"
 cmp "$work/gui-write.frames" "$work/linux-write.frames" || fail "kbln04.exe's write differs from the Linux one"
 say "kbln04.exe's write through the menu: $(wc -l <"$work/gui-write.frames") frames, the Linux write byte for byte"
 
-press "$main" Tab Tab  # "Стрела", the second stop: the start left no control the focus
+click_in "$main" 114 142  # "Стрела"
 visible_window "Стрела крана" >/dev/null
 shot boom
 xdotool key alt+F4
 gone "Стрела крана"
-press "$main" Tab Tab Tab Tab Tab Tab Tab Tab  # "Проверка юстировки", eight stops after "Стрела"
+click_in "$main" 114 414  # "Проверка юстировки"
 check=$(visible_window "Проверка юстировки")
 shot check
-press "$check" shift+Tab  # "Загрузка", the last stop, before the first that has the focus
+click_in "$check" 319 239  # "Загрузка"
 visible_window "Загрузка крана" >/dev/null
 sleep 1
 shot load-chart
