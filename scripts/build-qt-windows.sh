@@ -30,10 +30,21 @@ toolchain=$cache/mingw-w64-x86_64.cmake
 
 configure_args=(
     -prefix "$prefix" -release -shared -xplatform win32-g++ -qt-host-path /usr
-    -opengl desktop -nomake examples -nomake tests
-    -qt-zlib -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz -qt-pcre -qt-doubleconversion
+    -no-opengl -nomake examples -nomake tests
+    -qt-zlib -qt-libpng -qt-freetype -qt-harfbuzz -qt-pcre -qt-doubleconversion
     -no-icu -no-dbus -no-pkg-config
     -no-feature-sql -no-feature-network -no-feature-printsupport
+    # Only what the programs and their suites use: Core, Gui, Widgets and Test
+    # with the windows and offscreen platforms, drawn without OpenGL; the
+    # modules, widgets and formats left out are a fifth of the build's steps.
+    -no-feature-concurrent -no-feature-xml -no-feature-vulkan -no-feature-sessionmanager
+    -no-feature-pdf -no-feature-textodfwriter -no-feature-textmarkdownreader -no-feature-textmarkdownwriter
+    -no-feature-movie -no-feature-gif -no-feature-ico -no-feature-jpeg
+    -no-feature-imageformat_ppm -no-feature-imageformat_xbm
+    -no-feature-graphicsview -no-feature-mdiarea -no-feature-calendarwidget -no-feature-dial
+    -no-feature-lcdnumber -no-feature-undoview -no-feature-undocommand -no-feature-colordialog
+    -no-feature-fontdialog -no-feature-wizard -no-feature-toolbox -no-feature-syntaxhighlighter
+    -no-feature-keysequenceedit -no-feature-errormessage -no-feature-splashscreen -no-feature-systemtrayicon
     # The +dfsg source has no wintab, which tablet events need.
     -no-feature-tabletevent
     -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DQT_HOST_PATH_CMAKE_DIR="$host_cmake"

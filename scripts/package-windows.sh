@@ -55,10 +55,9 @@ x86_64-w64-mingw32-strip "$stage"/*.exe
 # kbln04ctl's Russian messages, where it looks beside itself (locale/).
 mkdir -p "$stage/locale/ru/LC_MESSAGES"
 cp "$qt_build/share/locale/ru/LC_MESSAGES/kbln04ctl.mo" "$stage/locale/ru/LC_MESSAGES/"
-# The plugins that a desktop session loads: the window system, the native
-# style, the picture formats.
-for plugin in platforms/qwindows.dll styles/qwindowsvistastyle.dll imageformats/qico.dll \
-    imageformats/qjpeg.dll imageformats/qgif.dll; do
+# The plugins that a desktop session loads: the window system and the native
+# style (PNG, the one picture format the program uses, is Qt's own).
+for plugin in platforms/qwindows.dll styles/qwindowsvistastyle.dll; do
     mkdir -p "$stage/plugins/$(dirname "$plugin")"
     cp "$qt_prefix/plugins/$plugin" "$stage/plugins/$plugin"
 done

@@ -168,16 +168,14 @@ qt_wine() {
     WINEPATH="$(windows_path "$qt_prefix/bin");$(windows_path "$(runtime_dll libstdc++-6.dll)");$(windows_path "$(runtime_dll libwinpthread-1.dll)")" \
         wine "$@"
 }
-# Window tests that do not pass under Wine yet, each for a reason of the
-# test's own or of Wine's, told with the counts.
-wine_known_failures=()
-known=$(IFS=:; echo "${wine_known_failures[*]}")
+# Every widget and window test that needs no pseudo-terminal runs here. Wine
+# passes no QT_ variable to a Windows program: the suites choose the offscreen
+# platform themselves.
 for suite in kbln_ui_tests kbln_window_tests; do
-    QT_QPA_PLATFORM=offscreen qt_wine "$qt_bin/$suite.exe" --gtest_brief=1 --gtest_filter="-$known" \
+    qt_wine "$qt_bin/$suite.exe" --gtest_brief=1 \
         >"$work/$suite.log" 2>&1 || { unix_lines <"$work/$suite.log" | grep -av '^$' | tail -40; fail "$suite under Wine"; }
     say "$suite under Wine: $(grep -a 'PASSED' "$work/$suite.log" | unix_lines)"
 done
-say "left out under Wine: ${wine_known_failures[*]}"
 
 
 # Each comparison reads a fresh recorder of its own, held still and without
