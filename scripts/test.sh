@@ -49,6 +49,9 @@ trap 'rm -rf "$home"' EXIT
 # so do the temporary folders that hold the tests' port folders.
 mkdir -p "$home/bin" "$home/tmp" "$home/run"
 cp build-test/bin/{kbln_core_tests,kbln_cli_tests,kbln04,kbln04-sim,kbln04ctl,_DEMO.krn} "$home/bin/"
+# kbln04ctl's Russian catalogue where it looks beside itself (../share/locale).
+mkdir -p "$home/share/locale/ru/LC_MESSAGES"
+cp build-test/share/locale/ru/LC_MESSAGES/kbln04ctl.mo "$home/share/locale/ru/LC_MESSAGES/"
 chown -R "$uid:$uid" "$home"
 chmod 700 "$home" "$home/run"
 
