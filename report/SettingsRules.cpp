@@ -2,6 +2,7 @@
 #include "report/SettingsRules.h"
 
 #include <array>
+#include <utility>
 
 #include "measure/BoomGeometry.h"
 #include "measure/FormatValue.h"
@@ -47,14 +48,20 @@ bool StrictlyFalling(const Triple& t) { return t[0] > t[1] && t[1] > t[2]; }
 // The calibration windows' acceptance check: min(x1, x3) < x2 < max(x1, x3).
 bool StrictlyMonotonic(const Triple& t) { return StrictlyRising(t) || StrictlyFalling(t); }
 
-void NeedMonotonic(const Crane& c, Report& r, const char* field, std::uint16_t base, const char* problem) {
+using TripleTest = bool (*)(const Triple&);
+
+// A finding for the three numbers at `base` unless they pass `holds`.
+void Need(const Crane& c, Report& r, std::string field, std::uint16_t base, TripleTest holds, const char* problem) {
     const Triple t = c.Three(base);
-    if (!StrictlyMonotonic(t)) r.Add(field, base, Text(t), problem);
+    if (!holds(t)) r.Add(std::move(field), base, Text(t), problem);
+}
+
+void NeedMonotonic(const Crane& c, Report& r, const char* field, std::uint16_t base, const char* problem) {
+    Need(c, r, field, base, StrictlyMonotonic, problem);
 }
 
 void NeedRising(const Crane& c, Report& r, const char* field, std::uint16_t base) {
-    const Triple t = c.Three(base);
-    if (!StrictlyRising(t)) r.Add(field, base, Text(t), "min, mid and max do not rise strictly");
+    Need(c, r, field, base, StrictlyRising, "min, mid and max do not rise strictly");
 }
 
 // --- The numbers the live computation reads --------------------------------
@@ -216,22 +223,20 @@ void CheckRowLengths(const Crane& c, Report& r) {
     }
 }
 
+// Need() for the three numbers at `offset` in every row, the row's `part`.
+void NeedInEveryRow(const Crane& c, Report& r, const char* part, std::uint16_t offset, TripleTest holds,
+                    const char* problem) {
+    for (int row = 0; row < c.rows; ++row)
+        Need(c, r, Indexed("CapacityTable", row) + part, RowField(row, offset), holds, problem);
+}
+
 void CheckRowRadii(const Crane& c, Report& r) {
-    for (int row = 0; row < c.rows; ++row) {
-        const Triple radii = c.Three(RowField(row, A::CapacityRowRadii));
-        if (!StrictlyRising(radii))
-            r.Add(Indexed("CapacityTable", row) + ".Radii", RowField(row, A::CapacityRowRadii), Text(radii),
-                  "the radii do not rise strictly");
-    }
+    NeedInEveryRow(c, r, ".Radii", A::CapacityRowRadii, StrictlyRising, "the radii do not rise strictly");
 }
 
 void CheckRowCapacities(const Crane& c, Report& r) {
-    for (int row = 0; row < c.rows; ++row) {
-        const Triple loads = c.Three(RowField(row, A::CapacityRowLoads));
-        if (!StrictlyFalling(loads))
-            r.Add(Indexed("CapacityTable", row) + ".Capacities", RowField(row, A::CapacityRowLoads), Text(loads),
-                  "the capacities do not fall strictly as the radius grows");
-    }
+    NeedInEveryRow(c, r, ".Capacities", A::CapacityRowLoads, StrictlyFalling,
+                   "the capacities do not fall strictly as the radius grows");
 }
 
 struct TextField {
