@@ -118,11 +118,6 @@ std::vector<Number> LiveNumbers(const Crane& c) {
     return out;
 }
 
-bool IsErasedNumber(const SettingsImage& image, std::uint16_t address) {
-    const auto& b = image.Bytes();
-    return b[address] == 0xFF && b[address + 1] == 0xFF && b[address + 2] == 0xFF;
-}
-
 // --- The rules ---------------------------------------------------------------
 
 void CheckFileLength(const Crane& c, Report& r) {
@@ -156,7 +151,7 @@ void CheckAzimuthPoints(const Crane& c, Report& r) {
 
 void CheckErased(const Crane& c, Report& r) {
     for (const Number& n : LiveNumbers(c))
-        if (IsErasedNumber(c.image, n.address))
+        if (IsErasedReal24(c.image, n.address))
             r.Add(n.name, n.address, Real24Text(c.Real(n.address)), "erased (FF FF FF), yet the live computation reads it");
 }
 
