@@ -82,6 +82,12 @@ void AddMatrix(std::vector<Number>& out, const char* field, std::uint16_t (*at)(
         for (int j = 0; j < columns; ++j) out.push_back({Indexed(field, i) + "[" + std::to_string(j) + "]", at(i, j)});
 }
 
+// The cells of a load matrix the live load reads: one per length row and
+// angle point by pressure, else the first alone.
+void AddLoadMatrix(std::vector<Number>& out, const char* field, std::uint16_t (*at)(int, int), const Crane& c) {
+    AddMatrix(out, field, at, c.byPressure ? c.lengthRows : 1, c.byPressure ? 3 : 1);
+}
+
 void AddCapacityRows(std::vector<Number>& out, const Crane& c) {
     for (int r = 0; r < c.rows; ++r) {
         const std::uint16_t row = A::CapacityRow(r);
@@ -103,9 +109,8 @@ std::vector<Number> LiveNumbers(const Crane& c) {
     AddPoints(out, "LengthPoints", A::LengthPoints, 0, c.telescopic ? 3 : 1);
     AddPoints(out, "AnglePointVolts", A::AnglePointVolts, 0, 3);
     AddPoints(out, "AnglePoints", A::AnglePoints, 0, 3);
-    const int rows = c.byPressure ? c.lengthRows : 1, columns = c.byPressure ? 3 : 1;
-    AddMatrix(out, "LoadOffsets", A::LoadOffsets, rows, columns);
-    AddMatrix(out, "LoadSensitivities", A::LoadSensitivities, rows, columns);
+    AddLoadMatrix(out, "LoadOffsets", A::LoadOffsets, c);
+    AddLoadMatrix(out, "LoadSensitivities", A::LoadSensitivities, c);
     out.push_back({"LoadNorm", A::LoadNorm});
     AddPoints(out, "DeflectionAngles", A::DeflectionAngles, 0, c.lengthRows);
     AddPoints(out, "RadiusNorms", A::RadiusNorms, 0, c.telescopic ? 2 : 1);
@@ -163,7 +168,7 @@ void CheckNormalised(const Crane& c, Report& r) {
 
 void CheckSensitivityRange(const Crane& c, Report& r) {
     std::vector<Number> cells;
-    AddMatrix(cells, "LoadSensitivities", A::LoadSensitivities, c.byPressure ? c.lengthRows : 1, c.byPressure ? 3 : 1);
+    AddLoadMatrix(cells, "LoadSensitivities", A::LoadSensitivities, c);
     for (const Number& n : cells)
         if (const long double k = c.Real(n.address); !(k >= -10 && k <= 10))
             r.Add(n.name, n.address, Real24Text(k), "outside -10...10");
