@@ -23,14 +23,6 @@ namespace S = StorageAddr;
 constexpr int kLastRecordsShown = 20;
 const char* const kNoData = "нет данных";
 
-// A string record of the storage as the service information window reads it:
-// empty for a length of 0 or above the limit.
-std::string StoredString(const Dump& d, std::uint16_t address, int limit) {
-    const int length = d[address];
-    if (length == 0 || length > limit) return {};
-    return Cp1251ToUtf8(std::string(d.begin() + address + 1, d.begin() + address + 1 + length));
-}
-
 std::optional<DateTime> StoredClock(const Dump& d, std::uint16_t address) {
     ClockRecord record;
     std::copy_n(d.begin() + address, record.size(), record.begin());
@@ -40,7 +32,7 @@ std::optional<DateTime> StoredClock(const Dump& d, std::uint16_t address) {
 struct ServiceField {
     const char* label;
     std::uint16_t address;
-    int readLimit;
+    std::size_t readLimit;
 };
 
 // The service information window's fields, in its order, with its labels.
@@ -98,7 +90,7 @@ std::string ChannelsText(const Dump& d, const SettingsImage& s, std::uint8_t fla
     std::string out;
     for (int k = 0; k < SettingsAddr::ChannelCount; ++k) {
         if (!(flags >> k & 1)) continue;
-        std::string name = StoredString(d, S::ChannelNameCopy(k), SettingsAddr::ChannelNameMax);
+        std::string name = DumpString(d, S::ChannelNameCopy(k), SettingsAddr::ChannelNameMax);
         if (name.empty()) name = Cp1251ToUtf8(s.GetString(SettingsAddr::ChannelName(k), SettingsAddr::ChannelNameMax));
         out += (out.empty() ? "" : ", ") + std::to_string(k + 1) + (name.empty() ? "" : " " + name);
     }
@@ -127,7 +119,7 @@ int RecordCount(const Dump& d) {
 
 std::string ServiceSection(const Dump& d) {
     HtmlTable t("class=\"pairs\" id=\"service\"");
-    for (const ServiceField& f : kServiceFields) t.Row({f.label, StoredString(d, f.address, f.readLimit)});
+    for (const ServiceField& f : kServiceFields) t.Row({f.label, DumpString(d, f.address, f.readLimit)});
     const auto installed = StoredClock(d, S::ServiceInstallDate);
     t.Row({"Дата установки", installed ? FormatDateTime(*installed) : ""});
     t.Row({"Служебная информация", ConfirmedText(d[S::ServiceInfoConfirmed])});
