@@ -6,6 +6,7 @@
 #include <QStatusBar>
 
 #include "link/ClockRecord.h"
+#include "link/Commands.h"
 #include "link/Pribor_Fun.h"
 #include "settings/AT24WP_Fun.h"
 #include "windows/Bindings.h"
@@ -129,7 +130,7 @@ void StatusLine::SetPort(int number) {
 }
 
 void StatusLine::SetRecorderVersion(std::uint16_t version) {
-    ShowText(*Version, QStringLiteral("Регистратор ") + TwoDigits(version >> 8) + "." + TwoDigits(version & 0xFF));
+    ShowText(*Version, QStringLiteral("Регистратор ") + QString::fromStdString(FormatVersion(version)));
 }
 
 void StatusLine::Tell(const QString& done) {
