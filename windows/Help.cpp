@@ -10,10 +10,7 @@
 namespace kbln {
 
 QString GuidePathFor(const QString& programFolder) {
-    const QString name = QStringLiteral("/help/calibration.html");
-    const QString beside = programFolder + name;
-    if (QFileInfo::exists(beside)) return beside;
-    return QDir::cleanPath(programFolder + QStringLiteral("/../share/kbln04") + name);
+    return InstalledFilePathFor(programFolder, QStringLiteral("help/calibration.html"));
 }
 
 QString GuidePath() { return GuidePathFor(ProgramFolder()); }

@@ -7,9 +7,8 @@
 
 namespace kbln {
 
-// The guide of a program lying in programFolder: help/calibration.html beside
-// it (a build, a copied folder, the Windows installation), else the installed
-// one in the package's data folder, <prefix>/share/kbln04/help beside <prefix>/bin.
+// The guide help/calibration.html that comes with a program lying in
+// programFolder (see InstalledFilePathFor).
 QString GuidePathFor(const QString& programFolder);
 QString GuidePath();
 

@@ -132,11 +132,14 @@ QString ChooseFileToSave(const QString& filter, const std::string& extension, co
     return path;
 }
 
-QString DemoSettingsPathFor(const QString& programFolder) {
-    const QString name = QStringLiteral("/_DEMO.krn");
-    const QString beside = programFolder + name;
+QString InstalledFilePathFor(const QString& programFolder, const QString& name) {
+    const QString beside = programFolder + '/' + name;
     if (QFileInfo::exists(beside)) return beside;
-    return QDir::cleanPath(programFolder + QStringLiteral("/../share/kbln04") + name);
+    return QDir::cleanPath(programFolder + QStringLiteral("/../share/kbln04/") + name);
+}
+
+QString DemoSettingsPathFor(const QString& programFolder) {
+    return InstalledFilePathFor(programFolder, QStringLiteral("_DEMO.krn"));
 }
 
 QString DemoSettingsPath() { return DemoSettingsPathFor(ProgramFolder()); }

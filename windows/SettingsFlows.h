@@ -30,9 +30,12 @@ QString ProposedSettingsFileName();
 // `proposed` in it when not empty), with its extension, and agreed to
 // replace an existing file; empty when the engineer left the dialog or said No.
 QString ChooseFileToSave(const QString& filter, const std::string& extension, const QString& proposed = {});
-// The demo settings file of a program lying in programFolder: the one beside
-// it when there is one (a build, a copied folder), else the installed one in
-// the package's data folder, <prefix>/share/kbln04 beside <prefix>/bin.
+// A file that comes with a program lying in programFolder, by its path
+// `name` relative to the program: the one beside it when there is one (a
+// build, a copied folder, the Windows installation), else the installed one
+// in the package's data folder, <prefix>/share/kbln04 beside <prefix>/bin.
+QString InstalledFilePathFor(const QString& programFolder, const QString& name);
+// The demo settings file "_DEMO.krn" that comes with the program.
 QString DemoSettingsPathFor(const QString& programFolder);
 QString DemoSettingsPath();
 
