@@ -85,14 +85,14 @@ chart::Margins TCapacityChart::ExtraRoom() const {
 void TCapacityChart::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     PaintAxes(painter);
-    const QRectF area = PlotArea();
+    const chart::Plot plot = Plot();
+    const QRectF area = RectOf(plot.area);
     const QFontMetrics metrics(font());
     painter.setPen(palette().windowText().color());
     painter.drawText(QPointF(area.left(), area.top() - kCaptionGap - metrics.descent()), kCapacityCaption);
     painter.drawText(QPointF(area.right() + kCaptionGap, area.bottom() - metrics.descent()), kRadiusCaption);
 
     if (points_.isEmpty()) return;
-    const chart::Plot plot = Plot();
     QPainterPath line;
     for (const QPointF& p : points_) {
         const chart::Point at = plot.PixelOf({p.x(), p.y()});

@@ -51,8 +51,6 @@ void InstallAccessibility() {
     (void)installed;
 }
 
-long double Step(const chart::Range& range, int intervals) { return chart::TickStep(range, intervals); }
-
 }  // namespace
 
 TChartWidget::TChartWidget(QWidget* parent) : QWidget(parent) {
@@ -76,9 +74,11 @@ QString TChartWidget::TickLabel(long double value, long double step) {
 chart::Margins TChartWidget::TickRoom() const {
     const QFontMetrics metrics(font());
     int widest = 0;
-    if (y_.intervals > 0)
-        for (const long double v : chart::Ticks(y_.range, Step(y_.range, y_.intervals)))
-            widest = std::max(widest, metrics.horizontalAdvance(TickLabel(v, Step(y_.range, y_.intervals))));
+    if (y_.intervals > 0) {
+        const long double step = chart::TickStep(y_.range, y_.intervals);
+        for (const long double v : chart::Ticks(y_.range, step))
+            widest = std::max(widest, metrics.horizontalAdvance(TickLabel(v, step)));
+    }
     const int below = metrics.height() + kGap;
     return {static_cast<long double>(widest + kGap + kTickLength), static_cast<long double>(kGap),
             static_cast<long double>(kGap), static_cast<long double>(below)};
@@ -92,11 +92,12 @@ chart::Plot TChartWidget::Plot() const {
                        x_.range, y_.range);
 }
 
-QRectF TChartWidget::PlotArea() const {
-    const chart::Box a = Plot().area;
-    return QRectF(QPointF(static_cast<double>(a.left), static_cast<double>(a.top)),
-                  QPointF(static_cast<double>(a.right), static_cast<double>(a.bottom)));
+QRectF TChartWidget::RectOf(const chart::Box& box) {
+    return QRectF(QPointF(static_cast<double>(box.left), static_cast<double>(box.top)),
+                  QPointF(static_cast<double>(box.right), static_cast<double>(box.bottom)));
 }
+
+QRectF TChartWidget::PlotArea() const { return RectOf(Plot().area); }
 
 QPointF TChartWidget::PixelOf(QPointF value) const {
     const chart::Point p = Plot().PixelOf({value.x(), value.y()});
@@ -105,13 +106,13 @@ QPointF TChartWidget::PixelOf(QPointF value) const {
 
 void TChartWidget::PaintAxes(QPainter& painter) const {
     const chart::Plot plot = Plot();
-    const QRectF area = PlotArea();
+    const QRectF area = RectOf(plot.area);
     painter.fillRect(rect(), palette().window());
     painter.fillRect(area, Qt::white);
     const QFontMetrics metrics(font());
     painter.setPen(QPen(kGridLine, 1));
     if (x_.intervals > 0) {
-        const long double step = Step(x_.range, x_.intervals);
+        const long double step = chart::TickStep(x_.range, x_.intervals);
         for (const long double v : chart::Ticks(x_.range, step)) {
             const double px = static_cast<double>(plot.x.Pixel(v));
             painter.setPen(QPen(kGridLine, 1));
@@ -125,7 +126,7 @@ void TChartWidget::PaintAxes(QPainter& painter) const {
         }
     }
     if (y_.intervals > 0) {
-        const long double step = Step(y_.range, y_.intervals);
+        const long double step = chart::TickStep(y_.range, y_.intervals);
         for (const long double v : chart::Ticks(y_.range, step)) {
             const double py = static_cast<double>(plot.y.Pixel(v));
             painter.setPen(QPen(kGridLine, 1));

@@ -48,6 +48,8 @@ protected:
     void PaintAxes(QPainter& painter) const;
     // A number of an axis in the system's number format.
     static QString TickLabel(long double value, long double step);
+    // A box of the chart geometry in the widget's pixels.
+    static QRectF RectOf(const chart::Box& box);
 
 private:
     chart::Margins TickRoom() const;

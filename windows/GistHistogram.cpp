@@ -65,10 +65,10 @@ void TGistHistogram::FitCountAxis() {
     SetAxes({{0, HistogramBars}, 0}, {chart::RoundedOut({0, top}, kCountIntervals), kCountIntervals});
 }
 
-QRectF TGistHistogram::BarRect(int bar) const {
-    const chart::Box b = chart::BarBox(Plot(), bar, Count(bar), 0);
-    return QRectF(QPointF(static_cast<double>(b.left), static_cast<double>(b.top)),
-                  QPointF(static_cast<double>(b.right), static_cast<double>(b.bottom)));
+QRectF TGistHistogram::BarRect(int bar) const { return BarRect(Plot(), bar); }
+
+QRectF TGistHistogram::BarRect(const chart::Plot& plot, int bar) const {
+    return RectOf(chart::BarBox(plot, bar, Count(bar), 0));
 }
 
 QColor TGistHistogram::BarColour(int bar) { return bar >= kFirstOverloadBar ? kOverloadBar : kNormalBar; }
@@ -92,7 +92,8 @@ chart::Margins TGistHistogram::ExtraRoom() const {
 void TGistHistogram::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     PaintAxes(painter);
-    const QRectF area = PlotArea();
+    const chart::Plot plot = Plot();
+    const QRectF area = RectOf(plot.area);
     painter.setFont(TitleFont(font()));
     const QFontMetrics title(painter.font());
     painter.setPen(palette().windowText().color());
@@ -101,7 +102,7 @@ void TGistHistogram::paintEvent(QPaintEvent*) {
     painter.setFont(font());
     const QFontMetrics metrics(font());
     for (int bar = 0; bar < HistogramBars; ++bar) {
-        const QRectF box = BarRect(bar);
+        const QRectF box = BarRect(plot, bar);
         painter.setPen(QPen(Qt::black, 1));
         painter.setBrush(BarColour(bar));
         if (Count(bar) > 0) painter.drawRect(box);

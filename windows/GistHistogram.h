@@ -43,6 +43,7 @@ protected:
 
 private:
     void FitCountAxis();
+    QRectF BarRect(const chart::Plot& plot, int bar) const;
 
     std::array<std::uint32_t, HistogramBars> counts_{};
 };
