@@ -38,12 +38,16 @@ std::vector<long double> Ticks(Range range, long double step) {
     return ticks;
 }
 
+Range OutToSteps(Range r, long double step) {
+    return {std::floor(r.from / step + kSlack) * step, std::ceil(r.to / step - kSlack) * step};
+}
+
 Range RoundedOut(Range r, int intervals) {
     if (!(r.to - r.from > kSlack)) r = {r.from - 1, r.to + 1};
     Range out = r;
     // A larger step only widens the range, so this settles within a few rounds.
     for (long double step = TickStep(r, intervals), used = 0; step != used; used = step, step = TickStep(out, intervals))
-        out = {std::floor(r.from / step + kSlack) * step, std::ceil(r.to / step - kSlack) * step};
+        out = OutToSteps(r, step);
     return out;
 }
 

@@ -39,6 +39,9 @@ Range Spanning(long double a, long double b);
 long double TickStep(Range range, int intervals);
 // The whole multiples of `step` within the range, a zero written as 0.
 std::vector<long double> Ticks(Range range, long double step);
+// The range widened to the nearest whole multiples of `step` at or beyond
+// its ends; an end a rounding error off a multiple stays on it.
+Range OutToSteps(Range range, long double step);
 // The range widened to some span and rounded out to whole steps: to the steps
 // that the rounded range itself is drawn with, so that its ends are ticks.
 Range RoundedOut(Range range, int intervals);

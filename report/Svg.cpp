@@ -167,10 +167,8 @@ struct Key {
 };
 
 Key KeyOf(Range values) {
-    constexpr long double kHair = 1e-9L;
     const long double step = TickStep(chart::Spanning(values.from, values.to)) / 10;
-    const long double from = std::floor(values.from / step + kHair) * step;
-    const long double to = std::ceil(values.to / step - kHair) * step;
+    const auto [from, to] = chart::OutToSteps(values, step);
     return {{from, to > from ? to : from + step}, step};
 }
 
