@@ -57,8 +57,7 @@ protected:
         std::filesystem::create_directory(home_folder_.Path() / "Documents");
         documents_ = home_folder_.Path() / "Documents";
         ASSERT_NO_FATAL_FAILURE(RecorderHoldsTheDemoCrane());
-        StoreString(StorageAddr::ServiceCraneMake, "КС-55713");
-        StoreString(StorageAddr::ServiceCraneSerial, "1234");
+        TheCraneIs("КС-55713", "1234");
         StoreString(StorageAddr::ServiceCraneOwner, "ООО Подъём");
     }
     void TearDown() override {
@@ -68,11 +67,6 @@ protected:
         ProgramFixture::TearDown();
     }
 
-    void StoreString(std::uint16_t address, const std::string& utf8) {
-        const std::string bytes = Utf8ToCp1251(utf8);
-        recorder_.Memory().storage[address] = static_cast<std::uint8_t>(bytes.size());
-        std::copy(bytes.begin(), bytes.end(), recorder_.Memory().storage.begin() + address + 1);
-    }
     // An edit the recorder does not have yet: the report tells the image.
     static void EditTheImage() {
         Settings().PutString(SettingsAddr::CapacityText, Utf8ToCp1251("Стрела 9.7-21.7 м, противовес 4.7 т"),
@@ -159,8 +153,7 @@ TEST_F(CalibrationReportTest, TheDialogOpensInTheDocumentsWithTheCranesReportPro
     StartAtWork(kNow);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.proposed);
-        StoreString(StorageAddr::ServiceCraneMake, c.make);
-        StoreString(StorageAddr::ServiceCraneSerial, c.serial);
+        TheCraneIs(c.make, c.serial);
         TheForms().Info_Form->ReadCraneName();
         dialogs_->starts.clear();
         Main().N9->trigger();

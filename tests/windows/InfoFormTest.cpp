@@ -56,11 +56,6 @@ protected:
     QLineEdit& Edit(const FieldCase& f) { return *(Info().*f.edit); }
     std::vector<std::uint8_t>& Storage() { return recorder_.Memory().storage; }
 
-    void Store(std::uint16_t address, const std::string& utf8) {
-        const std::string bytes = Utf8ToCp1251(utf8);
-        Storage()[address] = static_cast<std::uint8_t>(bytes.size());
-        std::copy(bytes.begin(), bytes.end(), Storage().begin() + address + 1);
-    }
     // The string record at `address` as the recorder holds it.
     std::string Stored(std::uint16_t address) {
         const auto from = Storage().begin() + address + 1;
@@ -68,7 +63,7 @@ protected:
     }
     void StoreAllFields(bool withRegNumber = true) {
         for (const FieldCase& f : kFields)
-            if (withRegNumber || f.address != ServiceCraneRegNumber) Store(f.address, f.text);
+            if (withRegNumber || f.address != ServiceCraneRegNumber) StoreString(f.address, f.text);
     }
     void StoreDate(const DateTime& t) {
         const ClockRecord record = EncodeClockRecord(t);
@@ -189,7 +184,7 @@ TEST_F(InfoFormTest, ALongerStoredOwnerIsShownWholeAndWrittenBackShortened) {
     StoreAllFields();
     std::string owner;
     for (int i = 0; i < 40; ++i) owner += static_cast<char>('A' + i % 26);
-    Store(ServiceCraneOwner, owner);  // runs on into the next slot
+    StoreString(ServiceCraneOwner, owner);  // runs on into the next slot
     ASSERT_NO_FATAL_FAILURE(Open());
     EXPECT_EQ(Info().Edit8->text(), QString::fromStdString(owner));
     // It can be shortened, but not lengthened again.
@@ -266,7 +261,7 @@ TEST_F(InfoFormTest, TheTestFillWritesTestEverywhereAndConfirms) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Storage().assign(Storage().size(), 0xFF);
-        for (const FieldCase& f : kFields) Store(f.address, c.stored);
+        for (const FieldCase& f : kFields) StoreString(f.address, c.stored);
         ASSERT_NO_FATAL_FAILURE(Open());
         Main().Button11->setEnabled(false);
         dialogs_->shown.clear();

@@ -18,6 +18,8 @@
 #include "link/Pribor_Fun.h"
 #include "measure/CraneState.h"
 #include "settings/AT24WP_Fun.h"
+#include "settings/Cp1251.h"
+#include "settings/Layout.h"
 #include "sim/SimulatedPorts.h"
 #include "tests/windows/ScriptedDialogs.h"
 #include "windows/Forms.h"
@@ -33,7 +35,6 @@ struct Flags {
 };
 inline Flags CurrentFlags() { return {Settings().SettingsModified, Settings().SettingsPending}; }
 inline void ClearFlags() { Settings().SettingsModified = Settings().SettingsPending = false; }
-
 
 class ProgramFixture : public ::testing::Test {
 protected:
@@ -75,6 +76,17 @@ protected:
         const std::vector<std::uint8_t> demo = DemoSettings();
         ASSERT_FALSE(demo.empty());
         std::copy(demo.begin(), demo.end(), recorder_.Memory().settings.begin());
+    }
+    // A string record of the recorder's storage: its length, then its CP1251 bytes.
+    void StoreString(std::uint16_t address, const std::string& utf8) {
+        const std::string bytes = Utf8ToCp1251(utf8);
+        recorder_.Memory().storage[address] = static_cast<std::uint8_t>(bytes.size());
+        std::copy(bytes.begin(), bytes.end(), recorder_.Memory().storage.begin() + address + 1);
+    }
+    // The crane the recorder's service information names.
+    void TheCraneIs(const std::string& make, const std::string& serial) {
+        StoreString(StorageAddr::ServiceCraneMake, make);
+        StoreString(StorageAddr::ServiceCraneSerial, serial);
     }
 
     // Lets the event loop run until `done` holds or `ms` pass; true if it holds.

@@ -16,7 +16,6 @@
 #include <filesystem>
 
 #include "settings/AT24WP_Fun.h"
-#include "settings/Cp1251.h"
 #include "settings/Layout.h"
 #include "tests/support/TempFolder.h"
 #include "tests/windows/ProgramFixture.h"
@@ -41,16 +40,6 @@ protected:
     void TearDown() override {
         ForgetFileDialogFolder();
         ProgramFixture::TearDown();
-    }
-
-    void StoreString(std::uint16_t address, const std::string& utf8) {
-        const std::string bytes = Utf8ToCp1251(utf8);
-        recorder_.Memory().storage[address] = static_cast<std::uint8_t>(bytes.size());
-        std::copy(bytes.begin(), bytes.end(), recorder_.Memory().storage.begin() + address + 1);
-    }
-    void TheCraneIs(const std::string& make, const std::string& serial) {
-        StoreString(StorageAddr::ServiceCraneMake, make);
-        StoreString(StorageAddr::ServiceCraneSerial, serial);
     }
 
     StatusLine& Status() { return *Main().Status; }
