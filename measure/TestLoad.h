@@ -10,6 +10,8 @@
 #include <array>
 #include <cstddef>
 
+#include "measure/BoomGeometry.h"
+
 namespace kbln {
 
 // So many measurements make one reading of a test load (about 3 s).
@@ -46,13 +48,12 @@ TestLoadVerdict JudgeTestLoad(const LoadReadings& readings, long double mass);
 
 // The nodes of the length and angle grid, [length point][angle point].
 using NodeFlags = std::array<std::array<bool, 3>, 3>;
-using NodeValues = std::array<std::array<long double, 3>, 3>;
 
 // The shortest length and the steepest angle: its sensitivity is 1 by definition.
 constexpr int kReferenceLength = 0, kReferenceAngle = 2;
 
 struct Sensitivities {
-    NodeValues nodes;
+    SensitivityNodes nodes;
     long double loadNorm;
 };
 
