@@ -35,8 +35,6 @@ std::optional<StorageRead>& LastStorageRead() {
     return read;
 }
 
-std::string CorePath(const QString& path) { return path.toUtf8().toStdString(); }
-
 // "КС-55713 зав.1234 отчёт.html", or a name of its own without a crane.
 QString ProposedReportName() {
     const QString crane = CraneFileName();

@@ -28,14 +28,15 @@ constexpr Reason kReasons[] = {
     {FileError::NotRegularFile, "это не обычный файл"},
 };
 
-QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
 }  // namespace
+
+std::string CorePath(const QString& path) { return path.toUtf8().toStdString(); }
+QString FromCore(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QString FileErrorText(const FileError& error) {
     for (const Reason& r : kReasons)
-        if (r.number == error.number) return FromUtf8(error.path) + QStringLiteral(": ") + QString::fromUtf8(r.words);
-    return FromUtf8(error.text);
+        if (r.number == error.number) return FromCore(error.path) + QStringLiteral(": ") + QString::fromUtf8(r.words);
+    return FromCore(error.text);
 }
 
 }  // namespace kbln

@@ -40,11 +40,6 @@ const QString kReplace = QStringLiteral("Такой файл существуе�
 
 TProgress_Form& Progress() { return *TheForms().Progress_Form; }
 
-// The core takes paths and gives its messages in UTF-8 on every system (on
-// Windows it calls the wide file functions with them).
-std::string CorePath(const QString& path) { return path.toUtf8().toStdString(); }
-QString FromCore(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
 QString& LastFolder() {
     static QString folder;
     return folder;
