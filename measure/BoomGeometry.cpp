@@ -44,7 +44,7 @@ std::optional<SensitivityNodes> BoomSensitivities(const BoomGeometry& g, const s
 
 SensitivityNodes RelativeToReference(const SensitivityNodes& k, long double limit) {
     const auto limited = [limit](long double v) { return std::clamp(v, -limit, limit); };
-    const long double q = 1 / limited(k[0][2]);
+    const long double q = 1 / limited(k[kReferenceLength][kReferenceAngle]);
     SensitivityNodes relative{};
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) relative[i][j] = limited(limited(k[i][j]) * q);

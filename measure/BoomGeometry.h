@@ -26,6 +26,9 @@ bool IsPossibleTriangle(long double a, long double b, long double c);
 // k(L, θ) for length point i and angle point j, indexed [i][j].
 using SensitivityNodes = std::array<std::array<long double, 3>, 3>;
 
+// The shortest length and the steepest angle: its sensitivity is 1 by definition.
+constexpr int kReferenceLength = 0, kReferenceAngle = 2;
+
 // The sensitivity at boom length `length` and boom angle `thetaDegrees`;
 // the geometry must make a possible triangle.
 long double BoomSensitivity(const BoomGeometry& g, long double length, long double thetaDegrees);

@@ -49,9 +49,6 @@ TestLoadVerdict JudgeTestLoad(const LoadReadings& readings, long double mass);
 // The nodes of the length and angle grid, [length point][angle point].
 using NodeFlags = std::array<std::array<bool, 3>, 3>;
 
-// The shortest length and the steepest angle: its sensitivity is 1 by definition.
-constexpr int kReferenceLength = 0, kReferenceAngle = 2;
-
 struct Sensitivities {
     SensitivityNodes nodes;
     long double loadNorm;
