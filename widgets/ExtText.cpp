@@ -12,7 +12,6 @@ namespace kbln {
 namespace {
 constexpr int kDefaultWidth = 70;
 constexpr int kDefaultHeight = 25;
-
 }  // namespace
 
 // Short enough for the narrowest display at its font; the same as "нет данных".

@@ -10,6 +10,10 @@
 
 namespace kbln {
 
+namespace {
+
+// A caption label's buddy is `control`: a screen reader hears the caption
+// through the labelled-by relation, so the control's name need not repeat it.
 bool HasCaptionLabel(const QWidget& control) {
     const QWidget* parent = control.parentWidget();
     if (!parent) return false;
@@ -17,8 +21,6 @@ bool HasCaptionLabel(const QWidget& control) {
         if (label->buddy() == &control) return true;
     return false;
 }
-
-namespace {
 
 constexpr char kHumanNameProperty[] = "kblnHumanName";
 

@@ -8,14 +8,8 @@ class QAccessibleInterface;
 class QLabel;
 class QObject;
 class QString;
-class QWidget;
 
 namespace kbln {
-
-// True when a caption label's buddy is `control`: a screen reader hears the
-// caption through the labelled-by relation, so the control's name need not
-// repeat it.
-bool HasCaptionLabel(const QWidget& control);
 
 // A plain label that shows data (the clock, a notice, an indicator, a count)
 // tells what it shows: its accessible name is its human name and the text it
