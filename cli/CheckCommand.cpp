@@ -1,7 +1,6 @@
 // check: a settings file judged by the rules of the windows and of the live
 // computation before it goes into a crane.
 
-#include <cstdio>
 #include <string>
 
 #include "cli/Console.h"
@@ -37,19 +36,17 @@ constexpr std::size_t kWidth = 79;
 void PrintFinding(const Finding& f) {
     const std::string at = f.address ? Format(Tr(" at {1}"), *f.address) : "";
     const std::string& what = InRussian() ? f.wording : f.problem;
-    std::printf("%s%s = %s: %s (%s)\n", f.field.c_str(), at.c_str(), f.value.c_str(), what.c_str(), f.rule.c_str());
+    Printf("%s%s = %s: %s (%s)\n", f.field.c_str(), at.c_str(), f.value.c_str(), what.c_str(), f.rule.c_str());
 }
 
 void PrintVerdict(std::size_t findings) {
     const std::size_t rules = SettingsRules().size();
     if (findings == 0)
-        std::fputs(Format(Tr("verdict: sound, all {1} rules kept\n"), rules).c_str(), stdout);
+        Print(Format(Tr("verdict: sound, all {1} rules kept\n"), rules));
     else
-        std::fputs(Format(TrN("verdict: faulty, {1} finding: not fit to go into a crane\n",
-                              "verdict: faulty, {1} findings: not fit to go into a crane\n", findings),
-                          findings)
-                       .c_str(),
-                   stdout);
+        Print(Format(TrN("verdict: faulty, {1} finding: not fit to go into a crane\n",
+                         "verdict: faulty, {1} findings: not fit to go into a crane\n", findings),
+                     findings));
 }
 
 void PrintJson(const std::string& path, const std::vector<Finding>& findings) {
@@ -65,17 +62,17 @@ void PrintJson(const std::string& path, const std::vector<Finding>& findings) {
         json.Key("value").String(f.value).Key("problem").String(f.problem).EndObject();
     }
     json.EndArray().EndObject();
-    std::printf("%s\n", json.Text().c_str());
+    Print(json.Text() + "\n");
 }
 
 }  // namespace
 
 void PrintCheckHelp() {
-    std::fputs(Tr(kCheckUsage), stdout);
+    Print(Tr(kCheckUsage));
     for (const SettingsRule& rule : SettingsRules()) {
-        std::printf("\n  %s\n", rule.name);
-        std::fputs(Wrapped(rule.demand, 4, kWidth).c_str(), stdout);
-        std::fputs(Wrapped(std::string("from: ") + rule.origin, 4, kWidth).c_str(), stdout);
+        Printf("\n  %s\n", rule.name);
+        Print(Wrapped(rule.demand, 4, kWidth));
+        Print(Wrapped(std::string("from: ") + rule.origin, 4, kWidth));
     }
 }
 
