@@ -30,8 +30,6 @@ PathKind KindOfMode(unsigned short mode) {
     }
 }
 
-}  // namespace
-
 // A device name (NUL, CON, COM1) has no file status: the type of a handle
 // to it, opened for neither reading nor writing, tells what it is.
 PathFacts ExamineDevice(const std::wstring& path) {
@@ -44,9 +42,12 @@ PathFacts ExamineDevice(const std::wstring& path) {
     return {};
 }
 
+}  // namespace
+
 PathFacts Examine(const std::string& path) {
+    const std::wstring wide = Wide(path);
     struct _stat64 facts{};
-    if (::_wstat64(Wide(path).c_str(), &facts) != 0) return ExamineDevice(Wide(path));
+    if (::_wstat64(wide.c_str(), &facts) != 0) return ExamineDevice(wide);
     return {KindOfMode(facts.st_mode), static_cast<unsigned>(facts.st_mode & 0777)};
 }
 
