@@ -41,6 +41,8 @@ int BarWidth(const std::string& label) {
 
 }  // namespace
 
+const char* const NoDataText = TrLater("no data (erased)");
+
 void PrintError(const std::string& message) { std::fprintf(stderr, "kbln04ctl: %s\n", message.c_str()); }
 
 void Print(std::string_view text) {

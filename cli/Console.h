@@ -23,6 +23,10 @@ constexpr int ExitFaulty = 1;
 // "kbln04ctl: <message>" on stderr.
 void PrintError(const std::string& message);
 
+// What a value shows that the recorder has never written (its storage or
+// settings all ones), marked for the catalogue: "no data (erased)".
+extern const char* const NoDataText;
+
 // Output on stdout. A write that fails (a full disk, a closed terminal) is
 // remembered with its reason; the flush at the end would no longer know it.
 void Print(std::string_view text);

@@ -26,9 +26,6 @@ namespace {
 
 using namespace StorageAddr;
 
-// What a counter that a new recorder has never written shows.
-const char* const NoDataText = TrLater("no data (erased)");
-
 using ChannelNames = std::array<std::string, SettingsAddr::ChannelCount>;
 
 // The one-shot channels' names: the copies the readout put into the dump,

@@ -47,10 +47,8 @@ void Number(JsonWriter& json, const char* key, long double x) {
     else json.Null();
 }
 
-// What `stats` says of an erased counter, said here of the values of an
-// erased settings area: a blank recorder has no calibration to compute from.
-const char* const NoDataText = TrLater("no data (erased)");
-
+// An erased settings area: a blank recorder has no calibration to compute
+// from, and its values are NoDataText, as stats says of an erased counter.
 bool IsBlankArea(const SettingsImage& settings) {
     const auto& b = settings.Bytes();
     return std::all_of(b.begin() + SettingsAddr::SettingsAreaHead, b.begin() + SettingsAddr::SettingsAreaHead + 4,
