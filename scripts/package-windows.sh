@@ -21,36 +21,22 @@ qt_build=${KBLN_QT_BUILD:-$source_dir/build-mingw-qt}
 
 say() { echo "package-windows: $*" >&2; }
 fail() { say "FAILED: $*"; exit 1; }
+source "$source_dir/scripts/lib/windows-build.sh"
 
 if ! command -v makensis >/dev/null; then
     [ "$(id -u)" -eq 0 ] || fail "nsis is not installed"
     DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends nsis >/dev/null
 fi
-qt_prefix=$("$source_dir/scripts/build-qt-windows.sh") || fail "building Qt for Windows"
 version=$(sed -n 's/^project(kbln04 .*VERSION \([0-9.]*\)).*/\1/p' "$source_dir/CMakeLists.txt")
 [ -n "$version" ] || fail "no version in CMakeLists.txt"
 
-if [ -n "${KBLN_LINUX_BUILD:-}" ]; then
-    linux_build=$KBLN_LINUX_BUILD
-    [ -f "$linux_build/bin/_DEMO.krn" ] || fail "$linux_build holds no demo settings"
-else
-    linux_build=$source_dir/build-win-linux
-    say "building the demo settings in $linux_build"
-    cmake -S "$source_dir" -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKBLN_BUILD_BENCHMARKS=OFF >/dev/null
-    cmake --build "$linux_build" --target kbln04-demo-settings >/dev/null
-fi
-say "building the programs in $qt_build"
-cmake -S "$source_dir" -B "$qt_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
-    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$source_dir/cmake/mingw-w64-x86_64.cmake" \
-    -DKBLN_BUILD_SIM=OFF -DKBLN_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$qt_build" --target kbln04 kbln04ctl >"$qt_build/package-windows-build.log" 2>&1 \
-    || { grep -E '^FAILED|error' "$qt_build/package-windows-build.log" | head -20 >&2; fail "the cross-build"; }
+use_linux_build _DEMO.krn
+cross_build kbln04 kbln04ctl
 
 stage=$qt_build/installer
 rm -rf "$stage"
 mkdir -p "$stage/translations"
-cp "$qt_build/bin/kbln04.exe" "$qt_build/bin/kbln04ctl.exe" "$linux_build/bin/_DEMO.krn" "$stage/"
+cp "$qt_build/bin/kbln04.exe" "$qt_build/bin/kbln04ctl.exe" "$linux_bin/_DEMO.krn" "$stage/"
 x86_64-w64-mingw32-strip "$stage"/*.exe
 # kbln04ctl's Russian messages, where it looks beside itself (locale/).
 mkdir -p "$stage/locale/ru/LC_MESSAGES"
@@ -66,9 +52,7 @@ printf '[Paths]\nPlugins = plugins\nTranslations = translations\n' >"$stage/qt.c
 # The DLLs that the programs and plugins import, and those they import in
 # turn, from Qt's folder and the compiler's runtime; the system's own are
 # left to Windows.
-dll_folders=("$qt_prefix/bin"
-    "$(dirname "$(readlink -f "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")")"
-    "$(dirname "$(readlink -f "$(x86_64-w64-mingw32-g++-posix -print-file-name=libwinpthread-1.dll)")")")
+mapfile -t dll_folders < <(echo "$qt_prefix/bin"; runtime_dll_folders)
 imports() { x86_64-w64-mingw32-objdump -p "$1" | sed -n 's/^\s*DLL Name: //p'; }
 find_dll() {
     local folder
@@ -94,10 +78,7 @@ done
 [ ! -e "$stage/Qt6Charts.dll" ] || fail "the programs still load Qt6Charts.dll"
 x86_64-w64-mingw32-strip "$stage"/*.dll $(find "$stage/plugins" -name '*.dll')
 
-# Qt's dialog texts in Russian: the host's catalogue, the same on every system.
-qm=$(dpkg -L qt6-translations-l10n 2>/dev/null | grep -m1 '/qtbase_ru\.qm$' || true)
-[ -n "$qm" ] || qm=/usr/share/qt6/translations/qtbase_ru.qm
-[ -f "$qm" ] || fail "qtbase_ru.qm is missing: apt-get install qt6-translations-l10n"
+qm=$(qt_russian_catalogue)
 cp "$qm" "$stage/translations/"
 
 # The guide as the program's help opens it (help/calibration.html) when

@@ -21,6 +21,7 @@ qt_build=${KBLN_QT_BUILD:-$source_dir/build-mingw-qt}
 say() { echo "test-windows: $*"; }
 skipped() { say "SKIPPED: $*"; }
 fail() { say "FAILED: $*" >&2; exit 1; }
+source "$source_dir/scripts/lib/windows-build.sh"
 
 # The cross compiler, Wine and GoogleTest's sources, installed when this runs
 # as root and they are missing.
@@ -54,31 +55,10 @@ if ! have_screen_tools && [ "$(id -u)" -eq 0 ]; then
         xvfb openbox xdotool imagemagick fonts-wine fonts-liberation nsis >/dev/null
 fi
 
-if [ -n "${KBLN_LINUX_BUILD:-}" ]; then
-    linux_bin=$KBLN_LINUX_BUILD/bin
-    for program in kbln04ctl kbln04-sim _DEMO.krn; do
-        [ -e "$linux_bin/$program" ] || fail "$linux_bin holds no $program"
-    done
-else
-    say "building the Linux kbln04ctl and kbln04-sim in $source_dir/build-win-linux"
-    cmake -S "$source_dir" -B "$source_dir/build-win-linux" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DKBLN_BUILD_BENCHMARKS=OFF >/dev/null
-    cmake --build "$source_dir/build-win-linux" --target kbln04ctl kbln04-sim kbln04-demo-settings >/dev/null
-    linux_bin=$source_dir/build-win-linux/bin
-fi
-
-# Every Windows program and suite in one cross-build against a Qt for Windows
-# built from Debian's source into a cache folder (minutes the first time,
-# reused after). The core and kbln04ctl.exe take nothing of Qt.
-qt_prefix=$("$source_dir/scripts/build-qt-windows.sh") || fail "building Qt for Windows"
-say "cross-building the Windows programs and suites in $qt_build against $qt_prefix"
-cmake -S "$source_dir" -B "$qt_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
-    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$source_dir/cmake/mingw-w64-x86_64.cmake" \
-    -DKBLN_BUILD_SIM=OFF -DKBLN_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$qt_build" --target kbln04 kbln04ctl kbln_core_tests kbln_format_tests kbln_ui_tests kbln_window_tests \
-    >"$qt_build/test-windows-build.log" 2>&1 \
-    || { grep -E '^FAILED|error' "$qt_build/test-windows-build.log" | head -20; fail "the cross-build"; }
+use_linux_build kbln04ctl kbln04-sim _DEMO.krn
+# Every Windows program and suite in one cross-build. The core and
+# kbln04ctl.exe take nothing of Qt.
+cross_build kbln04 kbln04ctl kbln_core_tests kbln_format_tests kbln_ui_tests kbln_window_tests
 
 windows_bin=$qt_build/bin
 demo=$linux_bin/_DEMO.krn
@@ -160,14 +140,13 @@ say "format suite under Wine: $(grep -a 'PASSED' "$work/format-tests.log" | unix
 qt_bin=$qt_build/bin
 cp "$demo" "$qt_bin/"
 mkdir -p "$qt_bin/translations"
-cp /usr/share/qt6/translations/qtbase_ru.qm "$qt_bin/translations/"
+qm=$(qt_russian_catalogue)
+cp "$qm" "$qt_bin/translations/"
 # (qt.conf reads a backslash as an escape: its paths take forward slashes.)
 printf '[Paths]\nPlugins = Z:%s/plugins\nTranslations = translations\n' "$qt_prefix" >"$qt_bin/qt.conf"
-runtime_dll() { dirname "$(readlink -f "$(x86_64-w64-mingw32-g++-posix -print-file-name="$1")")"; }
-qt_wine() {
-    WINEPATH="$(windows_path "$qt_prefix/bin");$(windows_path "$(runtime_dll libstdc++-6.dll)");$(windows_path "$(runtime_dll libwinpthread-1.dll)")" \
-        wine "$@"
-}
+qt_wine_path=$(windows_path "$qt_prefix/bin")
+while read -r folder; do qt_wine_path+=";$(windows_path "$folder")"; done < <(runtime_dll_folders)
+qt_wine() { WINEPATH=$qt_wine_path wine "$@"; }
 # Every widget and window test that needs no pseudo-terminal runs here. Wine
 # passes no QT_ variable to a Windows program: the suites choose the offscreen
 # platform themselves.
