@@ -83,12 +83,16 @@ cleanup() {
 trap cleanup EXIT
 mkdir -p "$KBLN04_PORT_DIR"
 
-# The Wine server starts here, its output away: it takes a pseudo-terminal
-# that hangs up as its controlling terminal and lists its objects on SIGHUP.
+# start_wine PREFIX: a Wine prefix made there and its server started. The
+# server starts here, its output away: it takes a pseudo-terminal that hangs
+# up as its controlling terminal and lists its objects on SIGHUP.
+start_wine() {
+    mkdir -p "$1"
+    WINEPREFIX=$1 wineserver --persistent >/dev/null 2>&1 || return 1
+    WINEPREFIX=$1 wineboot -i >/dev/null 2>&1 || true
+}
 say "preparing a Wine prefix"
-mkdir -p "$WINEPREFIX"
-wineserver --persistent >/dev/null 2>&1 || fail "the Wine server did not start"
-wineboot -i >/dev/null 2>&1 || true
+start_wine "$WINEPREFIX" || fail "the Wine server did not start"
 # Wine's own Tahoma for the windows' text and Liberation Mono for "Courier
 # New", or every text is drawn in a serif face.
 cp /usr/share/wine/fonts/tahoma*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
@@ -100,7 +104,8 @@ wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Courier New' /d 'Libera
 # Windows program opens it, as a real adapter has it after a Linux program.
 standard_rate() { stty -F "$(readlink -f "$KBLN04_PORT_DIR/COM$1")" 38400; }
 
-# start_sim COM ARGS...: a simulated recorder on COM, also Wine's COM.
+# start_sim COM ARGS...: a simulated recorder on COM, also COM of the Wine
+# prefix WINEPREFIX.
 start_sim() {
     local com=$1 entry
     shift
@@ -323,8 +328,10 @@ menu_item 4  # "Записать установки в регистратор"
 visible_window "Юстировка КБ-ЛН 04" >/dev/null  # the question
 shot write-question
 xdotool key Return
+# The write's frames (command 10) in a trace after its line FROM.
+write_frames() { awk -v from="$2" 'NR > from && / > / && $3 == "10"' "$1" | cut -d'>' -f2; }
 # The write is over when its frames stop coming.
-write_count() { awk -v from="$written_from" 'NR > from && / > / && $3 == "10"' "$work/gui.trace" | wc -l; }
+write_count() { write_frames "$work/gui.trace" "$written_from" | wc -l; }
 previous=-1
 for _ in $(seq 60); do
     now=$(write_count)
@@ -332,9 +339,8 @@ for _ in $(seq 60); do
     previous=$now
     sleep 1
 done
-# The write's frames (command 10), against the Linux kbln04ctl's write of the
-# same file to a recorder of its own.
-write_frames() { awk -v from="$2" 'NR > from && / > / && $3 == "10"' "$1" | cut -d'>' -f2; }
+# The write's frames, against the Linux kbln04ctl's write of the same file to
+# a recorder of its own.
 write_frames "$work/gui.trace" "$written_from" >"$work/gui-write.frames"
 start_sim 5 --settings "$demo" --steady --trace "$work/linux-write.trace"
 "$linux_bin/kbln04ctl" write-settings --port 5 "$work/gui-read.krn" >/dev/null || fail "the Linux write-settings"
@@ -365,10 +371,8 @@ wineserver -k 2>/dev/null || true
 # rights runs it: silent install (/S), the installed programs, silent uninstall.
 installer=$("$source_dir/scripts/package-windows.sh") || fail "package-windows.sh"
 install_prefix=$work/install-wine
-mkdir -p "$install_prefix"
 installed_wine() { WINEPREFIX=$install_prefix wine "$@"; }
-WINEPREFIX=$install_prefix wineserver --persistent >/dev/null 2>&1 || fail "the installer's Wine server did not start"
-WINEPREFIX=$install_prefix wineboot -i >/dev/null 2>&1 || true
+start_wine "$install_prefix" || fail "the installer's Wine server did not start"
 before=$(cd "$install_prefix" && find . | sort)
 installed_wine "$installer" /S || fail "the silent install"
 programs=$install_prefix/drive_c/users/$(id -un)/AppData/Local/Programs/kbln04
@@ -378,15 +382,14 @@ menu="$install_prefix/drive_c/users/$(id -un)/AppData/Roaming/Microsoft/Windows/
 [ -f "$menu/Юстировка КБ-ЛН 04.lnk" ] && [ -f "$menu/Руководство по юстировке.lnk" ] || fail "no Start menu entries in $menu"
 usage=$(installed_wine "$programs/kbln04ctl.exe" --help | unix_lines) || fail "the installed kbln04ctl.exe --help"
 [[ $usage == "usage: kbln04ctl "* ]] || fail "the installed kbln04ctl.exe --help says: $usage"
-start_sim 3 --settings "$demo" --steady
-ln -sfn "$(readlink -f "$KBLN04_PORT_DIR/COM3")" "$install_prefix/dosdevices/com3"
+WINEPREFIX=$install_prefix start_sim 3 --settings "$demo" --steady
 found=$(installed_wine "$programs/kbln04ctl.exe" find 2>/dev/null | unix_lines | tail -1)
 [ "$found" = COM3 ] || fail "the installed kbln04ctl.exe find gave '$found', not COM3"
 standard_rate 3
 # The program on its own: the DLLs, plugins and texts beside it, no Wine path.
-WINEPREFIX=$install_prefix wine "$programs/kbln04.exe" >"$work/installed-kbln04.log" 2>&1 &
+installed_wine "$programs/kbln04.exe" >"$work/installed-kbln04.log" 2>&1 &
 sims+=($!)
-WINEPREFIX=$install_prefix visible_window "Юстировка регистратора параметров КБ-ЛН-04" >/dev/null
+visible_window "Юстировка регистратора параметров КБ-ЛН-04" >/dev/null
 sleep 2
 shot installed
 stop_sims
