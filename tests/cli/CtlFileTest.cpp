@@ -272,10 +272,11 @@ TEST_F(CtlFileTest, StatsShowsTheHistogramAndCounters) {
     EXPECT_EQ(r.out, expected);
 }
 
-// The dump names channel 1 (the readout's copy); the demo settings name all seven.
-Bytes DumpNamingChannelOne() {
+// The dump names channel 1 (the readout's copy), "ПУСК" unless told otherwise;
+// the demo settings name all seven.
+Bytes DumpNamingChannelOne(const std::string& utf8Name = "ПУСК") {
     Bytes dump = Dump();
-    const std::string name = Utf8ToCp1251("ПУСК");
+    const std::string name = Utf8ToCp1251(utf8Name);
     dump[S::ChannelNameCopy(0)] = static_cast<std::uint8_t>(name.size());
     std::copy(name.begin(), name.end(), dump.begin() + S::ChannelNameCopy(0) + 1);
     return dump;
@@ -310,11 +311,7 @@ TEST_F(CtlFileTest, LogForARussianSpreadsheet) {
 // A name may hold the separator or a quote: the field is quoted, as a
 // spreadsheet reads it back whole.
 TEST_F(CtlFileTest, RussianLogQuotesANameThatHoldsTheSeparator) {
-    Bytes dump = Dump();
-    const std::string name = Utf8ToCp1251("А;\"Б");
-    dump[S::ChannelNameCopy(0)] = static_cast<std::uint8_t>(name.size());
-    std::copy(name.begin(), name.end(), dump.begin() + S::ChannelNameCopy(0) + 1);
-    WriteBytes(Path("d.nkp"), dump);
+    WriteBytes(Path("d.nkp"), DumpNamingChannelOne("А;\"Б"));
     const CtlResult r = Run({"log", "--csv-locale", "ru", Path("d.nkp")});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(Lines(r.out).at(1), "0;15.03.2024 10:20:30;20,5;10,25;1,25;62,5;180;\"А;\"\"Б, 3\"");
