@@ -51,17 +51,11 @@ protected:
         ProgramFixture::SetUp();
         ForgetStorageRead();
         ForgetFileDialogFolder();
-        // The dialogs open in the documents of a home of the test's own.
-        home_ = qgetenv("HOME");
-        qputenv("HOME", home_folder_.Path().string().c_str());
-        std::filesystem::create_directory(home_folder_.Path() / "Documents");
-        documents_ = home_folder_.Path() / "Documents";
         ASSERT_NO_FATAL_FAILURE(RecorderHoldsTheDemoCrane());
         TheCraneIs("КС-55713", "1234");
         StoreString(StorageAddr::ServiceCraneOwner, "ООО Подъём");
     }
     void TearDown() override {
-        qputenv("HOME", home_);
         ForgetFileDialogFolder();
         ForgetStorageRead();
         ProgramFixture::TearDown();
@@ -90,9 +84,9 @@ protected:
     }
     QString DoneWords() { return Main().Status->Done->text(); }
 
-    TempFolder home_folder_, folder_;
-    std::filesystem::path documents_;
-    QByteArray home_;
+    TempFolder folder_;
+    OwnHome home_;  // the dialogs open in its documents
+    const std::filesystem::path documents_ = home_.Documents();
 };
 
 TEST_F(CalibrationReportTest, TheFileMenuOffersItAfterTheStorageReadout) {

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -21,6 +22,7 @@
 #include "settings/Cp1251.h"
 #include "settings/Layout.h"
 #include "sim/SimulatedPorts.h"
+#include "tests/support/TempFolder.h"
 #include "tests/windows/ScriptedDialogs.h"
 #include "windows/Forms.h"
 #include "windows/SettingsFlows.h"
@@ -35,6 +37,25 @@ struct Flags {
 };
 inline Flags CurrentFlags() { return {Settings().SettingsModified, Settings().SettingsPending}; }
 inline void ClearFlags() { Settings().SettingsModified = Settings().SettingsPending = false; }
+
+// A home of the test's own while the object lives, with the documents folder
+// in which the file dialogs first open.
+class OwnHome {
+public:
+    OwnHome() : saved_(qgetenv("HOME")) {
+        qputenv("HOME", folder_.Path().string().c_str());
+        std::filesystem::create_directory(Documents());
+    }
+    ~OwnHome() { qputenv("HOME", saved_); }
+    OwnHome(const OwnHome&) = delete;
+    OwnHome& operator=(const OwnHome&) = delete;
+
+    std::filesystem::path Documents() const { return folder_.Path() / "Documents"; }
+
+private:
+    TempFolder folder_;
+    QByteArray saved_;
+};
 
 class ProgramFixture : public ::testing::Test {
 protected:

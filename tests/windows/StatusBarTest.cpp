@@ -195,19 +195,8 @@ TEST(StatusPortDevice, IsTheDeviceBehindTheRegisteredPort) {
 
 class FileDialogPlaceTest : public StatusBarTest {
 protected:
-    void SetUp() override {
-        StatusBarTest::SetUp();
-        home_ = qgetenv("HOME");
-        qputenv("HOME", folder_.Path().string().c_str());
-        std::filesystem::create_directory(folder_.Path() / "Documents");
-        documents_ = QString::fromStdString(folder_ / "Documents");
-    }
-    void TearDown() override {
-        qputenv("HOME", home_);
-        StatusBarTest::TearDown();
-    }
-    QByteArray home_;
-    QString documents_;
+    OwnHome home_;
+    const QString documents_ = QString::fromStdString(home_.Documents().string());
 };
 
 TEST_F(FileDialogPlaceTest, TheDialogsOpenInTheDocumentsThenWhereTheLastFileWasChosen) {
