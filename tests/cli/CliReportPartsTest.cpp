@@ -144,18 +144,26 @@ TEST(CliSvgTest, ThePageWritesNumbersWithTheDecimalComma) {
     EXPECT_TRUE(std::regex_search(svg, std::regex("x=\"[0-9]+[.][0-9]\"")));
 }
 
-// Three kinds of picture; each the same image for a screen reader.
-std::vector<std::pair<std::string, std::string>> EveryKindOfPicture(const std::string& title) {
+// The texts of a picture: its title, the axes' names, a bar's name and the
+// mark above it.
+struct PictureTexts {
+    std::string title, x = "x", y = "y", bar = "10%", mark = "3";
+};
+
+// Three kinds of picture with the same texts, by their ids: a line plot, a
+// heat map and a bar chart.
+std::vector<std::pair<std::string, std::string>> EveryKindOfPicture(const PictureTexts& t) {
     HeatGrid grid;
-    grid.axes = {"x", "y", Range{0, 1}, Range{0, 1}};
+    grid.axes = {t.x, t.y, Range{0, 1}, Range{0, 1}};
     grid.cells = {{1, 2}, {3, 4}};
-    return {{"line", LinePlot({"line", title}, {"x", "y", {}, {}}, {{{{0, 0}, {1, 1}}, {}, "#000"}}, {300, 200})},
-            {"heat", HeatMap({"heat", title}, grid, {300, 200})},
-            {"bars", BarChart({"bars", title}, {{"10%", 3, "#000", "3"}}, "y", {300, 200})}};
+    return {{"line", LinePlot({"line", t.title}, {t.x, t.y, {}, {}}, {{{{0, 0}, {1, 1}}, {}, "#000"}}, {300, 200})},
+            {"heat", HeatMap({"heat", t.title}, grid, {300, 200})},
+            {"bars", BarChart({"bars", t.title}, {{t.bar, 3, "#000", t.mark}}, t.y, {300, 200})}};
 }
 
+// Each kind of picture is the same image for a screen reader.
 TEST(CliSvgTest, EveryPictureIsAnImageNamedByItsTitle) {
-    for (const auto& [id, svg] : EveryKindOfPicture("Кривая длины")) {
+    for (const auto& [id, svg] : EveryKindOfPicture({"Кривая длины"})) {
         SCOPED_TRACE(id);
         const std::string open = svg.substr(0, svg.find('>') + 1);
         EXPECT_TRUE(open.starts_with("<svg xmlns=\"http://www.w3.org/2000/svg\" id=\"" + id + "\"")) << open;
@@ -227,16 +235,8 @@ TEST(CliSvgTest, AHeatMapsFiguresStandOutOnTheirColour) {
 TEST(CliSvgTest, LabelsAreEscaped) {
     const std::string label = "L<1 & \"2\"</text><script>";
     const std::string escaped = "L&lt;1 &amp; &quot;2&quot;&lt;/text&gt;&lt;script&gt;";
-    const Axes axes{label + " x", label + " y", {}, {}};
-    HeatGrid grid;
-    grid.axes = {label + " x", label + " y", Range{0, 1}, Range{0, 1}};
-    grid.cells = {{1, 2}, {3, 4}};
-    const std::pair<const char*, std::string> pictures[] = {
-        {"line plot", LinePlot({"line", label + " title"}, axes, {{{{0, 0}, {1, 1}}, {}, "#000"}}, {300, 200})},
-        {"heat map", HeatMap({"heat", label + " title"}, grid, {300, 200})},
-        {"bar chart", BarChart({"bars", label + " title"}, {{label + " bar", 3, "#000", label + " mark"}}, label + " y",
-                               {300, 200})},
-    };
+    const auto pictures =
+        EveryKindOfPicture({label + " title", label + " x", label + " y", label + " bar", label + " mark"});
     for (const auto& [name, svg] : pictures) {
         SCOPED_TRACE(name);
         ASSERT_FALSE(svg.empty());
@@ -245,10 +245,10 @@ TEST(CliSvgTest, LabelsAreEscaped) {
         EXPECT_NE(svg.find(escaped + " y"), std::string::npos) << svg;
         EXPECT_NE(svg.find(">" + escaped + " title</title>"), std::string::npos) << svg;
     }
-    EXPECT_NE(std::get<1>(pictures[0]).find(escaped + " x"), std::string::npos);
-    EXPECT_NE(std::get<1>(pictures[1]).find(escaped + " x"), std::string::npos);
-    EXPECT_NE(std::get<1>(pictures[2]).find(">" + escaped + " bar<"), std::string::npos);
-    EXPECT_NE(std::get<1>(pictures[2]).find(">" + escaped + " mark<"), std::string::npos);
+    EXPECT_NE(pictures[0].second.find(escaped + " x"), std::string::npos);
+    EXPECT_NE(pictures[1].second.find(escaped + " x"), std::string::npos);
+    EXPECT_NE(pictures[2].second.find(">" + escaped + " bar<"), std::string::npos);
+    EXPECT_NE(pictures[2].second.find(">" + escaped + " mark<"), std::string::npos);
 }
 
 // The time left goes by the time the first per cents took.
