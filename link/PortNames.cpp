@@ -20,8 +20,6 @@ namespace {
 
 constexpr int kHighestResolvedNumber = 255;
 
-std::string EntryName(int number) { return "COM" + std::to_string(number); }
-
 // Device names with the given prefix, ordered by their trailing number.
 std::vector<std::string> DevicesWithPrefix(const std::string& devices, const std::string& prefix) {
     std::vector<std::pair<long, std::string>> found;
@@ -50,7 +48,7 @@ bool HasRealUart(const std::string& ttyClass, const std::string& devicePath) {
 bool IsRegistered(const fs::path& dir, int number) {
     if (dir.empty()) return false;
     std::error_code ec;
-    return fs::exists(fs::symlink_status(dir / EntryName(number), ec));
+    return fs::exists(fs::symlink_status(dir / PortEntryName(number), ec));
 }
 
 // Looks at one folder without following a link: false, with the fault in
@@ -158,6 +156,8 @@ std::string FolderRefusalRussian(const PortFolder& folder) {
     return "Папка портов " + folder.path + " не используется: " + why;
 }
 
+std::string PortEntryName(int number) { return "COM" + std::to_string(number); }
+
 bool MakePrivateFolders(const std::string& path, std::string& error) {
     fs::path made;
     for (const fs::path& part : fs::path(path)) {
@@ -186,7 +186,7 @@ std::vector<std::string> PresentSerialDevices(const PortTree& tree) {
 
 std::string ResolvePortPath(int number, const PortTree& tree) {
     const fs::path registry = tree.registry;
-    if (IsRegistered(registry, number)) return (registry / EntryName(number)).string();
+    if (IsRegistered(registry, number)) return (registry / PortEntryName(number)).string();
     // Count the free numbers below this one: that is its place among the devices.
     std::size_t place = 0;
     for (int n = 1; n < number && n <= kHighestResolvedNumber; ++n)
@@ -197,7 +197,7 @@ std::string ResolvePortPath(int number, const PortTree& tree) {
 
 std::string ResolvePortPath(int number) {
     if (const char* dir = std::getenv("KBLN04_PORT_DIR"); dir && *dir)
-        return (fs::path(dir) / EntryName(number)).string();
+        return (fs::path(dir) / PortEntryName(number)).string();
     return ResolvePortPath(number, SystemPortTree());
 }
 

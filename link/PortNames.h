@@ -42,6 +42,9 @@ PortFolder PortRegistryFolder();
 std::string FolderRefusal(const PortFolder& folder);
 std::string FolderRefusalRussian(const PortFolder& folder);
 
+// The name of COM `number`'s entry in a port folder: "COM3".
+std::string PortEntryName(int number);
+
 // Makes the missing folders of `path` for the user alone (mode 0700).
 bool MakePrivateFolders(const std::string& path, std::string& error);
 

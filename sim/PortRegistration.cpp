@@ -10,6 +10,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "link/PortNames.h"
+
 namespace kbln::sim {
 
 namespace fs = std::filesystem;
@@ -65,7 +67,7 @@ PortRegistration::Lock PortRegistration::TakeLock(std::string& error) {
 }
 
 bool PortRegistration::Register(const std::string& folder, int com, const std::string& device, std::string& error) {
-    const fs::path entry = fs::path(folder) / ("COM" + std::to_string(com));
+    const fs::path entry = fs::path(folder) / PortEntryName(com);
     lockPath_ = entry.string() + ".lock";
     const Lock lock = TakeLock(error);
     if (lock == Lock::Failed) return false;
