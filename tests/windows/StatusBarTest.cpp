@@ -93,6 +93,19 @@ TEST_F(StatusBarTest, EachChangeAndEachTransferThatWorkedShowInTheMarksAndTheWor
     StartAtWork(kNow);
     const QString file = QString::fromStdString(folder_ / "crane.krn");
     const QString unsavedTitle = "*" + StatusLine::Caption;
+    // The menu item with the file chosen in its dialog, or with its question answered.
+    const auto choosingTheFile = [&](QAction* item) {
+        return [&, item] {
+            dialogs_->files = {file};
+            item->trigger();
+        };
+    };
+    const auto answering = [&](QAction* item, bool answer) {
+        return [&, item, answer] {
+            dialogs_->asks = {answer};
+            item->trigger();
+        };
+    };
     const struct {
         const char* what;
         std::function<void()> act;
@@ -102,32 +115,16 @@ TEST_F(StatusBarTest, EachChangeAndEachTransferThatWorkedShowInTheMarksAndTheWor
     } steps[] = {
         {"an edit", [] { Settings().PutReal24(SettingsAddr::LengthPoints, 12.5L); },
          {StatusLine::FileChanged, StatusLine::RecorderChanged}, unsavedTitle, {}},
-        {"a save",
-         [&] {
-             dialogs_->files = {file};
-             Main().N5->trigger();
-         },
+        {"a save", choosingTheFile(Main().N5),
          {StatusLine::FileUnchanged, StatusLine::RecorderChanged}, StatusLine::Caption,
          "Установки сохранены в файле crane.krn 05:31"},
-        {"a write",
-         [&] {
-             dialogs_->asks = {true};
-             Main().N4->trigger();
-         },
+        {"a write", answering(Main().N4, true),
          {StatusLine::FileUnchanged, StatusLine::RecorderUnchanged}, StatusLine::Caption,
          "Установки записаны в регистратор 05:31"},
-        {"a load",
-         [&] {
-             dialogs_->files = {file};
-             Main().N3->trigger();
-         },
+        {"a load", choosingTheFile(Main().N3),
          {StatusLine::FileUnchanged, StatusLine::RecorderChanged}, StatusLine::Caption,
          "Установки загружены из файла crane.krn 05:31"},
-        {"a read from the recorder",
-         [&] {
-             dialogs_->asks = {false};  // not saved first
-             Main().N2->trigger();
-         },
+        {"a read from the recorder", answering(Main().N2, false),  // not saved first
          {StatusLine::FileChanged, StatusLine::RecorderUnchanged}, unsavedTitle,
          "Установки загружены из регистратора 05:31"},
     };
@@ -206,7 +203,7 @@ TEST_F(FileDialogPlaceTest, TheDialogsOpenInTheDocumentsThenWhereTheLastFileWasC
     dialogs_->files = {chosen};
     Main().N5->trigger();  // saved there
     Main().N3->trigger();  // the open dialog left without a choice
-    dialogs_->files = {};
+    dialogs_->files = {file};
     Main().N8->trigger();
     EXPECT_EQ(dialogs_->starts, (QStringList{documents_, QString::fromStdString(elsewhere.Path().string()),
                                               QString::fromStdString(elsewhere.Path().string())}));
