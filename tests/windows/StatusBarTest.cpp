@@ -203,7 +203,7 @@ TEST_F(FileDialogPlaceTest, TheDialogsOpenInTheDocumentsThenWhereTheLastFileWasC
     dialogs_->files = {chosen};
     Main().N5->trigger();  // saved there
     Main().N3->trigger();  // the open dialog left without a choice
-    dialogs_->files = {file};
+    dialogs_->files = {};
     Main().N8->trigger();
     EXPECT_EQ(dialogs_->starts, (QStringList{documents_, QString::fromStdString(elsewhere.Path().string()),
                                               QString::fromStdString(elsewhere.Path().string())}));
