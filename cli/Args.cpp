@@ -27,6 +27,32 @@ std::pair<std::string, std::optional<std::string>> Split(const std::string& word
     return {word.substr(0, equals), word.substr(equals + 1)};
 }
 
+// Every option a command may take: whether a value follows it, and where
+// its value goes.
+struct Option {
+    const char* name;
+    bool takesValue;
+    void (*store)(Args& args, const std::string& value);
+};
+
+constexpr Option kOptions[] = {
+    {"--port", true, [](Args& a, const std::string& v) { a.port = Whole("--port", v, 1, kHighestPort); }},
+    {"--count", true, [](Args& a, const std::string& v) { a.count = Whole("--count", v, 1, 1000000000); }},
+    {"--verify", false, [](Args& a, const std::string&) { a.verify = true; }},
+    {"--force", false, [](Args& a, const std::string&) { a.force = true; }},
+    {"--json", false, [](Args& a, const std::string&) { a.json = true; }},
+    {"--dump", true, [](Args& a, const std::string& v) { a.dump = v; }},
+    {"-o", true, [](Args& a, const std::string& v) { a.output = v; }},
+    {"--csv-locale", true, [](Args& a, const std::string& v) { a.csvLocale = v; }},
+    {"--settings", true, [](Args& a, const std::string& v) { a.settings = v; }},
+};
+
+const Option* OptionNamed(const std::string& name) {
+    for (const Option& option : kOptions)
+        if (name == option.name) return &option;
+    return nullptr;
+}
+
 }  // namespace
 
 Args ParseArgs(const std::vector<std::string>& words, const ArgSpec& spec) {
@@ -43,23 +69,14 @@ Args ParseArgs(const std::vector<std::string>& words, const ArgSpec& spec) {
             continue;
         }
         auto [name, value] = Split(word);
-        if (!spec.options.count(name)) throw UsageError(Format(Tr("unknown option '{1}'"), word));
-        const bool takesValue = name == "--port" || name == "--count" || name == "--dump" || name == "-o" ||
-                                name == "--csv-locale" || name == "--settings";
-        if (!takesValue && value) throw UsageError(Format(Tr("{1} takes no value"), name));
-        if (takesValue && !value) {
+        const Option* option = spec.options.count(name) ? OptionNamed(name) : nullptr;
+        if (!option) throw UsageError(Format(Tr("unknown option '{1}'"), word));
+        if (!option->takesValue && value) throw UsageError(Format(Tr("{1} takes no value"), name));
+        if (option->takesValue && !value) {
             if (i + 1 >= words.size()) throw UsageError(Format(Tr("{1} needs a value"), name));
             value = words[++i];
         }
-        if (name == "--port") args.port = Whole(name, *value, 1, kHighestPort);
-        else if (name == "--count") args.count = Whole(name, *value, 1, 1000000000);
-        else if (name == "--verify") args.verify = true;
-        else if (name == "--force") args.force = true;
-        else if (name == "--dump") args.dump = *value;
-        else if (name == "-o") args.output = *value;
-        else if (name == "--csv-locale") args.csvLocale = *value;
-        else if (name == "--settings") args.settings = *value;
-        else args.json = true;
+        option->store(args, value.value_or(""));
     }
     if (args.files.size() != spec.files)
         throw UsageError(spec.files == 0 ? Tr("this command takes no file")
