@@ -71,10 +71,6 @@ protected:
         StartAtWork(kNow);
         FillServiceInfo();  // the closing question writes only then
     }
-    void TearDown() override {
-        InstallPcClock(nullptr);
-        ProgramFixture::TearDown();
-    }
 
     // The demo crane, which keeps every rule, spoiled as a case asks, as
     // settings saved in a file but not sent.
