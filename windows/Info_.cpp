@@ -18,7 +18,6 @@
 #include "windows/Forms.h"
 #include "windows/SettingsFlows.h"
 #include "windows/Unit1.h"
-#include "windows/WriteCheck.h"
 
 namespace kbln {
 
@@ -168,10 +167,7 @@ void TInfo_Form::ConfirmOnClosing() {
     if (!ServiceInfoComplete()) {
         TheDialogs().Inform(QStringLiteral("Служебная информация неполная!"));
     } else if (TheDialogs().Ask(QStringLiteral("Вы уверены в правильности служебной информации?"))) {
-        if (Settings().SettingsPending &&
-            TheDialogs().Ask(WriteQuestion(QStringLiteral("Произведенные Вами изменения установок будут записаны в "
-                                                          "регистратор. Вы уверены в их правильности?"))))
-            WriteSettingsToRecorder();
+        AskToWritePending();
         confirmed = true;
     }
     WriteByte(MemSpace::Storage, ServiceInfoConfirmed, confirmed ? 0 : 255);

@@ -29,6 +29,7 @@
 #include "windows/StatusLine.h"
 #include "windows/Unit1.h"
 #include "windows/Ves_.h"
+#include "windows/WriteCheck.h"
 
 namespace kbln {
 
@@ -156,6 +157,15 @@ void ReadSettingsFromRecorder() {
         TellDone(QStringLiteral("Установки загружены из регистратора"));
     else
         TheDialogs().Inform(QStringLiteral("Ошибка чтения установок !"));
+}
+
+bool AskToWritePending() {
+    if (!Settings().SettingsPending) return true;
+    if (!TheDialogs().Ask(WriteQuestion(QStringLiteral("Произведенные Вами изменения установок будут записаны в "
+                                                       "регистратор. Вы уверены в их правильности?"))))
+        return false;
+    WriteSettingsToRecorder();
+    return true;
 }
 
 bool WriteSettingsToRecorder() {

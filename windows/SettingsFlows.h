@@ -44,6 +44,9 @@ QString DemoSettingsPath();
 void ReadSettingsFromRecorder();
 // True when the whole image reached the recorder.
 bool WriteSettingsToRecorder();
+// Pending settings go to the recorder first, if the engineer agrees (before
+// a window that reads the recorder's own data opens); false when not.
+bool AskToWritePending();
 // Beeps only when a file was read.
 void LoadSettingsFile();
 // True when the image went into a file; a cancelled dialog, a refused

@@ -209,16 +209,6 @@ void TForm1::ShowBehind(QWidget& window) {
     window.raise();
 }
 
-// Pending settings go to the recorder first, if the engineer agrees; false when not.
-bool TForm1::AskToWritePending() {
-    if (!Settings().SettingsPending) return true;
-    if (!TheDialogs().Ask(WriteQuestion(QStringLiteral("Произведенные Вами изменения установок будут записаны в "
-                                                       "регистратор. Вы уверены в их правильности?"))))
-        return false;
-    WriteSettingsToRecorder();
-    return true;
-}
-
 void TForm1::Button10Click() {
     if (!AskToWritePending()) return;
     ShowBehind(*TheForms().Info_Form);

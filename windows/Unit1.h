@@ -85,7 +85,6 @@ private:
     void ClockTick();
     void MeasureTick();
     void ShowBehind(QWidget& window);
-    bool AskToWritePending();
     bool CloseQuery();
 
     bool startedUp_ = false;
