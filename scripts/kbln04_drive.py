@@ -1,11 +1,9 @@
 """Drives a running kbln04 through the accessibility interface (AT-SPI) as an
 engineer would: finds its windows by caption and its controls by their human
-names (the accessible name; control() still looks for a definition name in
-the accessible description, which the program no longer puts there), presses
-and clicks them, types into fields, chooses menu items, answers message
-boxes, photographs the screen and checks that every control of a window
-carries a human name. Used by the scripts that walk the program on a virtual
-screen."""
+names (the accessible name), presses and clicks them, types into fields,
+chooses menu items, answers message boxes, photographs the screen and checks
+that every control of a window carries a human name. Used by the scripts that
+walk the program on a virtual screen."""
 
 import subprocess
 import time
@@ -73,10 +71,6 @@ def find(win, what, key):
     return wait_for(f"{win.name}: {what}", lambda: next((c for c in descendants(win) if key(c)), None))
 
 
-def control(win, name):
-    return find(win, name, lambda c: c.description == name)
-
-
 def control_named(win, human, enabled=False):
     """The control a person knows by its human name (its accessible name)."""
     found = find(win, human, lambda c: c.name == human and c.getRole() in CONTROL_ROLES)
@@ -86,19 +80,9 @@ def control_named(win, human, enabled=False):
 
 
 def press_named(win, human):
+    """Presses the control through its action; for a button that opens a
+    question, which a press would wait for, click it instead."""
     control_named(win, human, enabled=True).queryAction().doAction(0)
-
-
-def enabled_control(win, name):
-    target = control(win, name)
-    return wait_for(f"{name} enabled",
-                    lambda: target if target.getState().contains(pyatspi.STATE_ENABLED) else None)
-
-
-def press(win, name):
-    """Presses the named control through its action; for a button that
-    opens a question, which a press would wait for, click it instead."""
-    enabled_control(win, name).queryAction().doAction(0)
 
 
 def click(acc):
