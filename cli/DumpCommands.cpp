@@ -57,12 +57,12 @@ std::string NamedChannels(std::uint8_t flags, const ChannelNames& names) {
 // is UTF-8 only from a byte-order mark.
 struct CsvForm {
     char separator;
-    char decimal;
+    bool decimalComma;
     const char* start;
     bool namedChannels;
 };
-constexpr CsvForm PlainCsv{',', '.', "", false};
-constexpr CsvForm RussianCsv{';', ',', "\xEF\xBB\xBF", true};
+constexpr CsvForm PlainCsv{',', false, "", false};
+constexpr CsvForm RussianCsv{';', true, "\xEF\xBB\xBF", true};
 
 CsvForm CsvFormOf(const Args& args) {
     if (!args.csvLocale || *args.csvLocale == "C") return PlainCsv;
@@ -70,13 +70,11 @@ CsvForm CsvFormOf(const Args& args) {
     throw UsageError(Format(Tr("--csv-locale knows 'ru' and 'C', not '{1}'"), *args.csvLocale));
 }
 
-// A value the record lacks is an empty field.
-std::string ValueText(const std::optional<long double>& value, char decimal) {
+// A value the record lacks is an empty field. The decimal comma is the one
+// the report page writes.
+std::string ValueText(const std::optional<long double>& value, bool decimalComma) {
     if (!value) return "";
-    std::string text = Real24Text(*value);
-    for (char& c : text)
-        if (c == '.') c = decimal;
-    return text;
+    return decimalComma ? report::WithDecimalComma(Real24Text(*value)) : Real24Text(*value);
 }
 
 // A field that holds the separator, a quote or a line end goes in quotes.
@@ -95,10 +93,10 @@ void PrintCsvRow(const std::vector<std::string>& fields, const CsvForm& form) {
 
 void PrintCsvRecord(const Dump& d, int n, const CsvForm& form, const ChannelNames& names) {
     const LogEntry e = DecodeLogRecord(d, n);
-    const char p = form.decimal;
-    PrintCsvRow({std::to_string(n), e.stamp ? FormatDateTime(*e.stamp) : "", ValueText(e.boomLength, p),
-                 ValueText(e.radius, p), ValueText(e.load, p), ValueText(e.loadPercent, p), ValueText(e.azimuth, p),
-                 form.namedChannels ? NamedChannels(e.flags, names) : ChannelText(e.flags)},
+    const bool comma = form.decimalComma;
+    PrintCsvRow({std::to_string(n), e.stamp ? FormatDateTime(*e.stamp) : "", ValueText(e.boomLength, comma),
+                 ValueText(e.radius, comma), ValueText(e.load, comma), ValueText(e.loadPercent, comma),
+                 ValueText(e.azimuth, comma), form.namedChannels ? NamedChannels(e.flags, names) : ChannelText(e.flags)},
                 form);
 }
 
