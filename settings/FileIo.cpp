@@ -150,19 +150,12 @@ bool AtomicFile::Append(const std::uint8_t* bytes, std::size_t count, FileError&
     return true;
 }
 
-// A device or FIFO has no disk to wait for and no name to rename.
+// A device or FIFO has no disk to wait for and no name to rename. The file is
+// closed before the rename, so a failure after it has nothing left to close.
 bool AtomicFile::Commit(FileError& error) {
     if (!inPlace_ && !filecalls::SyncToDisk(fd_)) return Fail(error);
-    const int fd = std::exchange(fd_, -1);
-    if (::close(fd) != 0) {
-        error = SystemError(path_);
-        if (!inPlace_) filecalls::Remove(temporary_);
-        return false;
-    }
-    if (inPlace_ || filecalls::MoveOver(temporary_, path_)) return true;
-    error = SystemError(path_);
-    filecalls::Remove(temporary_);
-    return false;
+    if (::close(std::exchange(fd_, -1)) != 0) return Fail(error);
+    return inPlace_ || filecalls::MoveOver(temporary_, path_) || Fail(error);
 }
 
 bool WriteFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes, FileError& error,

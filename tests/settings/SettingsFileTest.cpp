@@ -134,6 +134,25 @@ TEST_F(SettingsFileTest, AFailedSaveCarriesTheSystemsErrorNumber) {
     }
 }
 
+// A folder that takes the name while the file is written leaves the rename
+// nothing to replace: the commit fails with the rename's words, and neither
+// the folder nor the temporary file holds the bytes.
+TEST_F(SettingsFileTest, ACommitWhoseRenameFailsLeavesNoTemporaryFile) {
+    const std::string path = (dir_ / "crane.krn").string();
+    AtomicFile file(path);
+    FileError why;
+    ASSERT_TRUE(file.Open(why)) << why.text;
+    const std::uint8_t bytes[] = {1, 2, 3};
+    ASSERT_TRUE(file.Append(bytes, sizeof bytes, why)) << why.text;
+    fs::create_directory(path);
+    std::ofstream(path + "/inside") << "x";
+    EXPECT_FALSE(file.Commit(why));
+    EXPECT_NE(why.number, 0) << "the system's error (EISDIR here, EACCES on Windows)";
+    EXPECT_EQ(why.text, path + ": " + std::strerror(why.number));
+    EXPECT_TRUE(fs::is_directory(path));
+    EXPECT_FALSE(fs::exists(path + ".part~"));
+}
+
 // The program's paths are UTF-8 on every system: a Cyrillic name is made,
 // replaced and read under its own name, not under its bytes in a code page.
 TEST_F(SettingsFileTest, ACyrillicNameIsKeptAsItIs) {
