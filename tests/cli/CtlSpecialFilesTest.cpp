@@ -21,10 +21,6 @@ constexpr int kCom = 6;
 constexpr auto kNoWaiting = 1000ms;
 const std::string kWriteError = "kbln04ctl: write error: No space left on device\n";
 
-bool EndsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 class CtlSpecialFilesTest : public CtlTest {
 protected:
     void SetUp() override {
@@ -65,7 +61,7 @@ TEST_F(CtlSpecialFilesTest, AStdoutThatTakesNothingFailsEveryCommand) {
         SCOPED_TRACE(command[0] + " " + command.back());
         const CtlResult r = Wait(Spawn(command, "/dev/full"));
         EXPECT_EQ(r.code, 1);
-        EXPECT_TRUE(EndsWith(r.err, kWriteError)) << r.err;
+        EXPECT_TRUE(r.err.ends_with(kWriteError)) << r.err;
     }
 }
 
@@ -82,7 +78,7 @@ TEST_F(CtlSpecialFilesTest, TheRecorderCommandsFailOnAStdoutThatTakesNothing) {
         SCOPED_TRACE(command.size() == 1 ? command[0] : command[0] + " " + command[1]);
         const CtlResult r = WaitAtMost(Spawn(command, "/dev/full"), 20s);
         EXPECT_EQ(r.code, 1);
-        EXPECT_TRUE(EndsWith(r.err, kWriteError)) << r.err;
+        EXPECT_TRUE(r.err.ends_with(kWriteError)) << r.err;
     }
 }
 
