@@ -16,23 +16,16 @@
 
 #include "settings/Layout.h"
 #include "tests/windows/ProgramFixture.h"
+#include "tests/windows/ThreePointWindows.h"
 #include "windows/Geometry_.h"
-#include "windows/Just_Azimut_.h"
-#include "windows/Just_Dlina_.h"
 #include "windows/LinkWatch.h"
-#include "windows/Just_Ugol_.h"
-#include "windows/ThreePointForm.h"
 
 namespace kbln::test {
 namespace {
 
 namespace S = SettingsAddr;
-using Bytes = std::array<std::uint8_t, SettingsImage::Size>;
-using Form = TThreePointForm;
 
-const QString kRepeat = QStringLiteral("Юстировка выполнена неправильно ! Повторите !");
 const QColor kLime(0, 255, 0);
-const QColor kAqua(0, 255, 255);
 
 // What each window is bound to and how it behaves, as the recorder's layout
 // and the calibration procedure have it.
@@ -56,9 +49,6 @@ struct WindowCase {
     const char* referenceText;
     std::uint16_t toleranceMin;  // the sensor's tolerances in the sensors window; the max 3 bytes on
 };
-Form* Length() { return TheForms().Just_Dlina_Form; }
-Form* Angle() { return TheForms().Just_Ugol_Form; }
-Form* Azimuth() { return TheForms().Just_Azimut_Form; }
 const WindowCase kWindows[] = {
     {"Юстировка длины стрелы", Length, {4096, 4099, 4102}, {20, 20, 20}, {514, 517, 520}, false,
      &CraneState::LengthVolts, &CraneState::BoomLength, "Вы уверены в правильности длины стрелы ?", kLime, false,
@@ -79,8 +69,6 @@ void PutTolerances(const WindowCase& c, long double min, long double max) {
     Settings().PutReal24(c.toleranceMin, min);
     Settings().PutReal24(c.toleranceMin + 3, max);
 }
-
-QColor Background(const QWidget& edit) { return edit.palette().color(QPalette::Base); }
 
 TSpinExtEdit& VoltageEdit(Form& w, int k) {
     TSpinExtEdit* edits[] = {w.X1, w.X2, w.X3};

@@ -15,22 +15,15 @@
 
 #include "settings/Layout.h"
 #include "tests/windows/ProgramFixture.h"
-#include "windows/Just_Azimut_.h"
-#include "windows/Just_Dlina_.h"
-#include "windows/Just_Ugol_.h"
-#include "windows/ThreePointForm.h"
+#include "tests/windows/ThreePointWindows.h"
 #include "windows/Vylet_.h"
 
 namespace kbln::test {
 namespace {
 
 namespace S = SettingsAddr;
-using Bytes = std::array<std::uint8_t, SettingsImage::Size>;
-using Form = TThreePointForm;
 
 const QString kUndo = QStringLiteral("Отменить");
-const QString kRepeat = QStringLiteral("Юстировка выполнена неправильно ! Повторите !");
-const QColor kAqua(0, 255, 255);
 
 struct WindowCase {
     const char* caption;
@@ -39,12 +32,9 @@ struct WindowCase {
     long double CraneState::*volts;
 };
 const WindowCase kWindows[] = {
-    {"Юстировка длины стрелы", [] { return static_cast<Form*>(TheForms().Just_Dlina_Form); }, S::LengthPointVolts,
-     &CraneState::LengthVolts},
-    {"Юстировка угла стрелы", [] { return static_cast<Form*>(TheForms().Just_Ugol_Form); }, S::AnglePointVolts,
-     &CraneState::AngleVolts},
-    {"Юстировка азимута", [] { return static_cast<Form*>(TheForms().Just_Azimut_Form); }, S::AzimuthPointVolts,
-     &CraneState::AzimuthVolts},
+    {"Юстировка длины стрелы", Length, S::LengthPointVolts, &CraneState::LengthVolts},
+    {"Юстировка угла стрелы", Angle, S::AnglePointVolts, &CraneState::AngleVolts},
+    {"Юстировка азимута", Azimuth, S::AzimuthPointVolts, &CraneState::AzimuthVolts},
 };
 
 QPushButton& UndoButton(QWidget& window) {
@@ -52,8 +42,6 @@ QPushButton& UndoButton(QWidget& window) {
     if (!button) throw std::runtime_error("no undo button");
     return *button;
 }
-
-QColor Background(const QWidget& edit) { return edit.palette().color(QPalette::Base); }
 
 // What the engineer sees of a window's edits and what the image holds.
 struct Seen {
