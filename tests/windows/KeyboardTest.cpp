@@ -146,10 +146,7 @@ TEST_F(KeyboardTest, TabInTheBoomWindowFollowsTheReadingOrder) {
 TEST_F(KeyboardTest, ANumberTypedAsACalibrationWindowOpensStays) {
     TThreePointForm& w = *TheForms().Just_Dlina_Form;
     Open(w);
-    w.X2->setFocus();
-    w.X2->selectAll();
-    for (QChar c : QStringLiteral("2.75")) QTest::sendKeyEvent(QTest::Click, w.X2, Qt::Key_unknown, QString(c), {});
-    QTest::keyClick(w.X2, Qt::Key_Return);
+    TypeAndEnter(*w.X2, QStringLiteral("2.75"));
     EXPECT_EQ(w.X2->Value(), 2.75L);
     QTest::qWait(700);
     EXPECT_EQ(w.X2->Value(), 2.75L);
