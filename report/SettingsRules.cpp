@@ -60,6 +60,11 @@ void NeedMonotonic(const Crane& c, Report& r, const char* field, std::uint16_t b
     Need(c, r, field, base, StrictlyMonotonic, problem);
 }
 
+// A calibration's three voltages, as its window accepts them.
+void NeedVoltsMonotonic(const Crane& c, Report& r, const char* field, std::uint16_t base) {
+    NeedMonotonic(c, r, field, base, "the voltages neither rise nor fall strictly");
+}
+
 void NeedRising(const Crane& c, Report& r, const char* field, std::uint16_t base) {
     Need(c, r, field, base, StrictlyRising, "min, mid and max do not rise strictly");
 }
@@ -133,15 +138,13 @@ void CheckFileLength(const Crane& c, Report& r) {
 }
 
 void CheckLengthVolts(const Crane& c, Report& r) {
-    if (c.telescopic) NeedMonotonic(c, r, "LengthPointVolts", A::LengthPointVolts, "the voltages neither rise nor fall strictly");
+    if (c.telescopic) NeedVoltsMonotonic(c, r, "LengthPointVolts", A::LengthPointVolts);
 }
 
-void CheckAngleVolts(const Crane& c, Report& r) {
-    NeedMonotonic(c, r, "AnglePointVolts", A::AnglePointVolts, "the voltages neither rise nor fall strictly");
-}
+void CheckAngleVolts(const Crane& c, Report& r) { NeedVoltsMonotonic(c, r, "AnglePointVolts", A::AnglePointVolts); }
 
 void CheckAzimuthVolts(const Crane& c, Report& r) {
-    if (c.azimuth) NeedMonotonic(c, r, "AzimuthPointVolts", A::AzimuthPointVolts, "the voltages neither rise nor fall strictly");
+    if (c.azimuth) NeedVoltsMonotonic(c, r, "AzimuthPointVolts", A::AzimuthPointVolts);
 }
 
 void CheckLengthPoints(const Crane& c, Report& r) {
