@@ -16,7 +16,7 @@ from pathlib import Path
 import pyatspi
 
 from kbln04_drive import (MAIN, SETTLE_SECONDS, answer, application, ask_to_close_main, click, control_named, find,
-                          message, message_if_any, message_starting, open_menu, photograph, press_named,
+                          message, message_if_any, message_starting, open_menu, photograph, press_key, press_named,
                           report_unnamed, text_of, type_into, type_text, wait_for, wait_hidden, window, XK_RETURN)
 
 LENGTH = "Юстировка длины стрелы"
@@ -346,7 +346,7 @@ def save_file(shots, folder):
     dialog = window("Сохранить как")
     type_text(SAVED_NAME, select_all=True)  # the file name field has the focus
     shots.shoot("save-dialog", [], [dialog])
-    pyatspi.Registry.generateKeyboardEvent(XK_RETURN, None, pyatspi.KEY_SYM)
+    press_key(XK_RETURN)
     wait_for(saved.name, lambda: saved if saved.exists() and saved.stat().st_size == KRN_BYTES else None)
 
 

@@ -1,9 +1,9 @@
 """Drives a running kbln04 through the accessibility interface (AT-SPI) as an
 engineer would: finds its windows by caption and its controls by their human
-names (the accessible name), presses and clicks them, types into fields,
-chooses menu items, answers message boxes, photographs the screen and checks
-that every control of a window carries a human name. Used by the scripts that
-walk the program on a virtual screen."""
+names (the accessible name), presses and clicks them, presses keys, types
+into fields, chooses menu items, answers message boxes, photographs the
+screen and checks that every control of a window carries a human name. Used
+by the scripts that walk the program on a virtual screen."""
 
 import subprocess
 import time
@@ -21,7 +21,7 @@ CONTROL_ROLES = {
 # Key codes of the virtual screen's keyboard (the left Alt and Ctrl) and the
 # keysyms of the keys pressed by name.
 ALT_KEYCODE, CTRL_KEYCODE = 64, 37
-XK_F4, XK_RETURN = 0xFFC1, 0xFF0D
+XK_F4, XK_RETURN, XK_TAB, XK_ESCAPE = 0xFFC1, 0xFF0D, 0xFF09, 0xFF1B
 
 # Long enough for the live displays to have queried a few times (every 250 or
 # 300 ms) after the crane or a value has changed.
@@ -97,6 +97,11 @@ def double_click(acc):
     pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, "b1d")
 
 
+def press_key(keysym):
+    """Presses and releases the key of this keysym."""
+    pyatspi.Registry.generateKeyboardEvent(keysym, None, pyatspi.KEY_SYM)
+
+
 def focused(acc):
     return acc.getState().contains(pyatspi.STATE_FOCUSED)
 
@@ -112,17 +117,17 @@ def type_into(field, text):
         if focused(field):
             break
     type_text(text, select_all=True)
-    pyatspi.Registry.generateKeyboardEvent(XK_RETURN, None, pyatspi.KEY_SYM)
+    press_key(XK_RETURN)
 
 
 def type_text(text, select_all=False):
     """Types Latin-1 text into the focused control, after Ctrl+A if asked."""
     if select_all:
         pyatspi.Registry.generateKeyboardEvent(CTRL_KEYCODE, None, pyatspi.KEY_PRESS)
-        pyatspi.Registry.generateKeyboardEvent(ord("a"), None, pyatspi.KEY_SYM)
+        press_key(ord("a"))
         pyatspi.Registry.generateKeyboardEvent(CTRL_KEYCODE, None, pyatspi.KEY_RELEASE)
     for character in text:
-        pyatspi.Registry.generateKeyboardEvent(ord(character), None, pyatspi.KEY_SYM)
+        press_key(ord(character))
         time.sleep(0.02)
 
 
@@ -153,7 +158,7 @@ def choose_menu_item(menu, item):
 def ask_to_close_main():
     window(MAIN)
     pyatspi.Registry.generateKeyboardEvent(ALT_KEYCODE, None, pyatspi.KEY_PRESS)
-    pyatspi.Registry.generateKeyboardEvent(XK_F4, None, pyatspi.KEY_SYM)
+    press_key(XK_F4)
     pyatspi.Registry.generateKeyboardEvent(ALT_KEYCODE, None, pyatspi.KEY_RELEASE)
 
 

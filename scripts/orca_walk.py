@@ -9,11 +9,8 @@ import sys
 import time
 from pathlib import Path
 
-import pyatspi
+from kbln04_drive import MAIN, XK_TAB, control_named, press_key, press_named, window
 
-from kbln04_drive import MAIN, control_named, press_named, window
-
-XK_TAB = 0xFF09
 CHECK = "  Проверка юстировки"
 MAIN_BUTTONS = ["Грузоподъемность", "Стрела", "Датчики", "Гидроцилиндр", "Длина стрелы", "Угол стрелы", "Азимут",
                 "Вес груза", "Вылет", "Проверка юстировки", "Служебная информация"]
@@ -31,7 +28,7 @@ def transcript_of(debug_log):
 
 def tab(times):
     for _ in range(times):
-        pyatspi.Registry.generateKeyboardEvent(XK_TAB, None, pyatspi.KEY_SYM)
+        press_key(XK_TAB)
         time.sleep(0.8)  # Orca speaks each stop before the next
 
 

@@ -8,11 +8,8 @@ import sys
 import time
 from pathlib import Path
 
-import pyatspi
-
-from kbln04_drive import MAIN, SETTLE_SECONDS, control_named, photograph, press_named, wait_hidden, window
-
-XK_ESCAPE = 0xFF1B
+from kbln04_drive import (MAIN, SETTLE_SECONDS, XK_ESCAPE, control_named, photograph, press_key, press_named,
+                          wait_hidden, window)
 
 # The main window's button and the caption of the window it opens.
 WINDOWS = [
@@ -25,7 +22,7 @@ WINDOWS = [
 
 def close_with_escape(title):
     window(title)
-    pyatspi.Registry.generateKeyboardEvent(XK_ESCAPE, None, pyatspi.KEY_SYM)
+    press_key(XK_ESCAPE)
     wait_hidden(title)
 
 
