@@ -162,16 +162,20 @@ def ask_to_close_main():
     pyatspi.Registry.generateKeyboardEvent(ALT_KEYCODE, None, pyatspi.KEY_RELEASE)
 
 
+def message_saying(text, says, seconds=20):
+    """The shown message or question box with a text for which says() holds."""
+    return wait_for(text, lambda: next((w for w in application() if showing(w) and any(
+        says(c.name or "") for c in descendants(w))), None), seconds)
+
+
 def message(text):
     """The message or question box that shows this text."""
-    return wait_for(text, lambda: next((w for w in application() if showing(w) and any(
-        c.name == text for c in descendants(w))), None))
+    return message_saying(text, lambda name: name == text)
 
 
 def message_starting(text, seconds=20):
     """The message or question box whose text begins so (a text with figures in it)."""
-    return wait_for(text, lambda: next((w for w in application() if showing(w) and any(
-        c.name.startswith(text) for c in descendants(w) if c.name)), None), seconds)
+    return message_saying(text, lambda name: name.startswith(text), seconds)
 
 
 def message_if_any(text, seconds=2):
