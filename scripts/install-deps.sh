@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building, testing and looking at kbln04 needs on Debian, and
-# nothing when it is all there already.
+# nothing when it is all there already. Usage: scripts/install-deps.sh
+# [PACKAGE...] (the packages one script needs besides, installed alike).
 set -euo pipefail
 
 packages=(
@@ -12,6 +13,7 @@ packages=(
   dbus-daemon at-spi2-core python3-pyatspi openbox
   dpkg-dev file desktop-file-utils lintian mandoc bash-completion
   python3-markdown gettext
+  "$@"
 )
 
 missing=()
