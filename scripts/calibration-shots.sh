@@ -44,23 +44,20 @@ mkdir -p "$HOME/Documents"
 
 export KBLN04_PORT_DIR="$work/ports"
 mkdir -p "$KBLN04_PORT_DIR"
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1366x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-export DISPLAY=$display
+source scripts/lib/desktop.sh
+start_screen "$work/xvfb.log"
 # The engineer's desktop speaks Russian: dates as 22.12.2026.
 export LANG=ru_RU.UTF-8
 dbus-run-session -- bash -c '
   set -euo pipefail
-  trap "kill \$(jobs -p) 2>/dev/null || true" EXIT
-  /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-  openbox >/dev/null 2>&1 &  # title bars show the captions
-  sleep 1
+  source scripts/lib/desktop.sh
+  start_desktop
   # A plain desktop between the windows (display exits with 1 once it has set it).
   display -window root -size 1366x768 xc:"#6b7f8e" || true
   # Twenty times faster than real time: the crane reaches each pose in a few seconds.
   "$0/kbln04-sim" --com 3 --settings "$1/new-crane.krn" --control "$1/crane.sock" --speed 20 \
     >"$1/sim.log" 2>&1 &
-  for _ in $(seq 50); do [ -S "$1/crane.sock" ] && [ -e "$KBLN04_PORT_DIR/COM3" ] && break; sleep 0.1; done
+  wait_until test -S "$1/crane.sock" -a -e "$KBLN04_PORT_DIR/COM3"
   QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$1/kbln04/kbln04" >"$1/kbln04.log" 2>&1 &
   /usr/bin/python3 -B scripts/calibration_shots.py "$2" "$1/crane.sock" "$HOME/Documents"
 ' "$bin" "$work" "$out"

@@ -17,18 +17,15 @@ trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 
 export KBLN04_PORT_DIR="$work/ports"
 mkdir -p "$KBLN04_PORT_DIR"
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 "${KBLN_TOUR_SCREEN:-1366x768}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
-export DISPLAY=$display
+source scripts/lib/desktop.sh
+start_screen "$work/xvfb.log" "${KBLN_TOUR_SCREEN:-1366x768}"
 # The whole tour runs on a private session bus with its own accessibility bus.
 dbus-run-session -- bash -c '
   set -euo pipefail
-  trap "kill \$(jobs -p) 2>/dev/null || true" EXIT
-  /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-  openbox >/dev/null 2>&1 &  # title bars show the captions
-  sleep 1
+  source scripts/lib/desktop.sh
+  start_desktop
   "$0/kbln04-sim" --com 3 --settings "$0/_DEMO.krn" --speed 60 >"$1/sim.log" 2>&1 &
-  for _ in $(seq 50); do [ -e "$KBLN04_PORT_DIR/COM3" ] && break; sleep 0.1; done
+  wait_until test -e "$KBLN04_PORT_DIR/COM3"
   QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_SCALE_FACTOR="${KBLN_TOUR_SCALE:-1}" "$0/kbln04" >"$1/kbln04.log" 2>&1 &
   /usr/bin/python3 -B "scripts/${KBLN_TOUR_WALK:-ui_tour.py}" "$2"
 ' "$bin" "$work" "$out"
