@@ -10,7 +10,6 @@
 #include <QTimer>
 
 #include <atomic>
-#include <cstring>
 #include <list>
 #include <thread>
 
@@ -489,15 +488,10 @@ TEST_F(AnotherRecorderTest, AWriteDuringTheCheckFinishesItWithTheWindowsGoingOn)
 // Two recorders that took the same settings file: told by the serial
 // numbers of their service information, read while the first one answered.
 TEST_F(AnotherRecorderTest, WithTheSameSettingsIsToldByItsLimiterNumber) {
-    const auto serial = [](sim::RecorderModel& recorder, const char* text) {
-        auto& slot = recorder.Memory().storage;
-        slot[StorageAddr::ServiceLimiterSerial] = static_cast<std::uint8_t>(std::strlen(text));
-        std::copy_n(text, std::strlen(text), slot.begin() + StorageAddr::ServiceLimiterSerial + 1);
-    };
     craneB_.Memory().settings = recorder_.Memory().settings;
     areaB_ = craneB_.Memory().settings;
-    serial(recorder_, "118");
-    serial(craneB_, "119");
+    StoreString(recorder_, StorageAddr::ServiceLimiterSerial, "118");
+    StoreString(craneB_, StorageAddr::ServiceLimiterSerial, "119");
     SwapCranes();
     dialogs_->asks = {true, false};
     Main().N4->trigger();

@@ -98,12 +98,13 @@ protected:
         ASSERT_FALSE(demo.empty());
         std::copy(demo.begin(), demo.end(), recorder_.Memory().settings.begin());
     }
-    // A string record of the recorder's storage: its length, then its CP1251 bytes.
-    void StoreString(std::uint16_t address, const std::string& utf8) {
+    // A string record of a recorder's storage: its length, then its CP1251 bytes.
+    static void StoreString(sim::RecorderModel& recorder, std::uint16_t address, const std::string& utf8) {
         const std::string bytes = Utf8ToCp1251(utf8);
-        recorder_.Memory().storage[address] = static_cast<std::uint8_t>(bytes.size());
-        std::copy(bytes.begin(), bytes.end(), recorder_.Memory().storage.begin() + address + 1);
+        recorder.Memory().storage[address] = static_cast<std::uint8_t>(bytes.size());
+        std::copy(bytes.begin(), bytes.end(), recorder.Memory().storage.begin() + address + 1);
     }
+    void StoreString(std::uint16_t address, const std::string& utf8) { StoreString(recorder_, address, utf8); }
     // The crane the recorder's service information names.
     void TheCraneIs(const std::string& make, const std::string& serial) {
         StoreString(StorageAddr::ServiceCraneMake, make);
