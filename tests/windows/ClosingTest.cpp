@@ -133,8 +133,9 @@ TEST_F(ClosingTest, ClosingTheMainWindowEndsTheProgramWhateverElseIsOpen) {
     TheForms().Sens_Form->show();
     TheForms().Info_Form->show();
     bool timedOut = false;
+    QObject deadline;  // its timer ends with the test, before `timedOut`
     QTimer::singleShot(0, &Main(), [this] { Main().close(); });
-    QTimer::singleShot(5000, [&timedOut] {
+    QTimer::singleShot(5000, &deadline, [&timedOut] {
         timedOut = true;
         QCoreApplication::quit();
     });
