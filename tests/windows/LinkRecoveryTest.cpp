@@ -476,7 +476,8 @@ TEST_F(AnotherRecorderTest, AWriteDuringTheCheckFinishesItWithTheWindowsGoingOn)
     ASSERT_TRUE(RunUntil([this] { return Main().LinkNotice->text() == LinkWatch::CheckingNotice; }));
 
     QString noticeWhenTheTimerFired;
-    QTimer::singleShot(0, [&] { noticeWhenTheTimerFired = Main().LinkNotice->text(); });
+    const QObject scope;  // a timer that has not fired by the end of the test never does
+    QTimer::singleShot(0, &scope, [&] { noticeWhenTheTimerFired = Main().LinkNotice->text(); });
     dialogs_->asks = {true, false};
     Main().N4->trigger();
     EXPECT_EQ(noticeWhenTheTimerFired, LinkWatch::CheckingNotice) << "the timer fired only after the check";
