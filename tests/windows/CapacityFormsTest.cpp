@@ -10,7 +10,6 @@
 #include <QLineEdit>
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 #include <set>
 
@@ -625,8 +624,7 @@ class CapacityViewLiveTest : public ProgramFixture {
 protected:
     void SetUp() override {
         ProgramFixture::SetUp();
-        std::ifstream file((ProgramFolder() + "/_DEMO.krn").toStdString(), std::ios::binary);
-        const std::vector<std::uint8_t> demo{std::istreambuf_iterator<char>(file), {}};
+        const std::vector<std::uint8_t> demo = DemoSettings();
         ASSERT_EQ(demo.size(), A::FileBytes);
         recorder_.LoadSettings(demo);
         ports_->Attach(1, &recorder_);

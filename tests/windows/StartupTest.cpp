@@ -5,8 +5,6 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 
-#include <fstream>
-#include <iterator>
 
 #include "link/Commands.h"
 #include "windows/Find_.h"
@@ -135,11 +133,9 @@ TEST_F(StartupTest, ABlankRecorderReceivesTheDemoCrane) {
     ports_->Attach(1, &recorder_);
     ASSERT_TRUE(StartProgram());
     ASSERT_TRUE(StartedUp()) << dialogs_->shown.join(" | ").toStdString();
-    std::ifstream file((ProgramFolder() + "/_DEMO.krn").toStdString(), std::ios::binary);
-    const std::vector<char> demo{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const std::vector<std::uint8_t> demo = DemoSettings();
     ASSERT_EQ(demo.size(), 4938u);
-    EXPECT_TRUE(std::equal(demo.begin(), demo.end(), Settings().Bytes().begin(),
-                           [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; }));
+    EXPECT_TRUE(std::equal(demo.begin(), demo.end(), Settings().Bytes().begin()));
     EXPECT_TRUE(TheForms().Sens_Form->isVisible());
     EXPECT_EQ(SentWithCode(Cmd::WriteSettingsDword).size(), 1235u);
     const auto& area = recorder_.Memory().settings;
