@@ -144,13 +144,6 @@ protected:
         return Bytes(image.begin(), image.end());
     }
     Bytes& RecorderSettings() { return recorder_.Memory().settings; }
-    // A crane to write: its settings keep the rules, so the write asks its own
-    // question; no double word of it is what the recorder holds before.
-    void PutTheDemoCrane() {
-        const Bytes demo = DemoSettings();
-        ASSERT_EQ(demo.size(), 4938u);
-        std::copy(demo.begin(), demo.end(), Settings().Bytes().begin());
-    }
     Bytes& Storage() { return recorder_.Memory().storage; }
 
     PacedPorts* paced_ = nullptr;
@@ -339,7 +332,7 @@ TEST_F(MenuFlowsTest, TheWriteAsksAndOnYesSendsTheWholeImage) {
         TearDown();
         SetUp();
         const Bytes recorderBefore = RecorderSettings();
-        PutTheDemoCrane();
+        ImageHoldsTheDemoCrane();  // the rules kept, and no double word of it the recorder's
         Settings().SettingsPending = true;
         dialogs_->asks = {yes};
         const std::size_t mark = Mark();
@@ -368,7 +361,7 @@ TEST_F(MenuFlowsTest, AFailedWriteIsReportedAndLeavesTheFlagAsItWas) {
         TearDown();
         SetUp();
         const Bytes recorderBefore = RecorderSettings();
-        PutTheDemoCrane();
+        ImageHoldsTheDemoCrane();  // the rules kept, and no double word of it the recorder's
         Settings().SettingsPending = pending;
         FailAt(Cmd::WriteSettingsDword, 800);
         dialogs_->asks = {true};
@@ -383,7 +376,7 @@ TEST_F(MenuFlowsTest, AFailedWriteIsReportedAndLeavesTheFlagAsItWas) {
 
 // While the settings go out, the clock display and the live values go on.
 TEST_F(MenuFlowsTest, TheClockAndTheLiveValuesKeepReadingDuringTheWrite) {
-    PutTheDemoCrane();
+    ImageHoldsTheDemoCrane();  // the rules kept, and no double word of it the recorder's
     paced_->pauseMs = 2;  // 1235 writes take a few seconds: the timers come due meanwhile
     dialogs_->asks = {true};
     const std::size_t mark = Mark();

@@ -98,6 +98,12 @@ protected:
         ASSERT_FALSE(demo.empty());
         std::copy(demo.begin(), demo.end(), recorder_.Memory().settings.begin());
     }
+    // The program's image is the demo crane, as a load of its file leaves it.
+    static void ImageHoldsTheDemoCrane() {
+        const std::vector<std::uint8_t> demo = DemoSettings();
+        ASSERT_EQ(demo.size(), SettingsAddr::FileBytes);
+        std::copy(demo.begin(), demo.end(), Settings().Bytes().begin());
+    }
     // A string record of a recorder's storage: its length, then its CP1251 bytes.
     static void StoreString(sim::RecorderModel& recorder, std::uint16_t address, const std::string& utf8) {
         const std::string bytes = Utf8ToCp1251(utf8);

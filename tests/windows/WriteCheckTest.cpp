@@ -75,9 +75,7 @@ protected:
     // The demo crane, which keeps every rule, spoiled as a case asks, as
     // settings saved in a file but not sent.
     void ShowDemoCrane(void (*spoil)(SettingsImage&) = [](SettingsImage&) {}) {
-        const Bytes demo = DemoSettings();
-        ASSERT_EQ(demo.size(), A::FileBytes);
-        std::copy(demo.begin(), demo.end(), Settings().Bytes().begin());
+        ASSERT_NO_FATAL_FAILURE(ImageHoldsTheDemoCrane());
         spoil(Settings());
         Settings().SettingsModified = false;
         Settings().SettingsPending = true;
