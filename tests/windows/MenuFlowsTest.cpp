@@ -12,8 +12,10 @@
 #include <sys/stat.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -754,9 +756,12 @@ TEST_F(StorageReadoutTest, ACancelledDialogSendsNothing) {
 
 // --- The save dialog of the program --------------------------------------------
 
-// The program's own save dialog, driven as the engineer would: a name of a
-// file that is there already is chosen. The program asks its own question
-// about replacing it; the dialog must not ask one before it.
+// The program's own save dialog, driven as the engineer would: the name of a
+// file that is there already is typed into the dialog's name field and its
+// Save button pressed. The program asks its own question about replacing it;
+// the dialog must not ask one before it. The name is typed, not given to
+// selectFile, which leaves a name field alone while it has the focus: whether
+// it took the name would hang on how soon the dialog became active.
 TEST(ProductionSaveDialog, ChoosingAnExistingFileAsksNothingOfItsOwn) {
     TempFolder folder;
     const QString existing = NameOf(folder.Path() / "crane.krn");
@@ -775,14 +780,23 @@ TEST(ProductionSaveDialog, ChoosingAnExistingFileAsksNothingOfItsOwn) {
         } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
             if (choices == 0) {  // the file is chosen
                 ++choices;
-                dialog->selectFile(existing);
+                // Qt's own names of the dialog's name field and buttons.
+                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+                QPushButton* save = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
+                if (!name || !save) {
+                    ADD_FAILURE() << "the save dialog has no name field or no Save button";
+                    dialog->reject();
+                    return;
+                }
+                name->setText(QStringLiteral("crane.krn"));
                 // The Save button, pressed after this tick: a box the dialog
                 // opens then is met at the next one. Until it is let go the
                 // dialog is left alone, however many ticks come before.
                 QMetaObject::invokeMethod(
-                    dialog,
-                    [dialog, &pressed] {
-                        static_cast<QDialog*>(dialog)->accept();  // the file dialog's own
+                    save,
+                    [save, &pressed] {
+                        save->click();
                         pressed = true;
                     },
                     Qt::QueuedConnection);
@@ -797,7 +811,8 @@ TEST(ProductionSaveDialog, ChoosingAnExistingFileAsksNothingOfItsOwn) {
                                                      QStringLiteral("Файлы параметров крана|*.krn"));
     engineer.stop();
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(" | ").toStdString();
-    EXPECT_EQ(QFileInfo(chosen).absoluteFilePath(), QFileInfo(existing).absoluteFilePath());
+    EXPECT_EQ(QFileInfo(chosen).absoluteFilePath().toStdString(),
+              QFileInfo(existing).absoluteFilePath().toStdString());
     EXPECT_EQ(choices, 1);
 }
 
