@@ -57,11 +57,14 @@ chmod 700 "$home" "$home/run"
 
 # The build's own interpreter may be as far out of reach as the build folder.
 python=$(PATH=/usr/bin:/bin command -v python3)
+# Started in the user's home, as a user's programs are: the checkout may lie
+# where that user cannot come back to (a test that changes its folder and
+# returns to where it started).
 as_user() {
-  setpriv --reuid="$uid" --regid="$uid" --clear-groups \
+  (cd "$home" && setpriv --reuid="$uid" --regid="$uid" --clear-groups \
     env -i PATH=/usr/bin:/bin HOME="$home" TMPDIR="$home/tmp" TEST_TMPDIR="$home/tmp" \
       XDG_RUNTIME_DIR="$home/run" KBLN04_SIM="$home/bin/kbln04-sim" KBLN04CTL="$home/bin/kbln04ctl" \
-      KBLN04_DEMO="$home/bin/_DEMO.krn" KBLN04_PYTHON="$python" "$@"
+      KBLN04_DEMO="$home/bin/_DEMO.krn" KBLN04_PYTHON="$python" "$@")
 }
 
 # Each suite in shards side by side; a failing shard shows its whole output.
