@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build
+# The programs alone: the test suites are the test command's.
+cmake --build build --target kbln04-programs
 state_dir="${XDG_STATE_HOME:-$HOME/.local/state}/kbln04"
 mkdir -p "$state_dir"
 build/bin/kbln04-sim --com 3 --state "$state_dir/sim.state" &
