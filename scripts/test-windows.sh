@@ -6,7 +6,11 @@
 # kbln04ctl.exe and kbln04.exe read and write must equal, byte for byte, what
 # the Linux kbln04ctl reads and writes of the same recorder.
 #
-#   scripts/test-windows.sh
+#   scripts/test-windows.sh [--suites] [--filter PATTERN]
+#
+# --suites runs the suites alone, not the programs against the simulator nor
+# the installer; --filter runs only the tests of the suites that PATTERN names,
+# as GoogleTest's --gtest_filter takes it ('ProductionSaveDialog.*').
 #
 # KBLN_SOURCE_DIR and KBLN_QT_BUILD name other folders than this checkout and
 # build-mingw-qt; KBLN_LINUX_BUILD names a Linux build whose kbln04ctl and
@@ -17,6 +21,18 @@ set -euo pipefail
 
 source_dir=${KBLN_SOURCE_DIR:-$(cd "$(dirname "$0")/.." && pwd)}
 qt_build=${KBLN_QT_BUILD:-$source_dir/build-mingw-qt}
+
+suites_only=false
+filter='*'
+while [ $# -gt 0 ]; do
+    case $1 in
+        --suites) suites_only=true ;;
+        --filter) [ $# -ge 2 ] || { echo "test-windows: --filter takes a pattern" >&2; exit 2; }
+                  filter=$2; shift ;;
+        *) echo "usage: scripts/test-windows.sh [--suites] [--filter PATTERN]" >&2; exit 2 ;;
+    esac
+    shift
+done
 
 say() { echo "test-windows: $*"; }
 skipped() { say "SKIPPED: $*"; }
@@ -130,12 +146,12 @@ start_sim 5 --settings "$demo"
 start_sim 6 --silent
 start_sim 7 --fault hangup:after=1
 KBLN04_WINE_LINES=1 KBLN04_DEMO=$(windows_path "$demo") \
-    wine "$windows_bin/kbln_core_tests.exe" --gtest_brief=1 >"$work/core-tests.log" 2>&1 \
+    wine "$windows_bin/kbln_core_tests.exe" --gtest_brief=1 --gtest_filter="$filter" >"$work/core-tests.log" 2>&1 \
     || { unix_lines <"$work/core-tests.log"; fail "the core suites under Wine"; }
 grep -aq 'SKIPPED' "$work/core-tests.log" && { unix_lines <"$work/core-tests.log"; fail "a suite skipped under Wine"; }
 say "core suites under Wine: $(grep -a 'PASSED' "$work/core-tests.log" | unix_lines)"
 stop_sims
-wine "$windows_bin/kbln_format_tests.exe" --gtest_brief=1 >"$work/format-tests.log" 2>&1 \
+wine "$windows_bin/kbln_format_tests.exe" --gtest_brief=1 --gtest_filter="$filter" >"$work/format-tests.log" 2>&1 \
     || { unix_lines <"$work/format-tests.log"; fail "the format suite under Wine"; }
 say "format suite under Wine: $(grep -a 'PASSED' "$work/format-tests.log" | unix_lines)"
 
@@ -156,10 +172,14 @@ qt_wine() { WINEPATH=$qt_wine_path wine "$@"; }
 # passes no QT_ variable to a Windows program: the suites choose the offscreen
 # platform themselves.
 for suite in kbln_ui_tests kbln_window_tests; do
-    qt_wine "$qt_bin/$suite.exe" --gtest_brief=1 \
+    qt_wine "$qt_bin/$suite.exe" --gtest_brief=1 --gtest_filter="$filter" \
         >"$work/$suite.log" 2>&1 || { unix_lines <"$work/$suite.log" | grep -av '^$' | tail -40; fail "$suite under Wine"; }
     say "$suite under Wine: $(grep -a 'PASSED' "$work/$suite.log" | unix_lines)"
 done
+if $suites_only; then
+    say "passed (the suites alone)"
+    exit 0
+fi
 
 
 # Each comparison reads a fresh recorder of its own, held still and without
