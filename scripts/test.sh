@@ -86,4 +86,7 @@ run_as_user() {
 }
 
 run_as_user kbln_core_tests 'PosixPortTest.*:SimBinaryTest.*:PortNamesTest.*:FallbackPortFolderTest.*:SettingsFileTest.*:StorageDumpTest.*:SpecialFilesTest.*:SpecialDumpTest.*'
-run_as_user kbln_cli_tests '*'
+# All but the checks of the catalogue and the completions: they read the
+# checkout's own sources, which may lie where that user cannot read, and open
+# no port and replace no file.
+run_as_user kbln_cli_tests '-RussianCatalogueTest.*:CompletionTest.*'
