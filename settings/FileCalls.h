@@ -33,8 +33,10 @@ bool MayWrite(const std::string& path);
 // Opens for reading, bytes as they are, not inherited by child processes, and
 // without waiting for a writer when `path` is a FIFO.
 int OpenToRead(const std::string& path);
-// Creates or empties a file for writing, rw-r--r-- where modes exist.
-int CreateToWrite(const std::string& path);
+// Creates a new file for writing, rw-r--r-- where modes exist. Anything at
+// `path` already, a symbolic link among them, fails the call (EEXIST) and is
+// neither followed nor opened.
+int CreateNew(const std::string& path);
 // Opens a device or FIFO that is there for writing into it, as a shell's
 // redirection does; a FIFO waits for its reader kReaderWait at most.
 constexpr std::chrono::milliseconds kReaderWait{2000};

@@ -39,8 +39,8 @@ bool MayWrite(const std::string& path) { return ::access(path.c_str(), W_OK) == 
 // same with it as without it.
 int OpenToRead(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); }
 
-int CreateToWrite(const std::string& path) {
-    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+int CreateNew(const std::string& path) {
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
 }
 
 // A FIFO without a reader would hold a plain open for ever, and a window with

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <utility>
 
 #include "settings/FileCalls.h"
@@ -52,6 +53,32 @@ bool ReadUpTo(int fd, std::size_t limit, std::vector<std::uint8_t>& bytes) {
     return true;
 }
 
+// A name beside the target that nobody knows beforehand ("crane.krn.3f09a2c1.part~"),
+// made by this save alone: a link or a FIFO put at a name the save would take
+// is never followed or opened, only passed by.
+std::string TemporaryName(const std::string& path) {
+    thread_local std::mt19937 numbers{std::random_device{}()};
+    char suffix[24];
+    std::snprintf(suffix, sizeof suffix, ".%08x.part~", static_cast<unsigned>(numbers()));
+    return path + suffix;
+}
+
+// Creates the temporary file under a name of its own, `temporary` once it is
+// made; another name is tried while something is there already.
+int CreateTemporary(const std::string& path, std::string& temporary) {
+    constexpr int kNames = 100;
+    for (int tried = 0; tried < kNames; ++tried) {
+        std::string name = TemporaryName(path);
+        const int fd = filecalls::CreateNew(name);
+        if (fd >= 0) {
+            temporary = std::move(name);
+            return fd;
+        }
+        if (errno != EEXIST) break;
+    }
+    return -1;
+}
+
 }  // namespace
 
 FileStatus ReadFilePrefix(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes,
@@ -85,7 +112,7 @@ FileStatus ReadFilePrefix(const std::string& path, std::size_t limit, std::vecto
 }
 
 AtomicFile::AtomicFile(std::string path, Replacing replacing)
-    : path_(std::move(path)), temporary_(path_ + ".part~"), replacing_(replacing) {}
+    : path_(std::move(path)), replacing_(replacing) {}
 
 AtomicFile::~AtomicFile() {
     if (fd_ < 0) return;
@@ -116,7 +143,7 @@ bool AtomicFile::Open(FileError& error) {
         case PathKind::None:
         case PathKind::Regular: break;
     }
-    fd_ = filecalls::CreateToWrite(temporary_);
+    fd_ = CreateTemporary(path_, temporary_);
     if (fd_ < 0) {
         // The folder's name says more to the engineer than the temporary file's.
         error = SystemError(path_);

@@ -10,6 +10,7 @@
 #include "CtlTestSupport.h"
 #include "settings/Layout.h"
 #include "support/SpecialFiles.h"
+#include "support/Temporaries.h"
 
 namespace kbln::test {
 namespace {
@@ -133,7 +134,7 @@ TEST_F(CtlSpecialFilesTest, AFifoAtTheTargetIsWrittenInPlace) {
             EXPECT_EQ(std::string(got.begin(), got.begin() + std::min<std::size_t>(got.size(), 15)), "<!DOCTYPE html>");
         }
         EXPECT_TRUE(std::filesystem::is_fifo(c.target));
-        EXPECT_FALSE(std::filesystem::exists(c.target + ".part~"));
+        EXPECT_TRUE(TemporariesBeside(c.target).empty());
     }
 }
 
@@ -155,7 +156,7 @@ TEST_F(CtlSpecialFilesTest, ADeviceNodeAtTheTargetIsWrittenInPlaceAndKept) {
         const CtlResult r = Run(c.args);
         EXPECT_EQ(r.code, 0) << r.err;
         EXPECT_TRUE(IsMemoryDevice(c.node, kNullMinor));
-        EXPECT_FALSE(std::filesystem::exists(c.node + ".part~"));
+        EXPECT_TRUE(TemporariesBeside(c.node).empty());
     }
 }
 

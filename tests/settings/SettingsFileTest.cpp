@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "support/TempFolder.h"
+#include "support/Temporaries.h"
 
 namespace kbln {
 namespace {
@@ -93,13 +94,14 @@ TEST_F(SettingsFileTest, SavesExactly4938BytesAndClearsModified) {
     EXPECT_TRUE(std::equal(saved.begin(), saved.end(), image_.Bytes().begin()));
     EXPECT_FALSE(image_.SettingsModified);
     EXPECT_TRUE(image_.SettingsPending);
-    EXPECT_FALSE(fs::exists(path + ".part~"));
+    EXPECT_TRUE(test::TemporariesBeside(path).empty());
 }
 
 TEST_F(SettingsFileTest, AFailedSaveKeepsTheOldFileAndTheFlag) {
-    const std::string path = File(4938);
+    // A name so long that no temporary name beside it fits the system's
+    // limit of a name: the temporary file cannot be made.
+    const std::string path = File(4938, std::string(246, 'c') + ".krn");
     const auto old = Contents(path);
-    fs::create_directory(path + ".part~");  // the temporary file cannot be made
     image_.SettingsModified = true;
     EXPECT_FALSE(SaveSettingsFile(path, image_, ui_, error_));
     EXPECT_FALSE(error_.empty());
@@ -150,7 +152,7 @@ TEST_F(SettingsFileTest, ACommitWhoseRenameFailsLeavesNoTemporaryFile) {
     EXPECT_NE(why.number, 0) << "the system's error (EISDIR here, EACCES on Windows)";
     EXPECT_EQ(why.text, path + ": " + std::strerror(why.number));
     EXPECT_TRUE(fs::is_directory(path));
-    EXPECT_FALSE(fs::exists(path + ".part~"));
+    EXPECT_TRUE(test::TemporariesBeside(path).empty());
 }
 
 // The program's paths are UTF-8 on every system: a Cyrillic name is made,

@@ -9,7 +9,10 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <future>
+#include <iterator>
 #include <optional>
 #include <thread>
 
@@ -20,6 +23,7 @@
 #include "support/SimulatedLink.h"
 #include "support/SpecialFiles.h"
 #include "support/TempFolder.h"
+#include "support/Temporaries.h"
 
 namespace kbln {
 namespace {
@@ -67,7 +71,7 @@ TEST_F(SpecialFilesTest, ASaveIntoADeviceNodeWritesIntoItAndKeepsIt) {
         EXPECT_EQ(why.number, c.number) << why.text;
         EXPECT_EQ(image_.SettingsModified, !c.saved);
         EXPECT_TRUE(test::IsMemoryDevice(path, c.minor));
-        EXPECT_FALSE(fs::exists(path + ".part~"));
+        EXPECT_TRUE(test::TemporariesBeside(path).empty());
     }
 }
 
@@ -81,7 +85,7 @@ TEST_F(SpecialFilesTest, ASaveIntoAFifoWritesIntoIt) {
     EXPECT_TRUE(std::equal(got.begin(), got.end(), image_.Bytes().begin()));
     EXPECT_FALSE(image_.SettingsModified);
     EXPECT_TRUE(fs::is_fifo(path));
-    EXPECT_FALSE(fs::exists(path + ".part~"));
+    EXPECT_TRUE(test::TemporariesBeside(path).empty());
 }
 
 // A FIFO nobody reads would hold the save, and the window, for ever: a reader
@@ -115,7 +119,7 @@ TEST_F(SpecialFilesTest, ASaveIntoAFifoWaitsForItsReaderOnlyALittleWhile) {
         EXPECT_EQ(image_.SettingsModified, !c.readerAfter);
         if (reader) EXPECT_EQ(reader->Bytes().size(), c.readerAfter ? 4938u : 0u);
         EXPECT_TRUE(fs::is_fifo(path));
-        EXPECT_FALSE(fs::exists(path + ".part~"));
+        EXPECT_TRUE(test::TemporariesBeside(path).empty());
     }
 }
 
@@ -129,7 +133,65 @@ TEST_F(SpecialFilesTest, ASaveOverASocketIsRefused) {
     EXPECT_EQ(why.text, path + " is neither a regular file nor a character device or FIFO");
     EXPECT_TRUE(fs::is_socket(path));
     EXPECT_TRUE(image_.SettingsModified);
-    EXPECT_FALSE(fs::exists(path + ".part~"));
+    EXPECT_TRUE(test::TemporariesBeside(path).empty());
+}
+
+// A temporary file is only ever made anew: whatever stands at its name, a
+// link to another file above all, is neither followed nor opened nor changed.
+TEST_F(SpecialFilesTest, ATemporaryFileIsMadeAnewOrNotAtAll) {
+    const std::string victim = Path("victim.txt");
+    { std::ofstream(victim) << "the engineer's notes"; }
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> put;
+    } cases[] = {
+        {"a link to another file", [&](const std::string& at) { fs::create_symlink(victim, at); }},
+        {"a link to nothing", [&](const std::string& at) { fs::create_symlink(Path("nowhere"), at); }},
+        {"a FIFO", [&](const std::string& at) { ::mkfifo(at.c_str(), 0644); }},
+        {"a file", [&](const std::string& at) { std::ofstream(at) << "another save's"; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string at = Path(std::string("t-") + std::to_string(&c - cases) + ".part~");
+        c.put(at);
+        const auto kind = fs::symlink_status(at).type();
+        errno = 0;
+        const int fd = filecalls::CreateNew(at);
+        if (fd >= 0) ::close(fd);
+        EXPECT_EQ(fd, -1);
+        EXPECT_EQ(errno, EEXIST);
+        EXPECT_EQ(fs::symlink_status(at).type(), kind);
+        EXPECT_FALSE(fs::exists(Path("nowhere")));
+    }
+    std::ifstream in(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the engineer's notes");
+}
+
+// Someone who puts a link or a FIFO where a save's temporary file used to be
+// named gets nothing: the save takes a name of its own, writes the file whole
+// and leaves what was put there as it was.
+TEST_F(SpecialFilesTest, ASaveGoesByWhatWasPutAtATemporaryName) {
+    const std::string victim = Path("victim.txt");
+    { std::ofstream(victim) << "the engineer's notes"; }
+    const std::string linked = Path("linked.krn"), piped = Path("piped.krn");
+    fs::create_symlink(victim, linked + ".part~");
+    Fifo("piped.krn.part~");
+    for (const std::string& path : {linked, piped}) {
+        SCOPED_TRACE(path);
+        FileError why;
+        auto save = std::async(std::launch::async, [&] { return SaveSettingsFile(path, image_, ui_, why); });
+        if (save.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            FifoReader(path + ".part~").Bytes();  // lets the waiting save end, and the test with it
+            ADD_FAILURE() << "the save waited for the FIFO at a temporary name";
+        }
+        EXPECT_TRUE(save.get()) << why.text;
+        EXPECT_EQ(fs::file_size(path), 4938u);
+        EXPECT_TRUE(test::TemporariesBeside(path).empty());
+    }
+    EXPECT_TRUE(fs::is_symlink(linked + ".part~"));
+    EXPECT_TRUE(fs::is_fifo(piped + ".part~"));
+    std::ifstream in(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the engineer's notes");
 }
 
 // A FIFO without a writer would hold the load for ever, and with it the whole

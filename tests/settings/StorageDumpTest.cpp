@@ -11,6 +11,7 @@
 #include "settings/Layout.h"
 #include "support/SimulatedLink.h"
 #include "support/TempFolder.h"
+#include "support/Temporaries.h"
 
 namespace kbln {
 namespace {
@@ -108,7 +109,7 @@ TEST_F(StorageDumpTest, AFailedReadDoesNotDestroyAnEarlierDump) {
     EXPECT_EQ(outcome.kind, ReadoutOutcome::Kind::ReadFailed);
     const auto dump = Dump();
     EXPECT_EQ(std::string(dump.begin(), dump.end()), "earlier dump");
-    EXPECT_FALSE(fs::exists(path_ + ".part~"));
+    EXPECT_TRUE(test::TemporariesBeside(path_).empty());
 }
 
 TEST_F(StorageDumpTest, AStoppedReadoutWritesNoFileButIsEnded) {
