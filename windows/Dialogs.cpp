@@ -25,10 +25,8 @@ public:
     void Inform(const QString& text) override {
         QMessageBox::information(QApplication::activeWindow(), QApplication::applicationDisplayName(), text);
     }
-    bool Ask(const QString& text) override {
-        return QMessageBox::question(QApplication::activeWindow(), QApplication::applicationDisplayName(), text,
-                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-    }
+    bool Ask(const QString& text) override { return YesOrNo(text, QMessageBox::Yes); }
+    bool AskDefaultNo(const QString& text) override { return YesOrNo(text, QMessageBox::No); }
     Answer AskCancel(const QString& text) override {
         switch (QMessageBox::question(QApplication::activeWindow(), QApplication::applicationDisplayName(), text,
                                       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
@@ -46,6 +44,12 @@ public:
     }
     bool OpenDocument(const QString& path) override { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
     void Beep() override { QApplication::beep(); }
+
+private:
+    static bool YesOrNo(const QString& text, QMessageBox::StandardButton preferred) {
+        return QMessageBox::question(QApplication::activeWindow(), QApplication::applicationDisplayName(), text,
+                                     QMessageBox::Yes | QMessageBox::No, preferred) == QMessageBox::Yes;
+    }
 };
 
 std::unique_ptr<Dialogs>& Installed() {

@@ -17,6 +17,9 @@ public:
     virtual void Inform(const QString& text) = 0;
     // A confirmation with Yes and No; true for Yes.
     virtual bool Ask(const QString& text) = 0;
+    // The same with No as the default button, for a question whose Yes would
+    // record something doubtful: Enter alone does not answer it with Yes.
+    virtual bool AskDefaultNo(const QString& text) = 0;
     // A confirmation with Yes, No and Cancel.
     virtual Answer AskCancel(const QString& text) = 0;
     // The chosen path, or empty when the dialog was left without a choice.

@@ -407,7 +407,8 @@ void TVes_Form::Paint(int i, int j, CellState state) {
 // The load signal of the last query goes into every selectable cell, through
 // its setter: limited to the cell's range, stored and marked when its text
 // changes. A signal kept from before the link was lost is no reading, and a
-// crane that looks loaded is asked about once more, with the figures.
+// crane that looks loaded is asked about once more, with the figures and No
+// as the answer that Enter gives.
 void TVes_Form::Button2Click() {
     if (ExtText2->LiveValueMissing()) return TheDialogs().Inform(LinkWatch::NothingToRecord);
     if (!TheDialogs().Ask(kUnloadedQuestion)) return;
@@ -418,7 +419,7 @@ void TVes_Form::Button2Click() {
     else
         cells[0][0] = true;
     const QString doubt = UnloadedDoubt(signal, cells);
-    if (!doubt.isEmpty() && !TheDialogs().Ask(doubt)) return;
+    if (!doubt.isEmpty() && !TheDialogs().AskDefaultNo(doubt)) return;
     const EditHistory::OneStep step(*History);
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)

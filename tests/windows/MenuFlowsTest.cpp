@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <thread>
 
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "link/ClockRecord.h"
@@ -814,6 +816,39 @@ TEST(ProductionSaveDialog, ChoosingAnExistingFileAsksNothingOfItsOwn) {
     EXPECT_EQ(QFileInfo(chosen).absoluteFilePath().toStdString(),
               QFileInfo(existing).absoluteFilePath().toStdString());
     EXPECT_EQ(choices, 1);
+}
+
+// The program's own questions answered with Enter, as an engineer in a hurry
+// answers them: Enter gives the default button. A question whose Yes would
+// record something doubtful has No there.
+TEST(ProductionQuestions, EnterGivesEachQuestionsDefault) {
+    InstallDialogs(nullptr);
+    const struct {
+        const char* what;
+        std::function<bool(const QString&)> ask;
+        bool enterGives;
+    } cases[] = {
+        {"a question", [](const QString& text) { return TheDialogs().Ask(text); }, true},
+        {"a question whose default is No", [](const QString& text) { return TheDialogs().AskDefaultNo(text); },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int boxes = 0;
+        QTimer engineer;
+        engineer.setInterval(20);
+        QObject::connect(&engineer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                ++boxes;
+                QTest::keyClick(box, Qt::Key_Return);
+            }
+        });
+        engineer.start();
+        const bool answer = c.ask(QStringLiteral("Кран точно без груза?"));
+        engineer.stop();
+        EXPECT_EQ(boxes, 1);
+        EXPECT_EQ(answer, c.enterGives);
+    }
 }
 
 // --- Qt's standard dialogs in Russian -----------------------------------------

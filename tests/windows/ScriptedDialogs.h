@@ -21,6 +21,7 @@ public:
     bool documentsOpen = true;  // whether the system shows a document
 
     QStringList shown;   // every message and question, in order
+    QStringList askedDefaultNo;  // the questions among them whose default button is No
     QStringList starts;  // where each file dialog opened: a folder, or a proposed file in it
     QStringList opened;  // every document shown
     int beeps = 0;
@@ -29,6 +30,10 @@ public:
     bool Ask(const QString& text) override {
         shown << text;
         return Take(asks, false);
+    }
+    bool AskDefaultNo(const QString& text) override {
+        askedDefaultNo << text;
+        return Ask(text);
     }
     Answer AskCancel(const QString& text) override {
         shown << text;

@@ -365,7 +365,7 @@ TEST_F(WeightRadiusFormsTest, NothingIsRecordedWhileTheLinkIsLost) {
 
 // A crane that reads a load, or an offset that would move the reading far,
 // is asked about once more after the window's own question, naming the point
-// and the voltages; No stores nothing.
+// and the voltages, with No as its default; No stores nothing.
 struct DoubtCase {
     const char* what;
     std::uint8_t byPressure;
@@ -419,6 +419,8 @@ TEST_F(WeightRadiusFormsTest, ACraneThatMayBeLoadedIsAskedAboutWithTheFigures) {
             QStringList asked{kUnloadedQuestion};
             if (c.question) asked << QString::fromUtf8(c.question);
             EXPECT_EQ(dialogs_->shown, asked);
+            EXPECT_EQ(dialogs_->askedDefaultNo, asked.mid(1));
+            dialogs_->askedDefaultNo.clear();
             if (c.question && !confirmed) {
                 EXPECT_EQ(Image(), before);
                 EXPECT_EQ(CurrentFlags(), (Flags{false, false}));
