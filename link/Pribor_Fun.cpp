@@ -13,15 +13,29 @@ LinkState& Instance() {
     return state;
 }
 
-// A transaction that failed. When the port's device has gone, the link is
-// lost: the port is closed at once, so that nothing waits on a dead line and
-// its device is free for the adapter's return. A search judges its own probes.
-bool Failed(LinkState& link) {
-    if (link.SearchActive || !PortHungUp()) return false;
+// The link is lost: the port is closed at once, so that nothing waits on a
+// dead line and its device is free for the adapter's return.
+void GiveUp(LinkState& link) {
     PortClose();
     link.LinkOpen = false;
+    link.UnansweredInARow = 0;
     if (!std::exchange(link.LinkLost, true) && link.LineLost) link.LineLost();
+}
+
+// A transaction that failed: when the port's device has gone, the link is
+// lost. A search judges its own probes.
+bool Failed(LinkState& link) {
+    if (!link.SearchActive && PortHungUp()) GiveUp(link);
     return false;
+}
+
+// An answer keeps the link; a run of transactions without one loses it.
+void Count(LinkState& link, bool answered) {
+    if (answered || link.SearchActive) {
+        link.UnansweredInARow = 0;
+        return;
+    }
+    if (link.LinkOpen && ++link.UnansweredInARow >= kUnansweredLinkLost) GiveUp(link);
 }
 
 // The request on the line, its echo and its reply.
@@ -47,6 +61,7 @@ bool Transact(std::uint8_t command, std::uint16_t address, std::uint64_t argumen
     if (!link.LinkOpen) return false;
     const bool answered = Exchange(link, command, address, argument);
     link.Identity.seen.Note(command, address, argument, answered, link.LastReply);
+    Count(link, answered);
     return answered;
 }
 

@@ -15,6 +15,9 @@ struct LinkState {
     // end went away): the port has been given up and LinkOpen cleared, until a
     // search takes a recorder up again.
     bool LinkLost = false;
+    // Transactions of the established link that got no valid answer, one after
+    // the other: a run of them loses the link as a hang-up does.
+    int UnansweredInARow = 0;
     // A storage readout was begun and the recorder has not taken its end yet
     // (the link broke meanwhile): it is ended when the recorder is taken up.
     bool ReadoutOpen = false;
@@ -36,7 +39,15 @@ void ResetLink();
 // Sends one request and takes its echo and its reply; one attempt, no retry.
 // True when a reply with the right marker and checksum arrived: it is then in
 // Link().LastReply. A port that hung up meanwhile loses the link at once, so
-// that every later request fails without touching the dead port.
+// that every later request fails without touching the dead port; so do
+// kUnansweredLinkLost transactions in a row without a valid answer.
 bool Transact(std::uint8_t command, std::uint16_t address, std::uint64_t argument);
+
+// A recorder that stops answering while its port stays open (frozen, or its
+// cable cut behind an adapter that keeps its power) is lost after about a
+// second without an answer: five requests that each waited out the time limit
+// of their echo (222 ms at 38400 baud). A reply spoilt on the line counts as
+// none; a single one, or a few, leave the link as it is.
+constexpr int kUnansweredLinkLost = 5;
 
 }  // namespace kbln

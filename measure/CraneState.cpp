@@ -144,9 +144,9 @@ void ComputeCraneState(const RawReadings& raw, const SettingsImage& settings, Cr
 
 void MeasureCraneState(CraneState& state, const SettingsImage& settings) {
     RawReadings raw = state.Readings();
-    ReadRawReadings(raw);
+    const bool read = ReadRawReadings(raw);
     ComputeCraneState(raw, settings, state);
-    state.Stale = Link().LinkLost;
+    state.Stale = !read || Link().LinkLost;
 }
 
 namespace {

@@ -42,8 +42,9 @@ struct CraneState {
     long double Azimuth = 0;            // degrees
     std::uint8_t Inputs = 0;            // bit k (1..7) = one-shot command channel k
     std::array<std::uint16_t, 8> Words{};  // the raw words last read, RAM 32, 34, ..., 46
-    // Measured while the link to the recorder was lost: the values are those
-    // computed from the words read before, not current.
+    // Not current: measured while the link to the recorder was lost, or with
+    // a read that went unanswered. The values are those computed from the
+    // words read before.
     bool Stale = false;
 
     RawReadings Readings() const { return {Words, Inputs}; }
@@ -54,7 +55,7 @@ struct CraneState {
 void ComputeCraneState(const RawReadings& raw, const SettingsImage& settings, CraneState& state);
 
 // One measurement: the reads, then the computation, which goes on with the
-// previous words for whatever could not be read; Stale follows the link.
+// previous words for whatever could not be read; Stale tells either.
 void MeasureCraneState(CraneState& state, const SettingsImage& settings = Settings());
 
 // The live state of the running program.

@@ -70,6 +70,49 @@ TEST_F(TransactTest, FaultyAnswers) {
     }
 }
 
+// A recorder that stops answering while its port stays open is lost after a
+// run of transactions without a valid answer, as one whose port hung up: the
+// port is given up and nothing more goes on the line. An answer between them
+// starts the run afresh, and a search's probes never lose a link.
+TEST_F(TransactTest, ARunOfUnansweredTransactionsLosesTheLink) {
+    for (const FaultKind kind : {FaultKind::Silent, FaultKind::NoReply, FaultKind::BadChecksum}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        ResetLink();
+        if (!CurrentSerialPort().IsOpen()) ASSERT_TRUE(PortOpen(1, 38400, true, false));
+        Link().LinkOpen = true;
+        int told = 0;
+        Link().LineLost = [&] { ++told; };
+        const auto unanswered = [&](int count) {
+            model_.Faults().Clear();
+            model_.Faults().Add(Fault::Always(kind));
+            for (int i = 0; i < count; ++i) EXPECT_FALSE(Transact(0, 0, 0));
+        };
+        unanswered(kUnansweredLinkLost - 1);
+        model_.Faults().Clear();
+        EXPECT_TRUE(Transact(0, 0, 0));
+        unanswered(kUnansweredLinkLost - 1);
+        EXPECT_TRUE(Link().LinkOpen);
+        EXPECT_EQ(told, 0);
+
+        unanswered(1);
+        EXPECT_FALSE(Link().LinkOpen);
+        EXPECT_TRUE(Link().LinkLost);
+        EXPECT_EQ(told, 1);
+        EXPECT_FALSE(CurrentSerialPort().IsOpen());
+        model_.Faults().Clear();
+        const auto sent = ports_->Written().size();
+        EXPECT_FALSE(Transact(0, 0, 0));
+        EXPECT_EQ(ports_->Written().size(), sent);
+    }
+    ResetLink();
+    ASSERT_TRUE(PortOpen(1, 38400, true, false));
+    Link().LinkOpen = Link().SearchActive = true;
+    model_.Faults().Add(Fault::Always(FaultKind::Silent));
+    for (int i = 0; i < 3 * kUnansweredLinkLost; ++i) EXPECT_FALSE(Transact(0, 0, 0));
+    EXPECT_TRUE(Link().LinkOpen);
+    EXPECT_FALSE(Link().LinkLost);
+}
+
 TEST_F(TransactTest, ReportsEachAttemptWhileSearching) {
     std::vector<int> attempts;
     Link().ShowSearchAttempt = [&](int n) { attempts.push_back(n); };

@@ -341,5 +341,23 @@ TEST_F(CraneReadingsTest, MeasurementGoesOnWithTheLastWordsRead) {
     EXPECT_EQ(state.Inputs, 0x0A);
 }
 
+// A measurement with a read that went unanswered is no current one, even
+// while the link itself holds; the next one that reads everything is.
+TEST_F(CraneReadingsTest, AMeasurementWithAnUnansweredReadIsStale) {
+    const SettingsImage image = CalibratedCrane();
+    CraneState state;
+    for (const std::uint16_t failing : {32, 40, 6}) {
+        SCOPED_TRACE(failing);
+        sim::Fault once = sim::Fault::AtAddress(sim::FaultKind::NoReply, failing);
+        once.times = 1;
+        model_.Faults().Add(once);
+        MeasureCraneState(state, image);
+        EXPECT_TRUE(state.Stale);
+        EXPECT_FALSE(Link().LinkLost);
+        MeasureCraneState(state, image);
+        EXPECT_FALSE(state.Stale);
+    }
+}
+
 }  // namespace
 }  // namespace kbln

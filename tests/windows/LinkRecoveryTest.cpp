@@ -25,6 +25,7 @@
 #include "windows/LinkWatch.h"
 #include "windows/Progress_.h"
 #include "windows/Sensor_.h"
+#include "windows/ThreePointForm.h"
 
 namespace kbln::test {
 namespace {
@@ -361,6 +362,34 @@ TEST_F(LinkRecoveryTest, AnAdapterPulledMidSessionComesBackOnAnotherPortAndTheWo
     EXPECT_EQ(dialogs_->shown, QStringList{kAskWrite});
     EXPECT_TRUE(RecorderHoldsTheImage());
     EXPECT_FALSE(Settings().SettingsPending);
+}
+
+// A recorder that stops answering while its port stays open (frozen, or its
+// cable cut behind a powered adapter): from the first unanswered measurement
+// the live values show no reading and "ЗАПИСАТЬ !" records nothing of the last
+// one; a second later the link is lost and told as a pulled adapter's is, and
+// the recorder is taken up again once it answers.
+TEST_F(LinkRecoveryTest, AFrozenRecorderIsLostAndItsLastValuesAreNeverRecorded) {
+    StartWorking();
+    Fault frozen = Fault::Always(FaultKind::Silent);
+    frozen.after = recorder_.Requests();
+    recorder_.Faults().Add(frozen);
+    TThreePointForm& angle = *TheForms().Just_Ugol_Form;
+    ASSERT_TRUE(RunUntil([&] { return ShowsNoData(*angle.ExtText1); }));
+    const long double kept = angle.X1->Value();
+    dialogs_->asks = {true};
+    angle.Button1->click();
+    EXPECT_EQ(dialogs_->shown, QStringList{LinkWatch::NothingToRecord});
+    EXPECT_EQ(angle.X1->Value(), kept);
+    EXPECT_EQ(Settings().Bytes(), image_);
+    dialogs_->shown.clear();
+
+    ExpectToldOnceWithoutABox();
+    EXPECT_TRUE(dialogs_->shown.isEmpty()) << dialogs_->shown.join(" | ").toStdString();
+    recorder_.Faults().Clear();
+    ExpectTakenUpAgain();
+    EXPECT_EQ(ports_->OpenNumber(), 3);
+    ExpectTheWorkKept();
 }
 
 TEST_F(LinkRecoveryTest, AWriteThatTheDropOutBreaksFailsWithItsOwnMessageAndWorksOnceTheRecorderIsBack) {
