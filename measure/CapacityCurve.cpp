@@ -27,9 +27,11 @@ std::vector<CurvePoint> CapacityCurve(std::int32_t row, const SettingsImage& ima
     return curve;
 }
 
-long double CapacityAxisMax(const SettingsImage& image) {
-    return 1.05L * image.GetReal24(A::Point(A::CapacityRow(0) + A::CapacityRowLoads, 0));
+long double LargestCapacity(const SettingsImage& image) {
+    return image.GetReal24(A::Point(A::CapacityRow(0) + A::CapacityRowLoads, 0));
 }
+
+long double CapacityAxisMax(const SettingsImage& image) { return 1.05L * LargestCapacity(image); }
 
 std::string NumberCellText(long double value) { return PadLeft("##0.00", value, 6); }
 

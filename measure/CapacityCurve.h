@@ -26,8 +26,11 @@ constexpr int CapacityCurvePoints = 50;
 // and the capacities come from the same row.
 std::vector<CurvePoint> CapacityCurve(std::int32_t row, const SettingsImage& image = Settings());
 
+// The crane's largest rated capacity: the first capacity of row 0 (address
+// 707), the shortest boom at its smallest radius.
+long double LargestCapacity(const SettingsImage& image = Settings());
 // The top of the chart's capacity axis, the same for every row: 1.05 x the
-// first capacity of row 0 (address 707).
+// largest capacity.
 long double CapacityAxisMax(const SettingsImage& image = Settings());
 
 // A radius, capacity or boom length as the grid shows it: "##0.00" with a

@@ -6,9 +6,16 @@
 
 namespace kbln {
 
-void LoadReadings::Add(long double load) {
-    lowest_ = count_ ? std::min(lowest_, load) : load;
-    highest_ = count_ ? std::max(highest_, load) : load;
+void LoadReadings::Range::Add(long double v, bool first) {
+    lowest = first ? v : std::min(lowest, v);
+    highest = first ? v : std::max(highest, v);
+}
+
+void LoadReadings::Add(long double load, long double boomLength, long double boomAngle) {
+    const bool first = count_ == 0;
+    loads_.Add(load, first);
+    lengths_.Add(boomLength, first);
+    angles_.Add(boomAngle, first);
     sum_ += load;
     sumOfSquares_ += load * load;
     ++count_;
@@ -21,9 +28,13 @@ long double LoadReadings::Spread() const {
     return std::sqrt(std::max(variance, 0.0L));
 }
 
-TestLoadVerdict JudgeTestLoad(const LoadReadings& readings, long double mass) {
+TestLoadVerdict JudgeTestLoad(const LoadReadings& readings, long double mass, long double plausibleFactor) {
     if (!(readings.Mean() > 0)) return TestLoadVerdict::NotSeen;
     if (!(readings.Spread() <= kSteadySpreadShare * mass)) return TestLoadVerdict::Swinging;
+    if (!(readings.LengthTravel() <= kStillBoomLength && readings.AngleTravel() <= kStillBoomAngle))
+        return TestLoadVerdict::BoomMoved;
+    const long double factor = mass / readings.Mean();
+    if (!(factor <= plausibleFactor && factor >= 1 / plausibleFactor)) return TestLoadVerdict::Implausible;
     return TestLoadVerdict::Steady;
 }
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 
+#include "measure/CapacityCurve.h"
 #include "measure/CraneState.h"
 #include "settings/AT24WP_Fun.h"
 #include "settings/Layout.h"
@@ -123,8 +124,14 @@ void TestLoadGroup::EnableButtons() {
 // The readings begin with the next measurement of the main window, whose
 // handler runs before this one on each tick.
 void TestLoadGroup::Start(Use use) {
-    if (!(SpinExtEdit2->Value() > 0)) return TheDialogs().Inform(kNoMass);
+    const long double mass = SpinExtEdit2->Value();
+    if (!(mass > 0)) return TheDialogs().Inform(kNoMass);
     if (TheCraneState().Stale) return TheDialogs().Inform(kLinkLost);
+    const long double largest = LargestCapacity();
+    if (mass > largest)
+        return TheDialogs().Inform(QStringLiteral("Масса контрольного груза %1 т больше наибольшей "
+                                                  "грузоподъёмности крана (%2 т): проверьте введённую массу.")
+                                       .arg(Fixed(mass, 2), Fixed(largest, 2)));
     use_ = use;
     nodesAtStart_ = window_.nodesAtBoom();
     readings_.Clear();
@@ -139,7 +146,8 @@ void TestLoadGroup::TakeMeasurement() {
         Tell({});
         return TheDialogs().Inform(kLinkLost);
     }
-    readings_.Add(TheCraneState().Load);
+    const CraneState& live = TheCraneState();
+    readings_.Add(live.Load, live.BoomLength, live.BoomAngle);
     Tell(QStringLiteral("Измерение: %1 из %2…").arg(readings_.Count()).arg(kTestLoadMeasurements));
     if (readings_.Complete()) Finish();
 }
@@ -169,10 +177,16 @@ void TestLoadGroup::Finish() {
         Refine(factor);
 }
 
-// A swinging or unseen load, or a boom that left its node, changes nothing.
+// A swinging, unseen or implausible load, or a boom that moved or left its
+// node, changes nothing.
 bool TestLoadGroup::Refused(Use use) const {
     const long double mass = SpinExtEdit2->Value();
-    switch (JudgeTestLoad(readings_, mass)) {
+    if (use == Use::Refine && window_.nodesAtBoom() != nodesAtStart_) {
+        TheDialogs().Inform(kBoomMoved);
+        return true;
+    }
+    const long double plausible = use == Use::Normalise ? kPlausibleNormFactor : kPlausibleNodeFactor;
+    switch (JudgeTestLoad(readings_, mass, plausible)) {
         case TestLoadVerdict::NotSeen:
             TheDialogs().Inform(QStringLiteral("Контрольный груз не виден: %1. Ничего не изменено.").arg(Figures(readings_)));
             return true;
@@ -182,11 +196,17 @@ bool TestLoadGroup::Refused(Use use) const {
                                     .arg(Figures(readings_), Fixed(readings_.Spread(), 2),
                                          Fixed(kSteadySpreadShare * mass, 2)));
             return true;
+        case TestLoadVerdict::BoomMoved:
+            TheDialogs().Inform(QStringLiteral("Стрела двигалась, пока измерялся контрольный груз: длина изменилась "
+                                               "на %1 м, угол на %2°. Ничего не изменено.")
+                                    .arg(Fixed(readings_.LengthTravel(), 2), Fixed(readings_.AngleTravel(), 1)));
+            return true;
+        case TestLoadVerdict::Implausible:
+            TheDialogs().Inform(QStringLiteral("Показание веса пришлось бы умножить на %1: контрольный груз не тот "
+                                               "или не висит? Масса %2 т, %3. Ничего не изменено.")
+                                    .arg(Fixed(mass / readings_.Mean(), 2), Fixed(mass, 2), Figures(readings_)));
+            return true;
         case TestLoadVerdict::Steady: break;
-    }
-    if (use == Use::Refine && window_.nodesAtBoom() != nodesAtStart_) {
-        TheDialogs().Inform(kBoomMoved);
-        return true;
     }
     return false;
 }

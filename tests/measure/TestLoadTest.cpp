@@ -9,9 +9,10 @@
 namespace kbln {
 namespace {
 
+// The loads read with the boom standing still at 20 m and 45°.
 LoadReadings ReadingsOf(std::initializer_list<long double> loads) {
     LoadReadings r;
-    for (long double load : loads) r.Add(load);
+    for (long double load : loads) r.Add(load, 20, 45);
     return r;
 }
 
@@ -48,7 +49,42 @@ TEST(TestLoad, OnlyASteadyVisibleLoadIsScaledBy) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.loads.size() << " readings, " << c.mass << " t");
-        EXPECT_EQ(JudgeTestLoad(ReadingsOf(c.loads), c.mass), c.verdict);
+        EXPECT_EQ(JudgeTestLoad(ReadingsOf(c.loads), c.mass, kPlausibleNormFactor), c.verdict);
+    }
+}
+
+// A load read while the boom telescoped or luffed, or one that the reading
+// would have to be multiplied by more than 3 (or less than 1/3) to show, or 4
+// at a node, is not scaled by: the boom stood nowhere, or another load hangs
+// than the one typed, or none.
+TEST(TestLoad, AMovingBoomOrAnImplausibleFactorIsNotScaledBy) {
+    struct Reading {
+        long double load, length, angle;
+    };
+    const struct {
+        const char* what;
+        std::initializer_list<Reading> readings;
+        long double mass;
+        TestLoadVerdict verdict;
+        long double plausible = kPlausibleNormFactor;
+    } cases[] = {
+        {"a boom still within its limits", {{2.5, 20, 45}, {2.5, 20.09, 45.5}}, 2.5, TestLoadVerdict::Steady},
+        {"a boom that telescoped", {{2.5, 20, 45}, {2.5, 20.2, 45}}, 2.5, TestLoadVerdict::BoomMoved},
+        {"a boom that luffed", {{2.5, 20, 45}, {2.5, 20, 45.75}}, 2.5, TestLoadVerdict::BoomMoved},
+        {"three times the reading", {{2.5, 20, 45}}, 7.5, TestLoadVerdict::Steady},
+        {"more than three times", {{2.5, 20, 45}}, 7.51, TestLoadVerdict::Implausible},
+        {"just over a third", {{3, 20, 45}}, 1.01, TestLoadVerdict::Steady},
+        {"less than a third", {{3, 20, 45}}, 0.99, TestLoadVerdict::Implausible},
+        {"an empty hook that reads a little", {{0.03, 20, 45}}, 2.5, TestLoadVerdict::Implausible},
+        {"a mass typed ten times too large", {{2.5, 20, 45}}, 25, TestLoadVerdict::Implausible},
+        {"four times, at a node", {{2.5, 20, 45}}, 10, TestLoadVerdict::Steady, kPlausibleNodeFactor},
+        {"more than four times, at a node", {{2.5, 20, 45}}, 10.01, TestLoadVerdict::Implausible, kPlausibleNodeFactor},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadReadings r;
+        for (const Reading& reading : c.readings) r.Add(reading.load, reading.length, reading.angle);
+        EXPECT_EQ(JudgeTestLoad(r, c.mass, c.plausible), c.verdict);
     }
 }
 

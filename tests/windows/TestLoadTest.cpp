@@ -49,6 +49,7 @@ protected:
         Settings().PutReal24(S::LoadNorm, kLoadNorm);
         Settings().PutByte(S::BoomTelescopic, 255);
         Settings().PutByte(S::LoadByPressure, 255);
+        Settings().PutReal24(S::Point(S::CapacityRow(0) + S::CapacityRowLoads, 0), 25);  // the crane's largest
         ClearFlags();
         BoomAt(15, 25);  // between the nodes
         // The test drives the measurements: the timer's ticks give the next
@@ -132,7 +133,11 @@ TEST_F(TestLoadTest, AReadingThatCannotBeTrustedIsRefusedAndChangesNothing) {
         {"a swinging load", 8, {6.5, 7.0, 6.6, 6.9, 6.7, 6.8, 6.55, 6.95, 6.6, 6.9}, false, "разброс 0.18 т больше 2 % контрольного груза (0.16 т)"},
         {"no load on the hook", 8, std::deque<long double>(10, 0.0L), false, "не виден"},
         {"no mass entered", 0, kSteady, false, "Введите массу"},
-        {"the link lost", 8, kSteady, true, "НЕТ СВЯЗИ"},
+        {"a mass beyond the crane's largest capacity", 30, kSteady, false,
+         "Масса контрольного груза 30.00 т больше наибольшей грузоподъёмности крана (25.00 т)"},
+        {"another load than the one typed", 24, kSteady, false, "умножить на 3.55: контрольный груз не тот или не висит?"},
+        {"an empty hook that reads a little", 8, std::deque<long double>(10, 0.05L), false, "не тот или не висит?"},
+        {"the link lost", 8, kSteady, true, "НЕТ СВЯЗИ"},  // last: the link stays lost at every later tick
     };
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -241,6 +246,22 @@ TEST_F(TestLoadTest, RefiningNeedsTheBoomAtANodeAndTheCylinderPressure) {
     Settings().PutByte(S::LoadByPressure, 0);
     Ves().Y->QueryTick();
     EXPECT_FALSE(Group().Button4->isEnabled()) << "the rope force has one sensitivity: normalising is its refinement";
+}
+
+// Between the nodes too: a boom that luffs while the load is read had it read
+// at no one place.
+TEST_F(TestLoadTest, ABoomThatMovesWhileNormalisingChangesNothing) {
+    OpenWithMass(8);
+    const Bytes before = Settings().Bytes();
+    QObject::connect(Main().Timer3, &QTimer::timeout, &context_, [this] {
+        if (script_.size() == 5) BoomAt(15, 26);
+    });
+    Press(Group().Button3, kSteady);
+    ASSERT_EQ(dialogs_->shown.size(), 1);
+    EXPECT_TRUE(dialogs_->shown[0].contains(QStringLiteral("Стрела двигалась"))) << dialogs_->shown[0].toStdString();
+    EXPECT_TRUE(dialogs_->shown[0].contains(QStringLiteral("угол на 1.0°"))) << dialogs_->shown[0].toStdString();
+    EXPECT_EQ(Settings().Bytes(), before);
+    EXPECT_EQ(CurrentFlags(), (Flags{false, false}));
 }
 
 TEST_F(TestLoadTest, ABoomThatLeavesItsNodeWhileMeasuringChangesNothing) {
