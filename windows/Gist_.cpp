@@ -102,6 +102,12 @@ QLabel* MakeValueBox(QWidget* parent, const char* name, const QString& humanName
     return box;
 }
 
+// A counter of a new recorder's erased storage (all its bytes 0xFF) was
+// never written: it holds no count.
+QString CounterText(std::int32_t stored, const QString& shown) {
+    return stored == -1 ? QStringLiteral("нет данных  ") : shown + "  ";
+}
+
 }  // namespace
 
 TGist_Form::TGist_Form(QWidget* parent) : TopWindow(QStringLiteral("проверка регистрации параметров"), parent) {
@@ -327,11 +333,11 @@ void TGist_Form::ReadStatistics() {
         if (std::int32_t count; ReadDword(MemSpace::Storage, HistogramBarAddress(bar), count))
             Chart1->SetCount(bar, static_cast<std::uint32_t>(count));
     if (std::int32_t cycles; ReadDword(MemSpace::Storage, StorageAddr::TotalCycles, cycles))
-        StaticText1->setText(QString::number(static_cast<std::uint32_t>(cycles)) + "  ");
+        StaticText1->setText(CounterText(cycles, QString::number(static_cast<std::uint32_t>(cycles))));
     if (std::int32_t number; ReadDword(MemSpace::Storage, StorageAddr::CharacteristicNumber, number))
-        StaticText2->setText(
-            SystemNumber(FormatValue("########0.000", CharacteristicNumberValue(static_cast<std::uint32_t>(number)))) +
-            "  ");
+        StaticText2->setText(CounterText(
+            number,
+            SystemNumber(FormatValue("########0.000", CharacteristicNumberValue(static_cast<std::uint32_t>(number))))));
 }
 
 void TGist_Form::ShowCurrentLoad(std::optional<long double> percent) {

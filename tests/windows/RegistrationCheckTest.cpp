@@ -271,6 +271,20 @@ TEST_F(RegistrationCheckTest, TheStatisticsPageShowsTheHistogramAndCounters) {
     }
 }
 
+// A new recorder's erased counters were never written: they say so, not
+// 4294967295 cycles.
+TEST_F(RegistrationCheckTest, ErasedCountersShowNoData) {
+    PutLe(Storage(), TotalCycles, 0xFFFFFFFFu, 4);
+    PutLe(Storage(), CharacteristicNumber, 0xFFFFFFFFu, 4);
+    ASSERT_NO_FATAL_FAILURE(Reopen());
+    ASSERT_TRUE(RunUntil([&] { return Gist().StaticText1->text() == "нет данных  "; }, 2000))
+        << Gist().StaticText1->text().toStdString();
+    EXPECT_EQ(Gist().StaticText2->text(), "нет данных  ");
+    PutLe(Storage(), TotalCycles, 0xFFFFFFFEu, 4);
+    ASSERT_TRUE(RunUntil([&] { return Gist().StaticText1->text() == "4294967294  "; }, 2000))
+        << Gist().StaticText1->text().toStdString();
+}
+
 // A screen reader hears the histogram's name and every bar's count.
 TEST_F(RegistrationCheckTest, TheHistogramTellsItsCounts) {
     for (int i = 0; i < HistogramCounts; ++i) PutLe(Storage(), HistogramCount(0, i), 20 * i, 4);
@@ -323,7 +337,7 @@ TEST_F(RegistrationCheckTest, TheCurrentLoadIsNoReadingWhileTheLinkIsLost) {
 TEST_F(RegistrationCheckTest, TheLogPageReadsNoStatisticsButFollowsTheLog) {
     ASSERT_NO_FATAL_FAILURE(Open());
     EXPECT_EQ(Gist().Timer1->interval(), kTickMs);
-    ASSERT_TRUE(RunUntil([&] { return Gist().StaticText1->text() == "4294967295  "; }, 2000));
+    ASSERT_TRUE(RunUntil([&] { return Gist().StaticText1->text() == "нет данных  "; }, 2000));  // erased
     Gist().PageControl1->setCurrentWidget(Gist().TabSheet2);
     Tick();
     const std::size_t mark = StorageReads();
@@ -340,7 +354,7 @@ TEST_F(RegistrationCheckTest, TheLogPageReadsNoStatisticsButFollowsTheLog) {
     EXPECT_EQ(std::count_if(ramReads.begin() + static_cast<std::ptrdiff_t>(ramMark), ramReads.end(),
                             [](const Request& r) { return r.address == RamAddr::CurrentLoadPercent; }),
               0);
-    EXPECT_EQ(Gist().StaticText1->text(), "4294967295  ");
+    EXPECT_EQ(Gist().StaticText1->text(), "нет данных  ");
 
     Gist().PageControl1->setCurrentWidget(Gist().TabSheet1);
     EXPECT_TRUE(RunUntil([&] { return Gist().StaticText1->text() == "7  "; }, 2 * kTickMs));
