@@ -168,6 +168,9 @@ TMaxVes_Form::TMaxVes_Form(QWidget* parent) : TopWindow(QStringLiteral("Груз
     Memo1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setFixedHeight(Memo1->fontMetrics().lineSpacing() * 6);
+    // Tab and Shift+Tab go on to the next control, as in every other field:
+    // a tab typed into the recorder's text would be heard as "tab" alone.
+    Memo1->setTabChangesFocus(true);
     connect(Memo1, &QPlainTextEdit::textChanged, this, [this] { Memo1Change(); });
     layout->addWidget(Memo1);
 

@@ -297,11 +297,17 @@ TEST_F(CapacityTableTest, TheFreeTextIsStoredAfterEveryChangeUpTo254Characters) 
     EXPECT_EQ(Settings().GetByte(A::CapacityText), 254);
     EXPECT_EQ(Settings().GetString(A::CapacityText, 254), std::string(254, 'x'));
     EXPECT_TRUE(Settings().SettingsModified && Settings().SettingsPending);
-    // Lines are kept with CR LF, in the recorder's character set; a tab is text.
+    // Lines are kept with CR LF, in the recorder's character set. Tab and
+    // Shift+Tab leave the text for the next control and add nothing to it.
     Table().Memo1->setPlainText(QStringLiteral("КС-45717\n25 т"));
-    QTest::keyClick(Table().Memo1, Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClick(Table().Memo1, Qt::Key_Tab);
-    EXPECT_EQ(Cp1251ToUtf8(Settings().GetString(A::CapacityText, 254)), "КС-45717\r\n25 т\t");
+    for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+        Table().Memo1->setFocus();
+        ASSERT_TRUE(Table().Memo1->hasFocus());
+        QTest::keyClick(Table().Memo1, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(Table().Memo1, Qt::Key_Tab, modifiers);
+        EXPECT_FALSE(Table().Memo1->hasFocus());
+    }
+    EXPECT_EQ(Cp1251ToUtf8(Settings().GetString(A::CapacityText, 254)), "КС-45717\r\n25 т");
     Table().close();
     Settings().PutString(A::CapacityText, Utf8ToCp1251("Стрела 30 м\r\nГак 0,25 т"), 254);
     Open();
