@@ -168,6 +168,11 @@ bool AskToWritePending() {
     return true;
 }
 
+bool WriteTheDemoCrane() {
+    const QString findings = FindingsQuestion();
+    return (findings.isEmpty() || TheDialogs().Ask(findings)) && WriteSettingsToRecorder();
+}
+
 bool WriteSettingsToRecorder() {
     if (!AgreedToWriteIntoTheAttachedRecorder()) return false;
     Progress().ShowWith(QStringLiteral("Запись установок в регистратор."));

@@ -44,6 +44,10 @@ QString DemoSettingsPath();
 void ReadSettingsFromRecorder();
 // True when the whole image reached the recorder.
 bool WriteSettingsToRecorder();
+// The demo crane loaded for a blank recorder at the start goes into it
+// without a question, as a new recorder is given it; one that the settings
+// rules find faulty only when the engineer agrees to its findings.
+bool WriteTheDemoCrane();
 // Pending settings go to the recorder first, if the engineer agrees (before
 // a window that reads the recorder's own data opens); false when not.
 bool AskToWritePending();

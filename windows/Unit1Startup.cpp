@@ -109,7 +109,7 @@ void TForm1::StartupTick() {
         PresetFileName() = DemoSettingsPath();
         LoadSettingsFile();
         Button2->click();
-        WriteSettingsToRecorder();
+        WriteTheDemoCrane();
     }
     FollowServiceInfoConfirmed();
     Button3->setEnabled(SettingsByteSet(SettingsAddr::LoadByPressure));

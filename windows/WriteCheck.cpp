@@ -16,10 +16,10 @@ constexpr std::size_t kFindingsShown = 5;
 
 }  // namespace
 
-QString WriteQuestion(const QString& question) {
+QString FindingsQuestion() {
     // The image is judged as the file it is saved as, so its own length is no finding.
     const std::vector<report::Finding> findings = report::CheckSettings(Settings(), SettingsAddr::FileBytes);
-    if (findings.empty()) return question;
+    if (findings.empty()) return {};
     QStringList lines{QStringLiteral("Установки содержат ошибки:")};
     for (std::size_t k = 0; k < findings.size() && k < kFindingsShown; ++k)
         lines << QString::fromStdString(report::FindingLine(findings[k]));
@@ -27,6 +27,11 @@ QString WriteQuestion(const QString& question) {
         lines << QStringLiteral("Ещё ошибок: %1.").arg(findings.size() - kFindingsShown);
     lines << QStringLiteral("Записать всё равно?");
     return lines.join(QLatin1Char('\n'));
+}
+
+QString WriteQuestion(const QString& question) {
+    const QString findings = FindingsQuestion();
+    return findings.isEmpty() ? question : findings;
 }
 
 }  // namespace kbln

@@ -8,9 +8,12 @@
 
 namespace kbln {
 
-// The write's own question when the image keeps every rule; otherwise, in
-// its place, "Установки содержат ошибки:", the first findings one a line
-// (with how many more there are) and "Записать всё равно?".
+// "Установки содержат ошибки:", the first findings one a line (with how
+// many more there are) and "Записать всё равно?"; empty when the image keeps
+// every rule.
+QString FindingsQuestion();
+// The write's own question when the image keeps every rule; otherwise the
+// findings' question in its place.
 QString WriteQuestion(const QString& question);
 
 }  // namespace kbln

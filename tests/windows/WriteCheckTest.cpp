@@ -5,9 +5,12 @@
 
 #include <QLineEdit>
 
+#include <deque>
+
 #include "link/Commands.h"
 #include "settings/Layout.h"
 #include "windows/Info_.h"
+#include "windows/SettingsFlows.h"
 #include "tests/windows/ProgramFixture.h"
 
 namespace kbln::test {
@@ -137,6 +140,40 @@ TEST_F(WriteCheckTest, EveryWriteTellsTheFindingsInItsQuestionAndNoWritesNothing
                     EXPECT_EQ(Main().isVisible(), answer == Answer::Cancel) << "No closes without the write";
                 }
             }
+}
+
+// The demo crane that a blank recorder gets at the start goes in without a
+// question while it keeps every rule; a faulty one is told like any write's,
+// and No leaves the recorder as it was.
+TEST_F(WriteCheckTest, TheDemoCraneOfTheStartIsWrittenUnaskedOnlyWhenItIsSound) {
+    const struct {
+        const char* name;
+        void (*spoil)(SettingsImage&);
+        std::deque<bool> answers;
+        QStringList asked;
+        bool written;
+    } cases[] = {
+        {"sound", [](SettingsImage&) {}, {}, {}, true},
+        {"faulty, agreed", [](SettingsImage& s) { PutThree(s, A::LengthPointVolts, 1, 0.5, 9); }, {true},
+         {"Установки содержат ошибки:\n" + kLengthVoltsFinding + "\nЗаписать всё равно?"}, true},
+        {"faulty, refused", [](SettingsImage& s) { PutThree(s, A::LengthPointVolts, 1, 0.5, 9); }, {false},
+         {"Установки содержат ошибки:\n" + kLengthVoltsFinding + "\nЗаписать всё равно?"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        ASSERT_NO_FATAL_FAILURE(ShowDemoCrane(c.spoil));
+        const Bytes recorderBefore = RecorderSettings();
+        dialogs_->asks = c.answers;
+        const std::size_t writesBefore = SentWithCode(Cmd::WriteSettingsDword).size();
+        EXPECT_EQ(WriteTheDemoCrane(), c.written);
+        EXPECT_EQ(SentWithCode(Cmd::WriteSettingsDword).size() - writesBefore, c.written ? 1235u : 0u);
+        EXPECT_EQ(dialogs_->shown.mid(0, c.asked.size()), c.asked) << dialogs_->shown.join(" | ").toStdString();
+        EXPECT_EQ(RecorderHoldsTheImage(), c.written);
+        if (!c.written) EXPECT_EQ(RecorderSettings(), recorderBefore);
+        EXPECT_EQ(Settings().SettingsPending, !c.written);
+    }
 }
 
 // A box of a few lines is read: the first five findings in the rules' order,
