@@ -124,8 +124,9 @@ int DumpCommand(const Args& args) {
         TransferProgress progress(Tr("reading the storage"));  // its bar is wiped before any message
         outcome = ReadStorageToFile(path, progress.Ui(), Replacing::AsCpDoes);
     }
+    if (!outcome.ended) PrintError(Tr("the recorder did not take the end of the readout: it is still held in it"));
     switch (outcome.kind) {
-        case ReadoutOutcome::Kind::Done: return ExitOk;
+        case ReadoutOutcome::Kind::Done: return outcome.ended ? ExitOk : ExitFailed;
         case ReadoutOutcome::Kind::ReadFailed:
             PrintError(std::string(StorageFailedText) + " " + std::to_string(outcome.failedAddress));
             if (InterruptRequested()) PrintError(Tr("interrupted"));

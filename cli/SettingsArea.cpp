@@ -52,6 +52,12 @@ bool WriteSettingsFrom(SettingsImage& image) {
         return false;
     }
     ReportFailedRequest(WriteFailedText, failed);
+    // Each double word below the failed address went in: the recorder holds
+    // a mix of two settings that its computation must not work with.
+    if (failed > 0)
+        PrintError(Format(Tr("the recorder now holds the new settings below address {1} and its old ones from there "
+                             "on, which do not fit together: write the settings again"),
+                          failed));
     return false;
 }
 

@@ -81,7 +81,7 @@ ReadoutOutcome ReadStorageToFile(const std::string& path, const TransferUi& ui, 
     DumpStorage(file, hadFile, ui, outcome);
     if (outcome.kind == ReadoutOutcome::Kind::Done) ResetSinceReadout();
     ui.Position(0);
-    EndStorageReadout();
+    outcome.ended = EndStorageReadout();
     return outcome;
 }
 

@@ -15,6 +15,7 @@ struct ReadoutOutcome {
     int failedAddress = -1;  // the storage address whose read failed
     bool keptPartial = false;  // that failure left the bytes read before it under the file's name
     FileError fileError;     // why the file failed
+    bool ended = true;       // the recorder took the readout's end
 };
 
 // Reads the recorder's storage into `path` (the name taken as it is). A read

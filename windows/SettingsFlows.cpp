@@ -89,6 +89,17 @@ void CloseFileWindows() {
         if (w->isVisible()) w->close();
 }
 
+// A write that stopped part-way left the recorder with the new settings below
+// the failed address and its old ones from there on: settings that do not fit
+// together, which its computation must not go on with.
+QString WriteFailedMessage(int failedAddress) {
+    const QString failed = QStringLiteral("Ошибка записи данных в регистратор !");
+    if (failedAddress <= 0) return failed;
+    return failed + QStringLiteral("\n\nРегистратор получил новые установки только до адреса %1, дальше в нём "
+                                   "остались прежние: вместе они не согласованы. Запишите установки ещё раз.")
+                        .arg(failedAddress);
+}
+
 }  // namespace
 
 QString& PresetFileName() {
@@ -177,12 +188,13 @@ bool WriteSettingsToRecorder() {
     if (!AgreedToWriteIntoTheAttachedRecorder()) return false;
     Progress().ShowWith(QStringLiteral("Запись установок в регистратор."));
     Progress().move(Progress().x(), TheForms().Form1->y() - 10);
-    const bool ok = WriteSettingsArea(Settings(), Progress().Ui());
+    int failed = -1;
+    const bool ok = WriteSettingsArea(Settings(), Progress().Ui(), &failed);
     Progress().CloseProgress();
     if (ok)
         TellDone(QStringLiteral("Установки записаны в регистратор"));
     else
-        TheDialogs().Inform(QStringLiteral("Ошибка записи данных в регистратор !"));
+        TheDialogs().Inform(WriteFailedMessage(failed));
     return ok;
 }
 

@@ -220,8 +220,11 @@ TEST_F(CtlRecorderTest, DumpEqualsTheRecorderStorage) {
     ASSERT_TRUE(sim::SaveState(Path("recorder.state"), before, error)) << error;
     auto recorder = StartSim(kCom, {"--state", Path("recorder.state"), "--fault", "hangup:code=18"});
 
+    // The end of the readout goes unanswered: the dump is whole, but the
+    // recorder is still held in its readout, which is a failure to tell.
     const CtlResult r = Run({"dump", Path("storage")});
-    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "kbln04ctl: the recorder did not take the end of the readout: it is still held in it\n");
     const Bytes dump = ReadBytes(Path("storage.nkp"));
     ASSERT_EQ(dump.size(), StorageAddr::StorageSize);
     const auto after = Memory(*recorder).storage;
@@ -310,6 +313,20 @@ TEST_F(CtlRecorderTest, ARecorderThatVanishesMidTransfer) {
     EXPECT_EQ(again.code, 1);
     EXPECT_TRUE(Contains(again.err, "kbln04ctl: " + Path("storage.nkp") + " is left as it was\n")) << again.err;
     EXPECT_EQ(ReadBytes(Path("storage.nkp")), kept);
+}
+
+// A write refused at a settings address left the new settings below it and
+// the old ones from there on: the engineer is told that they do not fit
+// together and that the write must be made again.
+TEST_F(CtlRecorderTest, AWriteThatFailsHalfWaySaysTheRecorderHoldsAMix) {
+    WriteBytes(Path("new.krn"), Pattern(4938, 8));
+    auto recorder = StartSim(kCom, {"--fault", "checksum:code=16,addr=2000"});
+    const CtlResult r = Run({"write-settings", Path("new")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, std::string("kbln04ctl: ") + kWriteFailed +
+                         "\nkbln04ctl: the request at settings address 2000 failed"
+                         "\nkbln04ctl: the recorder now holds the new settings below address 2000 and its old ones "
+                         "from there on, which do not fit together: write the settings again\n");
 }
 
 // The engineer named the port: the failure names it too, and says why.

@@ -50,7 +50,9 @@ const char* const kUnfinished = "Юстировка не завершена! С�
 const char* const kPendingWrite =
     "Произведенные Вами изменения установок будут записаны в регистратор. Вы уверены в их правильности?";
 const char* const kSaveDialog = "save: Файлы параметров крана|*.krn";
-const char* const kWriteFailed = "Ошибка записи данных в регистратор !";
+const char* const kWriteFailed =
+    "Ошибка записи данных в регистратор !\n\nРегистратор получил новые установки только до адреса 800, дальше в "
+    "нём остались прежние: вместе они не согласованы. Запишите установки ещё раз.";  // writes fail from 800
 
 // What the engineer chooses in the save dialog; nothing means Cancel.
 enum class SaveTo { Nothing, NewFile, MissingFolder };

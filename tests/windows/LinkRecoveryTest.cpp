@@ -396,10 +396,15 @@ TEST_F(LinkRecoveryTest, AWriteThatTheDropOutBreaksFailsWithItsOwnMessageAndWork
     StartWorking();
     recorder_.Faults().Add(PulledFrom(recorder_.Requests() + 100));
     WriteFromTheMenu();
-    EXPECT_EQ(dialogs_->shown, (QStringList{kAskWrite, kWriteFailed}));
+    // Broken off half-way: the message says the recorder holds a mix.
+    ASSERT_EQ(dialogs_->shown.size(), 2);
+    EXPECT_EQ(dialogs_->shown[0], kAskWrite);
+    EXPECT_TRUE(dialogs_->shown[1].startsWith(kWriteFailed + "\n\nРегистратор получил новые установки только до адреса "))
+        << dialogs_->shown[1].toStdString();
+    const QStringList told = dialogs_->shown;
     EXPECT_FALSE(RecorderHoldsTheImage()) << "the write broke off half-way";
     ExpectToldOnceWithoutABox();
-    EXPECT_EQ(dialogs_->shown, (QStringList{kAskWrite, kWriteFailed})) << "the drop-out itself brings no box";
+    EXPECT_EQ(dialogs_->shown, told) << "the drop-out itself brings no box";
 
     // A write tried while the recorder is away fails at once with the same words.
     WriteFromTheMenu();

@@ -371,7 +371,11 @@ TEST_F(MenuFlowsTest, AFailedWriteIsReportedAndLeavesTheFlagAsItWas) {
         dialogs_->asks = {true};
         Main().N4->trigger();
 
-        EXPECT_EQ(dialogs_->shown, (QStringList{kAskWrite, "Ошибка записи данных в регистратор !"}));
+        // The double words below 800 went in: the recorder is told to hold a mix.
+        EXPECT_EQ(dialogs_->shown,
+                  (QStringList{kAskWrite, "Ошибка записи данных в регистратор !\n\nРегистратор получил новые установки "
+                                          "только до адреса 800, дальше в нём остались прежние: вместе они не "
+                                          "согласованы. Запишите установки ещё раз."}));
         EXPECT_EQ(Settings().SettingsPending, pending);
         EXPECT_TRUE(SameBytes(RecorderSettings(), 0, 800, Image()));
         EXPECT_TRUE(SameBytes(RecorderSettings(), 800, RecorderSettings().size(), recorderBefore));

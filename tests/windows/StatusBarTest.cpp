@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -146,7 +147,9 @@ TEST_F(StatusBarTest, AFailedWriteKeepsItsBoxAndClaimsNothing) {
     recorder_.Faults().Add(sim::Fault::OnRequest(sim::FaultKind::NoReply, recorder_.Requests() + 5));
     dialogs_->asks = {true};
     Main().N4->trigger();
-    EXPECT_TRUE(dialogs_->shown.contains("Ошибка записи данных в регистратор !"));
+    EXPECT_TRUE(std::ranges::any_of(dialogs_->shown, [](const QString& box) {
+        return box.startsWith(QStringLiteral("Ошибка записи данных в регистратор !"));
+    })) << dialogs_->shown.join(" | ").toStdString();
     EXPECT_EQ(Marks(), (QStringList{StatusLine::FileChanged, StatusLine::RecorderChanged}));
     EXPECT_TRUE(Status().Done->text().isEmpty()) << Status().Done->text().toStdString();
 }
