@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "windows/Bindings.h"
+#include "windows/Dialogs.h"
 
 namespace kbln {
 
@@ -60,7 +61,9 @@ void EditHistory::Note(const Before& before) {
     ShowWhetherAnyLeft();
 }
 
-void EditHistory::NoteBeyondTheEdits(std::function<void()> takeBack) { gathering_.beyond.push_back(std::move(takeBack)); }
+void EditHistory::NoteBeyondTheEdits(std::function<void()> takeBack, std::function<QStringList()> changedSince) {
+    gathering_.beyond.push_back({std::move(takeBack), std::move(changedSince)});
+}
 
 void EditHistory::Clear() {
     steps_.clear();
@@ -70,14 +73,27 @@ void EditHistory::Clear() {
 void EditHistory::Undo() {
     for (TSpinExtEdit* edit : edits_)
         if (edit->isModified()) edit->ApplyText();
-    if (steps_.empty()) return;
+    if (steps_.empty() || !AgreedToGoOverLaterChanges(steps_.back())) return;
     const Step last = std::move(steps_.back());
     steps_.pop_back();
     restoring_ = true;
     std::for_each(last.edits.rbegin(), last.edits.rend(), [this](const Before& before) { Restore(before); });
     restoring_ = false;
-    std::for_each(last.beyond.rbegin(), last.beyond.rend(), [](const auto& takeBack) { takeBack(); });
+    std::for_each(last.beyond.rbegin(), last.beyond.rend(), [](const Beyond& beyond) { beyond.takeBack(); });
     ShowWhetherAnyLeft();
+}
+
+// A step whose changes beyond the edits were changed again since, elsewhere,
+// would silently take those later changes back too: the engineer is asked,
+// with them named, and No keeps the step.
+bool EditHistory::AgreedToGoOverLaterChanges(const Step& step) {
+    QStringList changed;
+    for (const Beyond& beyond : step.beyond)
+        if (beyond.changedSince) changed << beyond.changedSince();
+    if (changed.isEmpty()) return true;
+    return TheDialogs().AskDefaultNo(QStringLiteral("После этого изменения изменено в другом окне:\n%1\n"
+                                                    "Отмена вернёт и это к прежнему. Отменить?")
+                                         .arg(changed.join(QLatin1Char('\n'))));
 }
 
 // Through the setter, so that the change handler stores the value. An edit

@@ -82,7 +82,10 @@ public:
     void Undo();
     // Within a OneStep: how to take back what the action changed outside the
     // edits; run when the step is undone, after the edits are restored.
-    void NoteBeyondTheEdits(std::function<void()> takeBack);
+    // `changedSince` names what of it something else (another window) has
+    // changed since, one line each, empty when nothing: such a step is taken
+    // back only when the engineer agrees to lose those changes.
+    void NoteBeyondTheEdits(std::function<void()> takeBack, std::function<QStringList()> changedSince = {});
 
     // Gathers what one action does into one step: every change of the edits
     // within it, and the marks of the edits named here even where the value
@@ -103,9 +106,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct Beyond {
+        std::function<void()> takeBack;
+        std::function<QStringList()> changedSince;
+    };
     struct Step {
         std::vector<Before> edits;
-        std::vector<std::function<void()>> beyond;
+        std::vector<Beyond> beyond;
         bool Empty() const { return edits.empty() && beyond.empty(); }
     };
 
@@ -115,6 +122,7 @@ private:
     void Restore(const Before& before);
     QVariant MarkOf(const TSpinExtEdit& edit) const;
     void ShowWhetherAnyLeft();
+    static bool AgreedToGoOverLaterChanges(const Step& step);
 
     std::vector<TSpinExtEdit*> edits_;
     MarkHook marks_;

@@ -56,6 +56,18 @@ void RestoreSensitivityBytes(SettingsImage& image, const MatrixBytes& bytes) {
     image.SettingsModified = image.SettingsPending = true;
 }
 
+// The boom window's sensitivities that hold other bytes now than `left`.
+QStringList CellsChangedSince(const MatrixBytes& left) {
+    const SettingsImage& image = Settings();
+    const MatrixBytes now = SensitivityBytes(image);
+    QStringList changed;
+    for (int k = 0; k < 9; ++k)
+        if (now[k] != left[k])
+            changed << QStringLiteral("«Стрела крана», чувствительность в точке %1: %2")
+                           .arg(GridNodeName(k / 3, k % 3), Fixed(image.GetReal24(S::LoadSensitivities(k / 3, k % 3)), 3));
+    return changed;
+}
+
 bool Any(const NodeFlags& nodes) {
     return std::ranges::any_of(nodes, [](const auto& row) { return std::ranges::any_of(row, [](bool b) { return b; }); });
 }
@@ -227,10 +239,8 @@ void TestLoadGroup::Refine(long double factor) {
     Sensitivities now{{}, window_.loadNorm->Value()};
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) now.nodes[i][j] = image.GetReal24(S::LoadSensitivities(i, j));
-    window_.history->NoteBeyondTheEdits([&boom, matrix = SensitivityBytes(image), marks = boom.RefinedMarks()] {
-        RestoreSensitivityBytes(Settings(), matrix);
-        boom.SetRefinedMarks(marks);
-    });
+    const MatrixBytes before = SensitivityBytes(image);
+    const NodeFlags marksBefore = boom.RefinedMarks();
     const Sensitivities next = RefineAtNodes(now, nodesAtStart_, factor);
     QString told = Label11->text();
     NodeFlags marks = boom.RefinedMarks();
@@ -251,6 +261,12 @@ void TestLoadGroup::Refine(long double factor) {
     }
     Tell(told);
     boom.SetRefinedMarks(marks);
+    window_.history->NoteBeyondTheEdits(
+        [&boom, before, marksBefore] {
+            RestoreSensitivityBytes(Settings(), before);
+            boom.SetRefinedMarks(marksBefore);
+        },
+        [left = SensitivityBytes(image)] { return CellsChangedSince(left); });
 }
 
 }  // namespace kbln

@@ -224,6 +224,37 @@ TEST_F(TestLoadTest, EachResultIsTakenBackByOneUndo) {
     EXPECT_FALSE(undo.isEnabled());
 }
 
+// A refinement undone after the boom window changed one of its cells again
+// would take that change back too: the engineer is asked, with the cell
+// named, and No keeps both the change and the step.
+TEST_F(TestLoadTest, UndoingARefinementAsksBeforeItGoesOverALaterChangeInTheBoomWindow) {
+    BoomAt(20.03, 41.5);  // the middle node
+    Open(Geometry());
+    OpenWithMass(8);
+    QPushButton& undo = *Ves().findChild<QPushButton*>(QStringLiteral("ButtonUndo"));
+    const Bytes opened = Settings().Bytes();
+    Press(Group().Button4, kSteady);
+    ASSERT_NE(Settings().Bytes(), opened);
+    Geometry().S_mid_mid->SetValue(0.45L);
+    const Bytes edited = Settings().Bytes();
+    const QString question = QStringLiteral(
+        "После этого изменения изменено в другом окне:\n«Стрела крана», чувствительность в точке 20.00 м, 40.0°: "
+        "0.450\nОтмена вернёт и это к прежнему. Отменить?");
+
+    dialogs_->shown.clear();
+    dialogs_->asks = {false};
+    undo.click();
+    EXPECT_EQ(dialogs_->shown, QStringList{question});
+    EXPECT_EQ(dialogs_->askedDefaultNo, QStringList{question});
+    EXPECT_EQ(Settings().Bytes(), edited);
+    EXPECT_TRUE(undo.isEnabled());
+
+    dialogs_->asks = {true};
+    undo.click();
+    EXPECT_EQ(Settings().Bytes(), opened);
+    EXPECT_FALSE(Geometry().RefinedMarks()[1][1]);
+}
+
 TEST_F(TestLoadTest, TheWindowWithItsTestLoadFitsASmallScreen) {
     OpenWithMass(8);
     const QSize size = Ves().frameGeometry().size();
