@@ -139,8 +139,9 @@ void TestLoadGroup::Start(Use use) {
     const long double mass = SpinExtEdit2->Value();
     if (!(mass > 0)) return TheDialogs().Inform(kNoMass);
     if (TheCraneState().Stale) return TheDialogs().Inform(kLinkLost);
+    // A crane whose capacity table names no capacity yet is not judged by it.
     const long double largest = LargestCapacity();
-    if (mass > largest)
+    if (largest > 0 && mass > largest)
         return TheDialogs().Inform(QStringLiteral("Масса контрольного груза %1 т больше наибольшей "
                                                   "грузоподъёмности крана (%2 т): проверьте введённую массу.")
                                        .arg(Fixed(mass, 2), Fixed(largest, 2)));
