@@ -20,6 +20,9 @@ constexpr std::size_t kTestLoadMeasurements = 10;
 // (their standard deviation) wider than this share of the mass; they are not
 // scaled by. The sensors' own noise stays well inside it.
 constexpr long double kSteadySpreadShare = 0.02L;
+// A lighter test load cannot be judged steady: 2 % of it is less than the
+// last digit of the load reading (0.01 t).
+constexpr long double kLightestTestLoad = 0.5L;  // t
 // A boom that telescoped or luffed further than this while its load was read
 // had it read at several places, none of which the result would belong to.
 constexpr long double kStillBoomLength = 0.1L;  // m

@@ -138,6 +138,10 @@ void TestLoadGroup::EnableButtons() {
 void TestLoadGroup::Start(Use use) {
     const long double mass = SpinExtEdit2->Value();
     if (!(mass > 0)) return TheDialogs().Inform(kNoMass);
+    if (mass < kLightestTestLoad)
+        return TheDialogs().Inform(QStringLiteral("Контрольный груз %1 т слишком лёгок: его разброс не различить в "
+                                                  "сотых долях тонны. Возьмите груз не легче %2 т.")
+                                       .arg(Fixed(mass, 2), Fixed(kLightestTestLoad, 2)));
     if (TheCraneState().Stale) return TheDialogs().Inform(kLinkLost);
     // A crane whose capacity table names no capacity yet is not judged by it.
     const long double largest = LargestCapacity();

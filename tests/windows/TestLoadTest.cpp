@@ -133,6 +133,9 @@ TEST_F(TestLoadTest, AReadingThatCannotBeTrustedIsRefusedAndChangesNothing) {
         {"a swinging load", 8, {6.5, 7.0, 6.6, 6.9, 6.7, 6.8, 6.55, 6.95, 6.6, 6.9}, false, "разброс 0.18 т больше 2 % контрольного груза (0.16 т)"},
         {"no load on the hook", 8, std::deque<long double>(10, 0.0L), false, "не виден"},
         {"no mass entered", 0, kSteady, false, "Введите массу"},
+        {"a mass too light to judge", 0.01, kSteady, false,
+         "Контрольный груз 0.01 т слишком лёгок: его разброс не различить в сотых долях тонны. Возьмите груз не "
+         "легче 0.50 т."},
         {"a mass beyond the crane's largest capacity", 30, kSteady, false,
          "Масса контрольного груза 30.00 т больше наибольшей грузоподъёмности крана (25.00 т)"},
         {"another load than the one typed", 24, kSteady, false, "умножить на 3.55: контрольный груз не тот или не висит?"},
