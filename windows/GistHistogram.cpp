@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <ranges>
 
 namespace kbln {
 
@@ -42,6 +43,11 @@ void PaintMark(QPainter& painter, const QString& mark, const QRectF& over) {
     painter.setFont(normal);
 }
 
+// A count of erased storage (all its bytes 0xFF) was never written: its bar
+// is drawn empty and marked "—", as the report marks it.
+constexpr std::uint32_t kErasedCount = 0xFFFFFFFF;
+std::uint32_t Height(std::uint32_t count) { return count == kErasedCount ? 0 : count; }
+
 }  // namespace
 
 TGistHistogram::TGistHistogram(QWidget* parent) : TChartWidget(parent) { Reset(); }
@@ -60,7 +66,7 @@ void TGistHistogram::SetCount(int bar, std::uint32_t count) {
 // The bars span the horizontal axis, one unit each; the count axis rises
 // from 0 to a round number above the highest bar, with room for its mark.
 void TGistHistogram::FitCountAxis() {
-    const std::uint32_t highest = *std::ranges::max_element(counts_);
+    const std::uint32_t highest = std::ranges::max(counts_ | std::views::transform(Height));
     const long double top = std::max(kSmallestTop, highest * kHeadroom);
     SetAxes({{0, HistogramBars}, 0}, {chart::RoundedOut({0, top}, kCountIntervals), kCountIntervals});
 }
@@ -68,18 +74,22 @@ void TGistHistogram::FitCountAxis() {
 QRectF TGistHistogram::BarRect(int bar) const { return BarRect(Plot(), bar); }
 
 QRectF TGistHistogram::BarRect(const chart::Plot& plot, int bar) const {
-    return RectOf(chart::BarBox(plot, bar, Count(bar), 0));
+    return RectOf(chart::BarBox(plot, bar, Height(Count(bar)), 0));
 }
 
 QColor TGistHistogram::BarColour(int bar) { return bar >= kFirstOverloadBar ? kOverloadBar : kNormalBar; }
 
-QString TGistHistogram::MarkText(int bar) const { return QLocale().toString(static_cast<qulonglong>(Count(bar))); }
+QString TGistHistogram::MarkText(int bar) const {
+    if (Count(bar) == kErasedCount) return QStringLiteral("—");
+    return QLocale().toString(static_cast<qulonglong>(Count(bar)));
+}
 
 QString TGistHistogram::BarLabel(int bar) { return QString::number(10 * (bar + 1)) + '%'; }
 
 QString TGistHistogram::ShownText() const {
     QStringList bars;
-    for (int bar = 0; bar < HistogramBars; ++bar) bars << BarLabel(bar) + ' ' + MarkText(bar);
+    for (int bar = 0; bar < HistogramBars; ++bar)
+        bars << BarLabel(bar) + ' ' + (Count(bar) == kErasedCount ? QStringLiteral("нет данных") : MarkText(bar));
     return bars.join(QStringLiteral(", "));
 }
 

@@ -22,6 +22,8 @@ public:
 
     // Every bar back to 0.
     void Reset();
+    // The count as the storage holds it; 0xFFFFFFFF, erased storage that was
+    // never written, is no count: its bar stays empty, marked "—".
     void SetCount(int bar, std::uint32_t count);
     std::uint32_t Count(int bar) const { return counts_.at(static_cast<std::size_t>(bar)); }
 

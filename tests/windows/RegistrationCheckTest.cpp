@@ -272,14 +272,26 @@ TEST_F(RegistrationCheckTest, TheStatisticsPageShowsTheHistogramAndCounters) {
 }
 
 // A new recorder's erased counters were never written: they say so, not
-// 4294967295 cycles.
+// 4294967295 cycles, and an erased histogram bar stays empty instead of
+// dwarfing the others.
 TEST_F(RegistrationCheckTest, ErasedCountersShowNoData) {
     PutLe(Storage(), TotalCycles, 0xFFFFFFFFu, 4);
     PutLe(Storage(), CharacteristicNumber, 0xFFFFFFFFu, 4);
+    for (int i = 0; i < HistogramCounts; ++i) PutLe(Storage(), HistogramCount(0, i), 20 * i, 4);
+    PutLe(Storage(), HistogramCount(0, 1), 0xFFFFFFFFu, 4);  // the bar of 10 %
     ASSERT_NO_FATAL_FAILURE(Reopen());
     ASSERT_TRUE(RunUntil([&] { return Gist().StaticText1->text() == "нет данных  "; }, 2000))
         << Gist().StaticText1->text().toStdString();
     EXPECT_EQ(Gist().StaticText2->text(), "нет данных  ");
+    const TGistHistogram& chart = *Gist().Chart1;
+    ASSERT_TRUE(RunUntil([&] { return chart.Count(12) == 260; }, 2000));
+    EXPECT_EQ(ChartMarks().mid(0, 2), (QStringList{"—", "40"}));
+    EXPECT_DOUBLE_EQ(chart.BarRect(0).height(), 0);
+    EXPECT_LT(chart.YRange().to, 1000) << "the axis fits the counts there are";
+    QAccessibleInterface* histogram = QAccessible::queryAccessibleInterface(Gist().Chart1);
+    ASSERT_NE(histogram, nullptr);
+    EXPECT_TRUE(histogram->text(QAccessible::Name).startsWith("Гистограмма загрузки: 10% нет данных, 20% 40, "))
+        << histogram->text(QAccessible::Name).toStdString();
     PutLe(Storage(), TotalCycles, 0xFFFFFFFEu, 4);
     ASSERT_TRUE(RunUntil([&] { return Gist().StaticText1->text() == "4294967294  "; }, 2000))
         << Gist().StaticText1->text().toStdString();
