@@ -39,7 +39,11 @@ bool LoadSettings(const std::string& path, SettingsImage& image) {
         PrintError(Format(Tr("warning: {1} has {2}, a settings file {3}; only its first {4} bytes are read, the rest is "
                              "ignored"),
                           path, length, SettingsAddr::FileBytes, SettingsImage::Size));
-    else if (bytes.size() != SettingsAddr::FileBytes)
+    else if (bytes.size() > SettingsAddr::FileBytes)
+        PrintError(Format(Tr("warning: {1} has {2}, a settings file {3}; the bytes beyond it are read as the image's "
+                             "addresses {3} to {4}"),
+                          path, length, SettingsAddr::FileBytes, bytes.size() - 1));
+    else if (bytes.size() < SettingsAddr::FileBytes)
         PrintError(Format(Tr("warning: {1} has {2}, a settings file {3}; the bytes it lacks read as 0"), path, length,
                           SettingsAddr::FileBytes));
     image = ImageOf(bytes);

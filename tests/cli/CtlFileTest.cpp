@@ -188,6 +188,8 @@ TEST_F(CtlFileTest, ShowWarnsOfAFileOfAnotherLength) {
         {file, ""},
         {longer, "has more than 4946 bytes, a settings file 4938; only its first 4946 bytes are read, the rest is ignored"},
         {Bytes(file.begin(), file.begin() + 100), "has 100 bytes, a settings file 4938; the bytes it lacks read as 0"},
+        {Bytes(longer.begin(), longer.begin() + 4942),
+         "has 4942 bytes, a settings file 4938; the bytes beyond it are read as the image's addresses 4938 to 4941"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes.size());
