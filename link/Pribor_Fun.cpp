@@ -30,7 +30,7 @@ bool Failed(LinkState& link) {
 }
 
 // An answer keeps the link; a run of transactions without one loses it.
-void Count(LinkState& link, bool answered) {
+void NoteAnswer(LinkState& link, bool answered) {
     if (answered || link.SearchActive) {
         link.UnansweredInARow = 0;
         return;
@@ -61,7 +61,7 @@ bool Transact(std::uint8_t command, std::uint16_t address, std::uint64_t argumen
     if (!link.LinkOpen) return false;
     const bool answered = Exchange(link, command, address, argument);
     link.Identity.seen.Note(command, address, argument, answered, link.LastReply);
-    Count(link, answered);
+    NoteAnswer(link, answered);
     return answered;
 }
 

@@ -21,6 +21,10 @@ namespace kbln {
 // beyond the ring shows its last record.
 int LastLogRecord(std::uint16_t writeIndex);
 
+// A counter of erased storage (all its bytes 0xFF) was never written: it
+// holds no count.
+constexpr bool IsErasedCounter(std::uint32_t stored) { return stored == 0xFFFFFFFFu; }
+
 // Bit 7 of the flags marks a record that holds nothing.
 bool IsEmptyLogRecord(std::uint8_t flags);
 // The seven one-shot channels of a record: digit k where channel k was

@@ -43,10 +43,9 @@ void PaintMark(QPainter& painter, const QString& mark, const QRectF& over) {
     painter.setFont(normal);
 }
 
-// A count of erased storage (all its bytes 0xFF) was never written: its bar
-// is drawn empty and marked "—", as the report marks it.
-constexpr std::uint32_t kErasedCount = 0xFFFFFFFF;
-std::uint32_t Height(std::uint32_t count) { return count == kErasedCount ? 0 : count; }
+// A bar of a counter never written is drawn empty and marked "—", as the
+// report marks it.
+std::uint32_t Height(std::uint32_t count) { return IsErasedCounter(count) ? 0 : count; }
 
 }  // namespace
 
@@ -80,7 +79,7 @@ QRectF TGistHistogram::BarRect(const chart::Plot& plot, int bar) const {
 QColor TGistHistogram::BarColour(int bar) { return bar >= kFirstOverloadBar ? kOverloadBar : kNormalBar; }
 
 QString TGistHistogram::MarkText(int bar) const {
-    if (Count(bar) == kErasedCount) return QStringLiteral("—");
+    if (IsErasedCounter(Count(bar))) return QStringLiteral("—");
     return QLocale().toString(static_cast<qulonglong>(Count(bar)));
 }
 
@@ -89,7 +88,7 @@ QString TGistHistogram::BarLabel(int bar) { return QString::number(10 * (bar + 1
 QString TGistHistogram::ShownText() const {
     QStringList bars;
     for (int bar = 0; bar < HistogramBars; ++bar)
-        bars << BarLabel(bar) + ' ' + (Count(bar) == kErasedCount ? QStringLiteral("нет данных") : MarkText(bar));
+        bars << BarLabel(bar) + ' ' + (IsErasedCounter(Count(bar)) ? QStringLiteral("нет данных") : MarkText(bar));
     return bars.join(QStringLiteral(", "));
 }
 

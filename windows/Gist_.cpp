@@ -102,10 +102,9 @@ QLabel* MakeValueBox(QWidget* parent, const char* name, const QString& humanName
     return box;
 }
 
-// A counter of a new recorder's erased storage (all its bytes 0xFF) was
-// never written: it holds no count.
+// A counter never written holds no count.
 QString CounterText(std::int32_t stored, const QString& shown) {
-    return stored == -1 ? QStringLiteral("нет данных  ") : shown + "  ";
+    return IsErasedCounter(static_cast<std::uint32_t>(stored)) ? QStringLiteral("нет данных  ") : shown + "  ";
 }
 
 }  // namespace
