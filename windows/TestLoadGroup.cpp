@@ -16,7 +16,6 @@
 #include "windows/Dialogs.h"
 #include "windows/Forms.h"
 #include "windows/Geometry_.h"
-#include "windows/Unit1.h"
 
 namespace kbln {
 
@@ -33,7 +32,7 @@ const QString kBoomMoved =
 
 QString Fixed(long double v, int decimals) { return QString::number(static_cast<double>(v), 'f', decimals); }
 
-QString Figures(const LoadReadings& r) {
+QString Figures(const LiveSample& r) {
     return QStringLiteral("среднее %1 ± %2 т (%3…%4 т, измерений: %5)")
         .arg(Fixed(r.Mean(), 2), Fixed(r.Spread(), 2), Fixed(r.Lowest(), 2), Fixed(r.Highest(), 2))
         .arg(r.Count());
@@ -87,7 +86,7 @@ QString GridNodeName(int i, int j) {
 }
 
 TestLoadGroup::TestLoadGroup(QWidget* parent, Window window)
-    : QGroupBox(QStringLiteral("Контрольный груз"), parent), window_(std::move(window)) {
+    : QGroupBox(QStringLiteral("Контрольный груз"), parent), window_(std::move(window)), sampler_(new LiveSampler(this)) {
     NameControl(*this, "GroupBox8", title());
     SpinExtEdit2 = new TSpinExtEdit(this);
     NameControl(*SpinExtEdit2, "SpinExtEdit2", QStringLiteral("Контрольный груз, т"));
@@ -133,8 +132,7 @@ void TestLoadGroup::EnableButtons() {
     Button4->setEnabled(!Measuring() && atNode_);
 }
 
-// The readings begin with the next measurement of the main window, whose
-// handler runs before this one on each tick.
+// The readings begin with the next measurement.
 void TestLoadGroup::Start(Use use) {
     const long double mass = SpinExtEdit2->Value();
     if (!(mass > 0)) return TheDialogs().Inform(kNoMass);
@@ -149,41 +147,29 @@ void TestLoadGroup::Start(Use use) {
         return TheDialogs().Inform(QStringLiteral("Масса контрольного груза %1 т больше наибольшей "
                                                   "грузоподъёмности крана (%2 т): проверьте введённую массу.")
                                        .arg(Fixed(mass, 2), Fixed(largest, 2)));
-    use_ = use;
     nodesAtStart_ = window_.nodesAtBoom();
-    readings_.Clear();
     Tell(QStringLiteral("Измерение…"));
-    ticks_ = connect(TheForms().Form1->Timer3, &QTimer::timeout, this, [this] { TakeMeasurement(); });
-    EnableButtons();
-}
-
-void TestLoadGroup::TakeMeasurement() {
-    if (TheCraneState().Stale) {
-        Stop();
-        Tell({});
-        return TheDialogs().Inform(kLinkLost);
-    }
-    const CraneState& live = TheCraneState();
-    readings_.Add(live.Load, live.BoomLength, live.BoomAngle);
-    Tell(QStringLiteral("Измерение: %1 из %2…").arg(readings_.Count()).arg(kTestLoadMeasurements));
-    if (readings_.Complete()) Finish();
-}
-
-void TestLoadGroup::Stop() {
-    disconnect(ticks_);
-    use_.reset();
+    sampler_->Start(
+        kTestLoadMeasurements, [](const CraneState& live) { return live.Load; },
+        [this](const LiveSample& loads) { Tell(LiveSampler::Counting(loads)); },
+        [this, use](const LiveSample& loads) { Finish(use, loads); });
     EnableButtons();
 }
 
 void TestLoadGroup::Abandon() {
     if (!Measuring()) return;
-    Stop();
+    sampler_->Abandon();
     Tell({});
+    EnableButtons();
 }
 
-void TestLoadGroup::Finish() {
-    const Use use = *use_;
-    Stop();
+void TestLoadGroup::Finish(Use use, const LiveSample& loads) {
+    readings_ = loads;
+    EnableButtons();
+    if (loads.Lost()) {
+        Tell({});
+        return TheDialogs().Inform(kLinkLost);
+    }
     Tell(Figures(readings_) + '.');
     if (Refused(use)) return;
     const long double factor = SpinExtEdit2->Value() / readings_.Mean();
@@ -223,6 +209,7 @@ bool TestLoadGroup::Refused(Use use) const {
                                                "или не висит? Масса %2 т, %3. Ничего не изменено.")
                                     .arg(Fixed(mass / readings_.Mean(), 2), Fixed(mass, 2), Figures(readings_)));
             return true;
+        case TestLoadVerdict::Lost:  // told before
         case TestLoadVerdict::Steady: break;
     }
     return false;

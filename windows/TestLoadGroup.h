@@ -13,11 +13,11 @@
 #include <QPushButton>
 
 #include <functional>
-#include <optional>
 
 #include "measure/TestLoad.h"
 #include "widgets/ExtEdit.h"
 #include "windows/EditHistory.h"
+#include "windows/LiveSampler.h"
 
 namespace kbln {
 
@@ -44,7 +44,7 @@ public:
     void FollowBoom(const NodeFlags& atNodes);
     // A measurement under way is given up: the window closed.
     void Abandon();
-    bool Measuring() const { return use_.has_value(); }
+    bool Measuring() const { return sampler_->Sampling(); }
 
     TSpinExtEdit* SpinExtEdit2;  // "Контрольный груз, т", kept for the program's life
     QPushButton* Button3;        // "Нормировать"
@@ -56,9 +56,7 @@ private:
     enum class Use { Normalise, Refine };
 
     void Start(Use use);
-    void TakeMeasurement();
-    void Finish();
-    void Stop();
+    void Finish(Use use, const LiveSample& loads);
     bool Refused(Use use) const;
     void Normalise(long double factor);
     void Refine(long double factor);
@@ -66,11 +64,10 @@ private:
     void Tell(const QString& text);
 
     Window window_;
-    std::optional<Use> use_;
-    LoadReadings readings_;
+    LiveSampler* sampler_;
+    LiveSample readings_;
     NodeFlags nodesAtStart_{};
     bool atNode_ = false;
-    QMetaObject::Connection ticks_;
 };
 
 }  // namespace kbln

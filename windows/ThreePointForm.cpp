@@ -90,7 +90,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QWidge
 }  // namespace
 
 TThreePointForm::TThreePointForm(const ThreePointDefinition& definition, QWidget* parent)
-    : TopWindow(QString::fromUtf8(definition.caption), parent), definition_(definition) {
+    : TopWindow(QString::fromUtf8(definition.caption), parent), definition_(definition), sampler_(new LiveSampler(this)) {
     MakeBindings();
     MakeControls();
     LayOut();
@@ -223,18 +223,50 @@ bool TThreePointForm::VoltagesInOrder() const {
     return b < X2->Value() && X2->Value() < a;
 }
 
-// The shown voltage, once the engineer confirms it; a voltage kept from before
-// the link was lost is no reading and is refused.
+// Once the engineer confirms, the voltage is sampled afresh; a voltage kept
+// from before the link was lost is no reading and is refused at once.
 void TThreePointForm::Record(int point) {
+    if (Recording()) return;
     if (ExtText1->LiveValueMissing()) return TheDialogs().Inform(LinkWatch::NothingToRecord);
     if (!TheDialogs().Ask(QString::fromUtf8(definition_.confirmation))) return;
-    const long double volts = ExtText1->Value();
+    for (const PointControls& p : kPoints) (this->*p.record)->setEnabled(false);
+    QPushButton& pressed = *(this->*kPoints[point].record);
+    sampler_->Start(
+        kRecordingMeasurements, [volts = definition_.volts](const CraneState& live) { return live.*volts; },
+        [&pressed](const LiveSample& sample) { pressed.setText(LiveSampler::Counting(sample)); },
+        [this, point](const LiveSample& sample) { Sampled(point, sample); });
+}
+
+// A sample of a recorder that stopped answering, or of a sensor that still
+// moves, records nothing; a steady one records its mean.
+void TThreePointForm::Sampled(int point, const LiveSample& sample) {
+    EndSampling();
+    switch (JudgeSample(sample, kSteadyPositionVolts, BoomMustStand::No)) {
+        case SampleVerdict::Lost: return TheDialogs().Inform(LinkWatch::NothingToRecord);
+        case SampleVerdict::Unsteady: return TheDialogs().Inform(LiveSampler::UnsteadyVoltage(sample, kSteadyPositionVolts));
+        case SampleVerdict::BoomMoved:
+        case SampleVerdict::Steady: break;
+    }
+    const long double volts = sample.Mean();
     const QString doubts = DoubtsAbout(point, volts);
     if (!doubts.isEmpty() && !TheDialogs().Ask(doubts)) return;
     TSpinExtEdit& edit = *(this->*kPoints[point].voltage);
     const EditHistory::OneStep step(*history_, {&edit});
     edit.SetValue(volts);
     if (definition_.recordedColour == RecordedColour::AquaAlways) Paint(edit, kAqua);
+}
+
+void TThreePointForm::EndSampling() {
+    sampler_->Abandon();
+    for (const PointControls& p : kPoints) {
+        (this->*p.record)->setText(kRecord);
+        (this->*p.record)->setEnabled(true);
+    }
+}
+
+void TThreePointForm::hideEvent(QHideEvent* event) {
+    TopWindow::hideEvent(event);
+    if (!event->spontaneous()) EndSampling();
 }
 
 // The question to ask before recording `volts` at `point`, or nothing: a

@@ -19,6 +19,7 @@
 #include "windows/Bindings.h"
 #include "windows/CalibrationPictures.h"
 #include "windows/EditHistory.h"
+#include "windows/LiveSampler.h"
 #include "windows/TopWindow.h"
 
 namespace kbln {
@@ -65,11 +66,13 @@ public:
     std::span<const EditBinding<TThreePointForm>> VoltageBindings() const { return voltages_; }
     std::span<const EditBinding<TThreePointForm>> EditedReferenceBindings() const;
 
-    // "ЗАПИСАТЬ !" under point 0, 1 or 2: after the confirmation, the voltage
-    // that ExtText1 shows goes into the point's voltage edit. A voltage
-    // outside the sensor's tolerances, or one that shows as another point's,
-    // asks once more, with the figures.
+    // "ЗАПИСАТЬ !" under point 0, 1 or 2: after the confirmation, the mean
+    // of the next few measurements of the voltage goes into the point's
+    // voltage edit, when they were all answered and steady. A voltage outside
+    // the sensor's tolerances, or one that shows as another point's, asks once
+    // more, with the figures.
     void Record(int point);
+    bool Recording() const { return sampler_->Sampling(); }
     // "Отменить" and Ctrl+Z: the voltages and references back, step by step,
     // to what the window showed when it was opened.
     EditHistory& History() const { return *history_; }
@@ -97,6 +100,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     // The acceptance check, whoever asks the window to close.
     void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     bool ReferencesEdited() const { return definition_.references == ReferencePoints::Edited; }
@@ -104,6 +108,8 @@ private:
     void MakeControls();
     void LayOut();
     long double AzimuthOverTheEdits(long double volts) const;
+    void Sampled(int point, const LiveSample& sample);
+    void EndSampling();
     QString DoubtsAbout(int point, long double volts) const;
     QString ReferenceText(int point) const;
 
@@ -113,6 +119,7 @@ private:
     EditBinding<TThreePointForm> voltages_[3]{};
     EditBinding<TThreePointForm> editedReferences_[3]{};
     EditHistory* history_ = nullptr;
+    LiveSampler* sampler_;
 };
 
 }  // namespace kbln

@@ -15,6 +15,7 @@
 #include "windows/Forms.h"
 #include "windows/Info_.h"
 #include "windows/LinkWatch.h"
+#include "windows/Measurements.h"
 #include "windows/Sensor_.h"
 #include "windows/SettingsFlows.h"
 #include "windows/StatusLine.h"
@@ -145,6 +146,7 @@ void TForm1::MeasureTick() {
     Timer3->stop();
     MeasureCraneState(TheCraneState());
     Timer3->start();
+    emit TheMeasurements().Measured();
 }
 
 }  // namespace kbln

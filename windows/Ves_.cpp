@@ -45,6 +45,9 @@ const QString kOffsetsTitle = QString::fromUtf8("Матриц" "a" " смеще�
 const QString kConstantLengthTitle = QStringLiteral("Матрица давл.");
 const QString kSingleOffsetTitle = QStringLiteral("Смещение");
 const QString kUnloadedQuestion = QStringLiteral("Вы уверены, что кран не нагружен ?");
+const QString kRecord = QStringLiteral("ЗАПИСАТЬ !");
+const QString kBoomLeftTheNode = QStringLiteral(
+    "Стрела двигалась, пока измерялся сигнал веса: смещение не записано. Остановите стрелу в точке и запишите снова.");
 // A load, or a shift of the reading, of more than this share of the rated
 // capacity is asked about before an unloaded offset is stored.
 constexpr long double kDoubtfulShare = 0.10L;
@@ -141,7 +144,10 @@ void Fill(QWidget& widget, const QColor& colour) {
 std::span<const EditBinding<TVes_Form>> TVes_Form::Edits() { return kEdits; }
 std::span<const DisplayBinding<TVes_Form>> TVes_Form::Displays() { return kDisplays; }
 
-TVes_Form::TVes_Form(QWidget* parent) : TopWindow(QStringLiteral("Юстировка веса"), parent) { Build(); }
+TVes_Form::TVes_Form(QWidget* parent)
+    : TopWindow(QStringLiteral("Юстировка веса"), parent), offsetSampler_(new LiveSampler(this)) {
+    Build();
+}
 
 TSpinExtEdit& TVes_Form::Cell(int i, int j) const { return *(this->*kCells[i][j]); }
 
@@ -237,7 +243,7 @@ QWidget* TVes_Form::BuildRecording() {
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) matrix->addWidget(&Cell(i, j), j, i);
 
-    Button2 = MakeButton(GroupBox2, "Button2", QStringLiteral("ЗАПИСАТЬ !"));
+    Button2 = MakeButton(GroupBox2, "Button2", kRecord);
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
 
     grid->addWidget(GroupBox3, 0, 1, Qt::AlignLeft | Qt::AlignBottom);
@@ -275,6 +281,7 @@ void TVes_Form::showEvent(QShowEvent* event) {
 // A new image ends a test load's measurement: its readings were made with the old one.
 void TVes_Form::ShowImage() {
     GroupBox8->Abandon();
+    EndSampling();
     ApplyBoomTypeLayout();
     TExtText::InitAll(*this);
     TSpinExtEdit::InitAll(*this);
@@ -286,6 +293,7 @@ void TVes_Form::ShowImage() {
 // The displays stop querying until the window is shown again.
 void TVes_Form::closeEvent(QCloseEvent* event) {
     GroupBox8->Abandon();
+    EndSampling();
     TExtText::PassAll(*this);
     event->accept();
 }
@@ -351,7 +359,7 @@ void TVes_Form::CellChanged(TSpinExtEdit& cell) {
 // angle point; the rope force's single cell can be recorded anywhere.
 void TVes_Form::UpdateCellStates() {
     if (!SettingOn(S::LoadByPressure)) {
-        Button2->setEnabled(true);
+        Button2->setEnabled(!Recording());
         GroupBox8->FollowBoom({});
         return;
     }
@@ -381,7 +389,7 @@ void TVes_Form::UpdateCellStates() {
     // first cell with its text selected, where the next key would replace an
     // offset: the focus goes to "ЗАКРЫТЬ" instead.
     if (!anySelectable && Button2->hasFocus()) Button1->setFocus();
-    Button2->setEnabled(anySelectable);
+    Button2->setEnabled(anySelectable && !Recording());
     GroupBox8->FollowBoom(SelectableNodes());
 }
 
@@ -404,26 +412,56 @@ void TVes_Form::Paint(int i, int j, CellState state) {
     Cell(i, j).SetOutlined(state == CellState::Selectable);
 }
 
-// The load signal of the last query goes into every selectable cell, through
-// its setter: limited to the cell's range, stored and marked when its text
-// changes. A signal kept from before the link was lost is no reading, and a
-// crane that looks loaded is asked about once more, with the figures and No
-// as the answer that Enter gives.
+// After the confirmation, the load signal is sampled afresh; its mean goes
+// into every cell selectable at the press, through its setter: limited to the
+// cell's range, stored and marked when its text changes. A signal kept from
+// before the link was lost is no reading and is refused at once.
 void TVes_Form::Button2Click() {
+    if (Recording()) return;
     if (ExtText2->LiveValueMissing()) return TheDialogs().Inform(LinkWatch::NothingToRecord);
     if (!TheDialogs().Ask(kUnloadedQuestion)) return;
-    const long double signal = ExtText2->Value();
     NodeFlags cells{};
     if (SettingOn(S::LoadByPressure))
         cells = SelectableNodes();
     else
         cells[0][0] = true;
-    const QString doubt = UnloadedDoubt(signal, cells);
+    const bool byPressure = SettingOn(S::LoadByPressure);
+    Button2->setEnabled(false);
+    offsetSampler_->Start(
+        kRecordingMeasurements,
+        [byPressure](const CraneState& live) { return byPressure ? live.NetPressureVolts : live.PressureVolts; },
+        [this](const LiveSample& sample) { Button2->setText(LiveSampler::Counting(sample)); },
+        [this, cells](const LiveSample& sample) { OffsetsSampled(cells, sample); });
+}
+
+// A signal of a recorder that stopped answering, one that still moves, or one
+// read while the boom left its node records nothing; a crane that looks loaded
+// is asked about once more, with the figures and No as the answer that Enter
+// gives.
+void TVes_Form::OffsetsSampled(const NodeFlags& cells, const LiveSample& signal) {
+    EndSampling();
+    UpdateCellStates();
+    const bool byPressure = SettingOn(S::LoadByPressure);
+    switch (JudgeSample(signal, kSteadyLoadVolts, byPressure ? BoomMustStand::Still : BoomMustStand::No)) {
+        case SampleVerdict::Lost: return TheDialogs().Inform(LinkWatch::NothingToRecord);
+        case SampleVerdict::Unsteady: return TheDialogs().Inform(LiveSampler::UnsteadyVoltage(signal, kSteadyLoadVolts));
+        case SampleVerdict::BoomMoved: return TheDialogs().Inform(kBoomLeftTheNode);
+        case SampleVerdict::Steady: break;
+    }
+    if (byPressure && SelectableNodes() != cells) return TheDialogs().Inform(kBoomLeftTheNode);
+    const long double mean = signal.Mean();
+    const QString doubt = UnloadedDoubt(mean, cells);
     if (!doubt.isEmpty() && !TheDialogs().AskDefaultNo(doubt)) return;
     const EditHistory::OneStep step(*History);
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
-            if (cells[i][j]) Cell(i, j).SetValue(signal);
+            if (cells[i][j]) Cell(i, j).SetValue(mean);
+}
+
+// The button's use comes back with the cell states.
+void TVes_Form::EndSampling() {
+    offsetSampler_->Abandon();
+    Button2->setText(kRecord);
 }
 
 // The live load means something only while the calibration it is computed

@@ -18,6 +18,7 @@
 #include "measure/TestLoad.h"
 #include "windows/Bindings.h"
 #include "windows/EditHistory.h"
+#include "windows/LiveSampler.h"
 #include "windows/TestLoadGroup.h"
 #include "windows/TopWindow.h"
 
@@ -37,6 +38,8 @@ public:
     // Follows the load measuring method: the angle group and three matrix rows
     // for the cylinder pressure, one row for the rope force.
     void ShowLoadMethod(bool byPressure);
+    // "ЗАПИСАТЬ !" is measuring the load signal to record.
+    bool Recording() const { return offsetSampler_->Sampling(); }
     // Forgets which cells were recorded: the settings were loaded afresh.
     void ClearRecordedMarks();
 
@@ -87,6 +90,8 @@ private:
     void UpdateCellStates();
     void Paint(int i, int j, CellState state);
     void Button2Click();
+    void OffsetsSampled(const NodeFlags& cells, const LiveSample& signal);
+    void EndSampling();
     NodeFlags SelectableNodes() const;
     bool LoadCalibrated() const;
     QString UnloadedDoubt(long double signal, const NodeFlags& cells) const;
@@ -101,6 +106,7 @@ private:
     // The part of the matrix on show: length columns and angle rows.
     int matrixColumns_ = 3;
     int matrixRows_ = 3;
+    LiveSampler* offsetSampler_;
 };
 
 }  // namespace kbln

@@ -10,14 +10,14 @@ namespace kbln {
 namespace {
 
 // The loads read with the boom standing still at 20 m and 45°.
-LoadReadings ReadingsOf(std::initializer_list<long double> loads) {
-    LoadReadings r;
+LiveSample ReadingsOf(std::initializer_list<long double> loads) {
+    LiveSample r(kTestLoadMeasurements);
     for (long double load : loads) r.Add(load, 20, 45);
     return r;
 }
 
 TEST(TestLoad, TheReadingsGiveTheirMeanAndSpread) {
-    const LoadReadings r = ReadingsOf({6.80, 6.73, 6.77, 6.75, 6.79, 6.74, 6.78, 6.76, 6.77, 6.76});
+    const LiveSample r = ReadingsOf({6.80, 6.73, 6.77, 6.75, 6.79, 6.74, 6.78, 6.76, 6.77, 6.76});
     EXPECT_EQ(r.Count(), 10u);
     EXPECT_TRUE(r.Complete());
     EXPECT_NEAR(static_cast<double>(r.Mean()), 6.765, 1e-12);
@@ -46,11 +46,19 @@ TEST(TestLoad, OnlyASteadyVisibleLoadIsScaledBy) {
         {{5.0, 7.5, 6.0}, 8, TestLoadVerdict::Swinging},
         {{0, 0, 0}, 8, TestLoadVerdict::NotSeen},
         {{-0.02, -0.01}, 3, TestLoadVerdict::NotSeen},
+        {{}, 8, TestLoadVerdict::NotSeen},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.loads.size() << " readings, " << c.mass << " t");
         EXPECT_EQ(JudgeTestLoad(ReadingsOf(c.loads), c.mass, kPlausibleNormFactor), c.verdict);
     }
+    // A recorder that froze halfway: what it gave before is no load to scale by.
+    LiveSample frozen(kTestLoadMeasurements);
+    for (long double load : {6.77, 6.77, 6.77}) frozen.Add(load, 20, 45);
+    CraneState stale;
+    stale.Stale = true;
+    frozen.Take(6.77, stale);
+    EXPECT_EQ(JudgeTestLoad(frozen, 8, kPlausibleNormFactor), TestLoadVerdict::Lost);
 }
 
 // A load read while the boom telescoped or luffed, or one that the reading
@@ -82,7 +90,7 @@ TEST(TestLoad, AMovingBoomOrAnImplausibleFactorIsNotScaledBy) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        LoadReadings r;
+        LiveSample r(kTestLoadMeasurements);
         for (const Reading& reading : c.readings) r.Add(reading.load, reading.length, reading.angle);
         EXPECT_EQ(JudgeTestLoad(r, c.mass, c.plausible), c.verdict);
     }

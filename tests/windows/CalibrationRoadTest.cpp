@@ -224,12 +224,6 @@ void Require(bool holds, const std::string& what) {
     if (!holds) throw std::runtime_error(what);
 }
 
-// A Real24 keeps 16 significant bits.
-void ExpectStored(std::uint16_t address, long double value) {
-    EXPECT_NEAR(static_cast<double>(Settings().GetReal24(address)), static_cast<double>(value),
-                std::fabs(static_cast<double>(value)) / 32768);
-}
-
 // A number as the engineer types it.
 QString Typed(long double value, int decimals) { return QString::number(static_cast<double>(value), 'f', decimals); }
 
@@ -447,8 +441,13 @@ void CalibrationRoadTest::RecordThreePoints(TThreePointForm& window,
                                                     : (std::array{window.Y1, window.Y2, window.Y3})[k]->Value();
         poseAt(reference);
         AwaitReading({window.ExtText1});
+        const auto shown = dialogs_->shown.size();
         ClickConfirmed(record[k]);
-        ExpectStored(window.VoltageBindings()[k].field.Address(), window.ExtText1->Value());
+        Require(RunUntil([&] { return !window.Recording(); }, kProgramLimitMs), "the point was not measured");
+        Require(dialogs_->shown.size() == shown + 1, "the point was refused: " + dialogs_->shown.back().toStdString());
+        // The mean of the measurements after the press: the voltage shown, within the sensor's noise.
+        EXPECT_NEAR(static_cast<double>(Settings().GetReal24(window.VoltageBindings()[k].field.Address())),
+                    static_cast<double>(window.ExtText1->Value()), static_cast<double>(kSteadyPositionVolts));
     }
     Click(window.Button4);
     Closed(window);
@@ -465,9 +464,11 @@ void CalibrationRoadTest::RecordUnloadedNodes() {
         // hook: the engineer, who sees the hook empty, answers Yes again.
         dialogs_->asks = {true, true};
         Click(ves.Button2);
+        Require(RunUntil([&] { return !ves.Recording(); }, kProgramLimitMs), "the node was not measured");
         Require(dialogs_->asks.size() < 2, "recording an unloaded node asked nothing");
         dialogs_->asks.clear();
-        ExpectStored(S::LoadOffsets(i, j), ves.ExtText2->Value());
+        EXPECT_NEAR(static_cast<double>(Settings().GetReal24(S::LoadOffsets(i, j))),
+                    static_cast<double>(ves.ExtText2->Value()), static_cast<double>(kSteadyLoadVolts));
     });
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)

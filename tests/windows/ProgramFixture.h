@@ -25,6 +25,7 @@
 #include "tests/support/TempFolder.h"
 #include "tests/windows/ScriptedDialogs.h"
 #include "windows/Forms.h"
+#include "windows/Measurements.h"
 #include "windows/SettingsFlows.h"
 #include "windows/Unit1.h"
 
@@ -124,6 +125,13 @@ protected:
             QTest::qWait(10);
         }
         return done();
+    }
+    // `n` measurements of the crane's state as the test has set it, each told
+    // as the main window tells its own; then what they set off (a recording's
+    // judgement of its sample) runs.
+    static void Measure(int n = 1) {
+        for (int k = 0; k < n; ++k) emit TheMeasurements().Measured();
+        QCoreApplication::processEvents();
     }
     // Shows the main window and waits until the start-up has run its course:
     // the panel slid in, or the window closed again.

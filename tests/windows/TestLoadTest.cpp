@@ -61,6 +61,7 @@ protected:
             if (script_.empty() || !Group().Measuring()) return;
             TheCraneState().Load = script_.front();
             script_.pop_front();
+            emit TheMeasurements().Measured();
         });
         Main().Timer3->setInterval(5);
     }

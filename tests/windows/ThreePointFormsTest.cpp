@@ -309,7 +309,7 @@ const RecordCase kRecords[] = {
     {"declined", false, 2.5L, 3.75L, 2.5L, false},
 };
 
-TEST_F(ThreePointFormsTest, RecordingStoresTheShownVoltageAfterTheConfirmation) {
+TEST_F(ThreePointFormsTest, RecordingStoresTheMeasuredVoltageAfterTheConfirmation) {
     for (const WindowCase& c : kWindows) {
         for (const RecordCase& r : kRecords) {
             for (int k = 0; k < 3; ++k) {
@@ -322,10 +322,11 @@ TEST_F(ThreePointFormsTest, RecordingStoresTheShownVoltageAfterTheConfirmation) 
                 PutVoltages(c, {0.25L, 0.5L, 0.75L});
                 PutTolerances(c, 0, 0);
                 Settings().PutReal24(c.voltages[k], r.stored);
-                TheCraneState().*c.volts = r.live;
-                w.show();
-                // A new reading after the last query is not what the engineer saw.
+                // What the display showed before the press is not recorded:
+                // the measurements after the confirmation are.
                 TheCraneState().*c.volts = 9.99L;
+                w.show();
+                TheCraneState().*c.volts = r.live;
                 TSpinExtEdit& edit = VoltageEdit(w, k);
                 const QColor normal = Background(edit);
                 ClearFlags();
@@ -333,6 +334,7 @@ TEST_F(ThreePointFormsTest, RecordingStoresTheShownVoltageAfterTheConfirmation) 
                 dialogs_->shown.clear();
                 dialogs_->asks = {r.confirmed};
                 RecordButton(w, k).click();
+                Measure(kRecordingMeasurements);
                 EXPECT_EQ(dialogs_->shown, QStringList{QString::fromUtf8(c.confirmation)});
                 EXPECT_EQ(edit.Value(), r.recorded);
                 ExpectOnlyChanged(before, c.voltages[k]);
@@ -349,6 +351,90 @@ TEST_F(ThreePointFormsTest, RecordingStoresTheShownVoltageAfterTheConfirmation) 
                     }
             }
         }
+    }
+}
+
+// The recording is the mean of the five measurements after the confirmation,
+// counted on the pressed button; a recorder that stops answering halfway, or
+// a sensor that still moves, records nothing and says why.
+struct SampleCase {
+    const char* what;
+    std::array<long double, kRecordingMeasurements> volts;
+    int staleFrom;      // the measurement from which the recorder no longer answers; -1: never
+    const char* told;   // nullptr: the mean recorded
+};
+const SampleCase kSamples[] = {
+    {"steady, a count of noise either way", {2.5000, 2.5025, 2.4975, 2.5050, 2.5000}, -1, nullptr},
+    {"a recorder that froze at the third", {2.66, 2.66, 2.66, 2.66, 2.66}, 2, "НЕТ СВЯЗИ С РЕГИСТРАТОРОМ"},
+    {"a boom still telescoping", {2.50, 2.53, 2.56, 2.59, 2.62}, -1,
+     "Напряжение не установилось: за 5 измерений от 2.500 до 2.620 V, разброс 0.047 V больше 0.010 V"},
+};
+
+TEST_F(ThreePointFormsTest, ARecordingIsTheMeanOfFiveAnsweredSteadyMeasurements) {
+    for (const WindowCase& c : kWindows) {
+        for (const SampleCase& sample : kSamples) {
+            SCOPED_TRACE(testing::Message() << c.caption << ", " << sample.what);
+            DestroyForms();
+            CreateForms();
+            Form& w = *c.window();
+            PutVoltages(c, {0.25L, 1.0L, 4.5L});
+            PutTolerances(c, 0, 0);
+            TheCraneState().*c.volts = 3.0L;  // what the display shows at the press
+            w.show();
+            ClearFlags();
+            const Bytes before = Image();
+            dialogs_->shown.clear();
+            dialogs_->asks = {true};
+            RecordButton(w, 1).click();
+            long double sum = 0;
+            for (int n = 0; n < static_cast<int>(kRecordingMeasurements); ++n) {
+                TheCraneState().*c.volts = sample.volts[n];
+                TheCraneState().Stale = sample.staleFrom >= 0 && n >= sample.staleFrom;
+                sum += sample.volts[n];
+                // Until the sample is complete or lost, no point can be recorded.
+                const bool sampling = sample.staleFrom < 0 || n <= sample.staleFrom;
+                EXPECT_EQ(RecordButton(w, 0).isEnabled() || RecordButton(w, 1).isEnabled(), !sampling) << n;
+                Measure();
+                if (n == 0) EXPECT_EQ(RecordButton(w, 1).text(), QStringLiteral("Измерение: 1 из 5…"));
+            }
+            TheCraneState().Stale = false;
+            Measure(3);  // nothing more is taken
+            ASSERT_EQ(dialogs_->shown.size(), sample.told ? 2 : 1);
+            EXPECT_EQ(dialogs_->shown[0], QString::fromUtf8(c.confirmation));
+            if (sample.told) {
+                EXPECT_TRUE(dialogs_->shown[1].contains(QString::fromUtf8(sample.told))) << dialogs_->shown[1].toStdString();
+                EXPECT_EQ(Image(), before);
+                EXPECT_EQ(VoltageEdit(w, 1).Value(), 1.0L);
+            } else {
+                const long double mean = sum / kRecordingMeasurements;
+                EXPECT_NEAR(static_cast<double>(Settings().GetReal24(c.voltages[1])), static_cast<double>(mean), 1e-4);
+            }
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_EQ(RecordButton(w, k).text(), QStringLiteral("ЗАПИСАТЬ !"));
+                EXPECT_TRUE(RecordButton(w, k).isEnabled());
+            }
+        }
+    }
+}
+
+// A window closed while it samples records nothing of the measurements that follow.
+TEST_F(ThreePointFormsTest, ClosingTheWindowGivesUpARecording) {
+    for (const WindowCase& c : kWindows) {
+        SCOPED_TRACE(c.caption);
+        Form& w = *c.window();
+        PutVoltages(c, {0.25L, 1.0L, 4.5L});
+        TheCraneState().*c.volts = 2.5L;
+        w.show();
+        ClearFlags();
+        const Bytes before = Image();
+        dialogs_->asks = {true};
+        RecordButton(w, 1).click();
+        Measure(2);
+        w.close();
+        ASSERT_FALSE(w.isVisible());
+        Measure(kRecordingMeasurements);
+        EXPECT_EQ(Image(), before);
+        EXPECT_FALSE(w.Recording());
     }
 }
 
@@ -396,6 +482,7 @@ TEST_F(ThreePointFormsTest, ADoubtfulVoltageAsksWithTheFiguresAndNoStoresNothing
                 dialogs_->shown.clear();
                 dialogs_->asks = answers;
                 RecordButton(w, d.point).click();
+                Measure(kRecordingMeasurements);
                 QStringList asked{QString::fromUtf8(c.confirmation)};
                 if (answers.front() && d.doubt)
                     asked << QStringLiteral("Точка %1 (%2): %3. Записать?")
@@ -443,6 +530,7 @@ TEST_F(ThreePointFormsTest, NothingIsRecordedWhileTheLinkIsLost) {
         w.ExtText1->QueryTick();
         dialogs_->shown.clear();
         RecordButton(w, 0).click();
+        Measure(kRecordingMeasurements);
         EXPECT_EQ(dialogs_->shown, QStringList{QString::fromUtf8(c.confirmation)});
         EXPECT_EQ(VoltageEdit(w, 0).Value(), 2.34L);
         w.close();

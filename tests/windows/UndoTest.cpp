@@ -83,12 +83,13 @@ protected:
         ClearFlags();
     }
 
-    // "ЗАПИСАТЬ !" with `volts` on the display, confirmed.
+    // "ЗАПИСАТЬ !" with `volts` measured, confirmed.
     void Record(const WindowCase& c, QPushButton& button, long double volts) {
         TheCraneState().*c.volts = volts;
         c.window()->ExtText1->QueryTick();
         dialogs_->asks.push_back(true);
         button.click();
+        Measure(kRecordingMeasurements);
     }
 
     static TVylet_Form& Vylet() { return *TheForms().Vylet_Form; }

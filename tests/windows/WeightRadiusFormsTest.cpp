@@ -116,9 +116,11 @@ protected:
         Ves().ExtText2->QueryTick();
         Ves().Y->QueryTick();
     }
+    // "ЗАПИСАТЬ !", then the measurements of the signal as it stands.
     void Record(bool confirmed) {
         dialogs_->asks.push_back(confirmed);
         Ves().Button2->click();
+        Measure(kRecordingMeasurements);
     }
     static QColor Background(const QWidget& w) { return w.palette().color(w.backgroundRole()); }
     static QColor Neutral() { return Ves().palette().color(QPalette::Window); }
@@ -308,16 +310,16 @@ TEST_F(WeightRadiusFormsTest, TheCellStatesFollowTheBoomByThemselves) {
     ExpectCells(Only(1, 2));
 }
 
-TEST_F(WeightRadiusFormsTest, AConfirmedPressRecordsTheShownSignalIntoTheSelectableCell) {
+TEST_F(WeightRadiusFormsTest, AConfirmedPressRecordsTheMeasuredSignalIntoTheSelectableCell) {
     TheCraneState().NetPressureVolts = 3.21;
     TheCraneState().PressureVolts = 4.5;  // the cylinder's signal less the rod side is what counts
     Boom(20.03, 71.5);
     Open(Ves());
-    TheCraneState().NetPressureVolts = 3.5;  // not queried yet: the press takes what is shown
+    TheCraneState().NetPressureVolts = 3.5;  // not shown yet: the measurements after the press count
     const Bytes before = Image();
     Record(true);
     EXPECT_EQ(dialogs_->shown, QStringList{kUnloadedQuestion});
-    ExpectReal24Near(Settings().GetReal24(4417), 3.21);
+    ExpectReal24Near(Settings().GetReal24(4417), 3.5);
     ExpectOnlyChanged(before, 4417);
     EXPECT_EQ(CurrentFlags(), (Flags{true, true}));
     {
@@ -358,9 +360,55 @@ TEST_F(WeightRadiusFormsTest, NothingIsRecordedWhileTheLinkIsLost) {
     TheCraneState().Stale = false;
     Tick();
     dialogs_->shown.clear();
-    Ves().Button2->click();
+    Record(true);
     EXPECT_EQ(dialogs_->shown, QStringList{kUnloadedQuestion});
     ExpectReal24Near(Settings().GetReal24(4417), 3.21);
+}
+
+// The offset is the mean of five answered measurements of a steady signal
+// with the boom at its node; a recorder that stops answering, a signal that
+// still moves or a boom that luffs away records nothing and says why.
+TEST_F(WeightRadiusFormsTest, AnOffsetIsTheMeanOfFiveAnsweredSteadyMeasurementsAtTheNode) {
+    const struct {
+        const char* what;
+        std::array<long double, kRecordingMeasurements> volts;
+        int staleFrom;  // -1: the recorder answers throughout
+        int luffFrom;   // -1: the boom stands
+        const char* told;  // nullptr: the mean recorded
+    } cases[] = {
+        {"steady", {3.20, 3.21, 3.22, 3.21, 3.21}, -1, -1, nullptr},
+        {"a recorder that froze at the second", {3.21, 3.21, 3.21, 3.21, 3.21}, 1, -1, "НЕТ СВЯЗИ С РЕГИСТРАТОРОМ"},
+        {"a pressure that still settles", {3.00, 3.05, 3.10, 3.15, 3.20}, -1, -1, "Напряжение не установилось"},
+        {"a boom that luffs away meanwhile", {3.21, 3.21, 3.21, 3.21, 3.21}, -1, 2, "Стрела двигалась"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ves().close();
+        Boom(20.03, 71.5);
+        TheCraneState().NetPressureVolts = 2;
+        Open(Ves());
+        Tick();
+        ClearFlags();
+        const Bytes before = Image();
+        dialogs_->shown.clear();
+        dialogs_->asks = {true};
+        Ves().Button2->click();
+        for (int n = 0; n < static_cast<int>(kRecordingMeasurements); ++n) {
+            TheCraneState().NetPressureVolts = c.volts[n];
+            TheCraneState().Stale = c.staleFrom >= 0 && n >= c.staleFrom;
+            if (c.luffFrom >= 0 && n >= c.luffFrom) Boom(20.03, 71.5 - 0.4 * (n - c.luffFrom + 1));
+            Measure();
+        }
+        TheCraneState().Stale = false;
+        ASSERT_EQ(dialogs_->shown.size(), c.told ? 2 : 1);
+        if (c.told) {
+            EXPECT_TRUE(dialogs_->shown[1].contains(QString::fromUtf8(c.told))) << dialogs_->shown[1].toStdString();
+            EXPECT_EQ(Image(), before);
+        } else {
+            ExpectReal24Near(Settings().GetReal24(4417), 3.21);
+        }
+        EXPECT_EQ(Ves().Button2->text(), QStringLiteral("ЗАПИСАТЬ !"));
+    }
 }
 
 // A crane that reads a load, or an offset that would move the reading far,
