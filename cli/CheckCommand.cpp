@@ -10,6 +10,8 @@
 #include "cli/SettingsFileRead.h"
 #include "cli/SettingsRules.h"
 #include "cli/TextWrap.h"
+#include "report/NumberText.h"
+#include "settings/WriteJournal.h"
 
 namespace kbln::ctl {
 
@@ -65,6 +67,20 @@ void PrintJson(const std::string& path, const std::vector<Finding>& findings) {
     Print(json.Text() + "\n");
 }
 
+// A file saved from a recorder whose settings write was cut off, as this
+// computer's journal of writes tells.
+Finding CutOffFinding(const SettingsImage& image, std::size_t at) {
+    const auto address = static_cast<std::uint16_t>(at);
+    return {.rule = "settings write cut off",
+            .field = "file",
+            .address = address,
+            .value = report::HexByte(image.Bytes()[at]),
+            .problem = "holds what a settings write that was cut off here left in the recorder: the settings being "
+                       "written below this address and others from it on, which do not fit together",
+            .wording = "запись установок была прервана здесь: до этого адреса записывавшиеся установки, дальше другие, "
+                       "и вместе они не согласованы"};
+}
+
 }  // namespace
 
 void PrintCheckHelp() {
@@ -81,7 +97,9 @@ int CheckCommand(const Args& args) {
     std::vector<std::uint8_t> bytes;
     // A file that cannot be read is not judged: 1 says "faulty".
     if (!ReadSettingsBytes(path, bytes)) return ExitTrouble;
-    const std::vector<Finding> findings = CheckSettings(ImageOf(bytes), bytes.size());
+    const SettingsImage image = ImageOf(bytes);
+    std::vector<Finding> findings = CheckSettings(image, bytes.size());
+    if (const auto cut = WriteCutOffAt(image, bytes.size())) findings.insert(findings.begin(), CutOffFinding(image, *cut));
     if (args.json) {
         PrintJson(path, findings);
     } else {

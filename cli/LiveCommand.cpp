@@ -104,6 +104,7 @@ int LiveCommand(const Args& args) {
     if (!session.Connect(args.port)) return ExitFailed;
     SettingsImage settings;
     if (!ReadSettingsInto(settings)) return ExitFailed;
+    TellIfWriteWasCutOff(settings);  // the values shown are computed with them all the same
     const bool blank = IsBlankArea(settings);
     CraneState state;
     bool answering = true;

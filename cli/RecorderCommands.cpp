@@ -95,7 +95,8 @@ int ReadSettingsCommand(const Args& args) {
         PrintError(error.text);
         return ExitFailed;
     }
-    return ExitOk;
+    // Saved all the same: the file is what the recorder holds.
+    return TellIfWriteWasCutOff(image) ? ExitFailed : ExitOk;
 }
 
 int WriteSettingsCommand(const Args& args) {

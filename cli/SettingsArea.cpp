@@ -10,6 +10,7 @@
 #include "link/Commands.h"
 #include "settings/Layout.h"
 #include "settings/Transfers.h"
+#include "settings/WriteJournal.h"
 
 namespace kbln::ctl {
 
@@ -38,6 +39,18 @@ bool ReadSettingsInto(SettingsImage& image, const char* label) {
     }
     ReportFailedRequest(ReadFailedText, failed);
     return false;
+}
+
+std::string WriteCutOffText(std::size_t address) {
+    return Format(Tr("the settings write was cut off: the recorder holds the settings being written below address {1} "
+                     "and others from there on, which do not fit together: write the settings again"),
+                  address);
+}
+
+bool TellIfWriteWasCutOff(const SettingsImage& image) {
+    const auto at = WriteCutOffAt(image);
+    if (at) PrintError(WriteCutOffText(*at));
+    return at.has_value();
 }
 
 bool WriteSettingsFrom(SettingsImage& image) {

@@ -3,6 +3,7 @@
 // commands: with the progress bar, Ctrl+C, and the recorder's failure texts.
 
 #include <cstddef>
+#include <string>
 
 #include "settings/AT24WP_Fun.h"
 
@@ -11,6 +12,12 @@ namespace kbln::ctl {
 // Recorder -> image; "Ошибка чтения установок !" and the address on failure.
 // `label` names the transfer beside its bar ("reading settings" when null).
 bool ReadSettingsInto(SettingsImage& image, const char* label = nullptr);
+
+// The words for settings that a cut-off write left behind, from `address` on.
+std::string WriteCutOffText(std::size_t address);
+// Says so when `image`, read from the recorder, is what a cut-off write left
+// there (see WriteJournal); true when it is.
+bool TellIfWriteWasCutOff(const SettingsImage& image);
 
 // Image -> recorder; "Ошибка записи данных в регистратор !" and the address on failure.
 bool WriteSettingsFrom(SettingsImage& image);

@@ -9,12 +9,11 @@
 #include "report/NumberText.h"
 #include "settings/AT24WP_Fun.h"
 #include "settings/Layout.h"
+#include "settings/Transfers.h"
 
 namespace kbln::ctl {
 
-// Image bytes the whole-area write sends: double words from 0 while the
-// address is below the transfer limit, so 0..4939.
-constexpr std::size_t SettingsWrittenBytes = (SettingsAddr::TransferLimit - 1) / 4 * 4 + 4;
+using kbln::SettingsWrittenBytes;
 
 // The addresses below `end` where the two images differ, in order.
 std::vector<std::size_t> DifferingAddresses(const SettingsImage& a, const SettingsImage& b, std::size_t end);

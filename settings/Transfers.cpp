@@ -4,6 +4,7 @@
 
 #include "link/Commands.h"
 #include "settings/Layout.h"
+#include "settings/WriteJournal.h"
 
 namespace kbln {
 
@@ -41,13 +42,16 @@ bool ReadSettingsArea(SettingsImage& image, const TransferUi& ui, int* failedAdd
 }
 
 bool WriteSettingsArea(SettingsImage& image, const TransferUi& ui, int* failedAddress) {
+    NoteWriteBegun(image);
     const auto& b = image.Bytes();
     const bool ok = EachRequest(4, ui, failedAddress, [&b](int a) {
         const std::uint32_t value = b[a] | b[a + 1] << 8 | b[a + 2] << 16 | static_cast<std::uint32_t>(b[a + 3]) << 24;
         return WriteDword(MemSpace::Settings, static_cast<std::uint16_t>(a), value);
     });
-    if (ok) image.SettingsPending = false;
-    return ok;
+    if (!ok) return false;
+    NoteWriteEnded();
+    image.SettingsPending = false;
+    return true;
 }
 
 StartupRead ReadSettingsAtStartup(SettingsImage& image, const TransferUi& ui) {

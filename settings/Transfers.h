@@ -2,7 +2,10 @@
 // The whole settings area between the recorder and the image, with the change
 // flags each transfer leaves behind.
 
+#include <cstddef>
+
 #include "settings/AT24WP_Fun.h"
+#include "settings/Layout.h"
 #include "settings/TransferUi.h"
 
 namespace kbln {
@@ -12,12 +15,17 @@ namespace kbln {
 // request when the user interface asks them to.
 constexpr int SettingsReadRequests = 618;
 constexpr int SettingsWriteRequests = 1235;
+// Image bytes the whole-area write sends: double words from 0 while the
+// address is below the transfer limit, so 0..4939.
+constexpr std::size_t SettingsWrittenBytes = (SettingsAddr::TransferLimit - 1) / 4 * 4 + 4;
 
 // Recorder -> image. Below a failed address the image holds the new bytes,
 // from it on the old ones. The flags are left to the caller.
 bool ReadSettingsArea(SettingsImage& image, const TransferUi& ui, int* failedAddress = nullptr);
 
 // Image -> recorder; clears SettingsPending when every request went through.
+// The write is noted in this computer's journal before its first request and
+// forgotten after its last answer (see WriteJournal).
 bool WriteSettingsArea(SettingsImage& image, const TransferUi& ui, int* failedAddress = nullptr);
 
 enum class StartupRead { Failed, Blank, Read };

@@ -14,6 +14,7 @@
 #include "settings/SettingsFile.h"
 #include "settings/StorageDump.h"
 #include "settings/Transfers.h"
+#include "settings/WriteJournal.h"
 #include "windows/CalibrationReport.h"
 #include "windows/Dialogs.h"
 #include "windows/FileErrorText.h"
@@ -164,10 +165,19 @@ void ReadSettingsFromRecorder() {
     TheForms().Ves_Form->ClearRecordedMarks();
     TheForms().Form1->FollowServiceInfoConfirmed();
     ShowNewImage();  // whole or in part
-    if (ok)
-        TellDone(QStringLiteral("Установки загружены из регистратора"));
-    else
-        TheDialogs().Inform(QStringLiteral("Ошибка чтения установок !"));
+    if (!ok) return TheDialogs().Inform(QStringLiteral("Ошибка чтения установок !"));
+    TellDone(QStringLiteral("Установки загружены из регистратора"));
+    TellIfWriteWasCutOff();
+}
+
+void TellIfWriteWasCutOff() {
+    const auto at = WriteCutOffAt(Settings());
+    if (!at) return;
+    Settings().SettingsPending = true;
+    TheDialogs().Inform(QStringLiteral("ЗАПИСЬ УСТАНОВОК БЫЛА ПРЕРВАНА\n\nВ регистраторе записывавшиеся установки "
+                                       "только до адреса %1, дальше другие: вместе они не согласованы. Запишите "
+                                       "установки в регистратор ещё раз.")
+                            .arg(*at));
 }
 
 bool AskToWritePending() {

@@ -42,6 +42,9 @@ QString DemoSettingsPath();
 // Nothing is read when the engineer asked to save the image first and it was
 // not saved: the unsaved settings are not overwritten.
 void ReadSettingsFromRecorder();
+// After a read from the recorder: when it holds what a cut-off write left
+// there, the engineer is told, and the settings count as not written.
+void TellIfWriteWasCutOff();
 // True when the whole image reached the recorder.
 bool WriteSettingsToRecorder();
 // The demo crane loaded for a blank recorder at the start goes into it

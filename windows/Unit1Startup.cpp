@@ -112,6 +112,7 @@ void TForm1::StartupTick() {
         Button2->click();
         WriteTheDemoCrane();
     }
+    if (read == StartupRead::Read) TellIfWriteWasCutOff();
     FollowServiceInfoConfirmed();
     Button3->setEnabled(SettingsByteSet(SettingsAddr::LoadByPressure));
     TheForms().Info_Form->ReadCraneName();  // the status bar and the save dialog name the crane

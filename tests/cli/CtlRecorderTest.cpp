@@ -329,6 +329,39 @@ TEST_F(CtlRecorderTest, AWriteThatFailsHalfWaySaysTheRecorderHoldsAMix) {
                          "from there on, which do not fit together: write the settings again\n");
 }
 
+// The write that was cut off is remembered on this computer: a read of that
+// recorder says so, and exits 1 with the file saved all the same; `check`
+// finds the saved file faulty; a write that goes through ends it.
+TEST_F(CtlRecorderTest, AReadAfterACutOffWriteSaysSoUntilTheWriteIsRepeated) {
+    WriteBytes(Path("new.krn"), Pattern(4938, 8));
+    const std::string state = Path("recorder.state");
+    {
+        auto recorder = StartSim(kCom, {"--state", state, "--fault", "silent:code=16,addr=2000"});
+        ASSERT_EQ(Run({"write-settings", Path("new")}).code, 1);
+    }
+    const std::string cutOff =
+        "kbln04ctl: the settings write was cut off: the recorder holds the settings being written below address 2000 "
+        "and others from there on, which do not fit together: write the settings again\n";
+    {
+        auto recorder = StartSim(kCom, {"--state", state});
+        const CtlResult read = Run({"read-settings", Path("read")});
+        EXPECT_EQ(read.code, 1);
+        EXPECT_EQ(read.err, cutOff);
+        ASSERT_EQ(ReadBytes(Path("read.krn")).size(), SettingsAddr::FileBytes) << "saved all the same";
+        const CtlResult check = Run({"check", Path("read.krn")});
+        EXPECT_EQ(check.code, 1);
+        EXPECT_NE(check.out.find("file at 2000 = "), std::string::npos) << check.out;
+        EXPECT_NE(check.out.find("(settings write cut off)"), std::string::npos) << check.out;
+        EXPECT_EQ(Run({"check", Path("new.krn")}).out.find("(settings write cut off)"), std::string::npos)
+            << "the file that was being written is not what the cut-off left";
+
+        ASSERT_EQ(Run({"write-settings", Path("new")}).code, 0);
+        const CtlResult again = Run({"read-settings", Path("read")});
+        EXPECT_EQ(again.code, 0) << again.err;
+        EXPECT_EQ(again.err, "");
+    }
+}
+
 // The engineer named the port: the failure names it too, and says why.
 TEST_F(CtlRecorderTest, ANamedPortSaysWhyItFailed) {
     auto silent = StartSim(kCom, {"--silent"});

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "link/Commands.h"
 #include "settings/Layout.h"
+#include "settings/WriteJournal.h"
 #include "support/SimulatedLink.h"
 
 namespace kbln {
@@ -83,6 +86,34 @@ TEST_F(TransfersTest, AFailedWriteKeepsThePendingFlag) {
     EXPECT_EQ(failed, 2000);
     EXPECT_EQ(Requests() - before, 501u);
     EXPECT_TRUE(image_.SettingsPending);
+}
+
+// A write cut off halfway leaves the recorder with two settings; a read of
+// it afterwards says where they meet, until a write goes through whole.
+TEST_F(TransfersTest, AReadTellsWhereAWriteThatWasCutOffStopped) {
+    for (std::size_t i = 0; i < SettingsImage::Size; ++i) image_.Bytes()[i] = static_cast<std::uint8_t>(i * 7);
+    const SettingsImage written = image_;
+    model_.Faults().Add(sim::Fault::AtAddress(sim::FaultKind::Silent, 2000));
+    ASSERT_FALSE(WriteSettingsArea(image_, ui_));
+    model_.Faults().Clear();
+    SettingsImage read;
+    ASSERT_TRUE(ReadSettingsArea(read, ui_));
+    EXPECT_EQ(WriteCutOffAt(read), 2000u);
+    EXPECT_EQ(WriteCutOffAt(read), 2000u) << "told at every read until the write is repeated";
+
+    SettingsImage other = read;  // another recorder: not even its first bytes are the ones written
+    other.Bytes()[0] ^= 0xFF;
+    EXPECT_EQ(WriteCutOffAt(other), std::nullopt);
+
+    ASSERT_TRUE(WriteSettingsArea(image_, ui_));
+    ASSERT_TRUE(ReadSettingsArea(read, ui_));
+    EXPECT_EQ(WriteCutOffAt(read), std::nullopt);
+    EXPECT_FALSE(std::filesystem::exists(WriteJournalPath()));
+
+    // A write killed before it could forget its note, after its last byte went in.
+    ASSERT_TRUE(NoteWriteBegun(written));
+    EXPECT_EQ(WriteCutOffAt(read), std::nullopt);
+    EXPECT_FALSE(std::filesystem::exists(WriteJournalPath())) << "the write came through: nothing to tell";
 }
 
 TEST_F(TransfersTest, StartupReadSkipsABlankRecorder) {

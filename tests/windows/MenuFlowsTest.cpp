@@ -382,6 +382,35 @@ TEST_F(MenuFlowsTest, AFailedWriteIsReportedAndLeavesTheFlagAsItWas) {
     }
 }
 
+// The recorder that a cut-off write left with two settings says so when it is
+// read, and its settings count as not written, until a write goes through.
+TEST_F(MenuFlowsTest, AReadAfterACutOffWriteSaysSoAndLeavesTheSettingsNotWritten) {
+    ImageHoldsTheDemoCrane();
+    FailAt(Cmd::WriteSettingsDword, 800);
+    dialogs_->asks = {true};
+    Main().N4->trigger();
+    recorder_.Faults().Clear();
+    const QString cutOff = QStringLiteral(
+        "ЗАПИСЬ УСТАНОВОК БЫЛА ПРЕРВАНА\n\nВ регистраторе записывавшиеся установки только до адреса 800, дальше "
+        "другие: вместе они не согласованы. Запишите установки в регистратор ещё раз.");
+    for (int read = 0; read < 2; ++read) {
+        SCOPED_TRACE(read);
+        dialogs_->shown.clear();
+        dialogs_->asks = {false};  // not saved in a file first
+        Main().N2->trigger();
+        EXPECT_EQ(dialogs_->shown.back(), cutOff);
+        EXPECT_TRUE(Settings().SettingsPending);
+    }
+    ImageHoldsTheDemoCrane();
+    dialogs_->asks = {true};
+    Main().N4->trigger();
+    dialogs_->shown.clear();
+    dialogs_->asks = {false};
+    Main().N2->trigger();
+    EXPECT_FALSE(dialogs_->shown.contains(cutOff));
+    EXPECT_FALSE(Settings().SettingsPending);
+}
+
 // While the settings go out, the clock display and the live values go on.
 TEST_F(MenuFlowsTest, TheClockAndTheLiveValuesKeepReadingDuringTheWrite) {
     ImageHoldsTheDemoCrane();  // the rules kept, and no double word of it the recorder's

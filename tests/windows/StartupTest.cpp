@@ -9,6 +9,7 @@
 #include "link/Commands.h"
 #include "windows/Find_.h"
 #include "settings/Layout.h"
+#include "settings/WriteJournal.h"
 #include "windows/Sensor_.h"
 #include "windows/SettingsFlows.h"
 #include "tests/windows/ProgramFixture.h"
@@ -42,6 +43,24 @@ TEST_F(StartupTest, FindsTheRecorderReadsItsSettingsAndSlidesIn) {
     EXPECT_EQ(SentWithCode(Cmd::ReadSettings).size(), 1u + 618u);  // the head, then the area
     EXPECT_TRUE(Main().N1->isEnabled());
     EXPECT_TRUE(Main().StaticText1->isVisible());
+}
+
+// A recorder whose last settings write from this computer was cut off at 800
+// (the program killed halfway): the start-up read says so, and its settings
+// count as not written.
+TEST_F(StartupTest, ARecorderLeftHalfWrittenIsToldOfAtTheStart) {
+    SettingsImage writing;
+    std::copy_n(recorder_.Memory().settings.begin(), 800, writing.Bytes().begin());
+    std::fill(writing.Bytes().begin() + 800, writing.Bytes().end(), 0x5A);
+    ASSERT_TRUE(NoteWriteBegun(writing));
+    ports_->Attach(1, &recorder_);
+    ASSERT_TRUE(StartProgram());
+    ASSERT_TRUE(StartedUp());
+    ASSERT_EQ(dialogs_->shown.size(), 1);
+    EXPECT_TRUE(dialogs_->shown[0].startsWith(QStringLiteral("ЗАПИСЬ УСТАНОВОК БЫЛА ПРЕРВАНА")));
+    EXPECT_TRUE(dialogs_->shown[0].contains(QStringLiteral("до адреса 800,")));
+    EXPECT_TRUE(Settings().SettingsPending);
+    NoteWriteEnded();
 }
 
 TEST_F(StartupTest, TheFramesFollowTheStartUpOrder) {
