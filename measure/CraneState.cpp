@@ -147,6 +147,12 @@ void MeasureCraneState(CraneState& state, const SettingsImage& settings) {
     const bool read = ReadRawReadings(raw);
     ComputeCraneState(raw, settings, state);
     state.Stale = !read || Link().LinkLost;
+    state.MeasuredAt = std::chrono::steady_clock::now();
+}
+
+bool IsCurrent(const CraneState& state, std::chrono::steady_clock::time_point now) {
+    if (state.Stale) return false;
+    return !state.MeasuredAt || now - *state.MeasuredAt <= kLiveValueAge;
 }
 
 namespace {

@@ -5,7 +5,9 @@
 // load percentage and azimuth that the calibration and check windows show.
 
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <optional>
 
 #include "settings/AT24WP_Fun.h"
 
@@ -46,9 +48,20 @@ struct CraneState {
     // a read that went unanswered. The values are those computed from the
     // words read before.
     bool Stale = false;
+    // When the measurement was taken; none before the first.
+    std::optional<std::chrono::steady_clock::time_point> MeasuredAt;
 
     RawReadings Readings() const { return {Words, Inputs}; }
 };
+
+// The measurement runs every 300 ms; values older than this missed several
+// (the measurement rests, or the program was held up) and are no live values.
+constexpr std::chrono::milliseconds kLiveValueAge{1000};
+
+// The state's values may be shown and recorded as live at `now`: measured
+// with every read answered, and not long ago. A state never measured by the
+// program's own measurement (one set up by hand) counts as current.
+bool IsCurrent(const CraneState& state, std::chrono::steady_clock::time_point now);
 
 // Every field of `state` from the readings and the settings as they are now;
 // nothing is kept from an earlier computation.

@@ -58,8 +58,8 @@ LinkWatch::LinkWatch(QLabel& notice, QObject* parent) : QObject(parent), notice_
     notice_.hide();
     connect(timer_, &QTimer::timeout, this, [this] { Tick(); });
     // The live displays follow the measurement: what it measured while the
-    // link was lost is no live value.
-    TExtText::SetLiveValuesCurrent([] { return !TheCraneState().Stale; });
+    // link was lost, or long ago, is no live value.
+    TExtText::SetLiveValuesCurrent([] { return IsCurrent(TheCraneState(), std::chrono::steady_clock::now()); });
 }
 
 LinkWatch::~LinkWatch() {

@@ -359,5 +359,31 @@ TEST_F(CraneReadingsTest, AMeasurementWithAnUnansweredReadIsStale) {
     }
 }
 
+// A measured state is current while it is answered and young; one set up by
+// hand, never measured, is judged by its staleness alone.
+TEST_F(CraneReadingsTest, AMeasurementIsCurrentWhileAnsweredAndYoung) {
+    CraneState state;
+    const auto now = std::chrono::steady_clock::now();
+    EXPECT_TRUE(IsCurrent(state, now));
+    MeasureCraneState(state, CalibratedCrane());
+    const auto measured = *state.MeasuredAt;
+    EXPECT_GE(measured, now);
+    const struct {
+        std::chrono::milliseconds age;
+        bool stale, current;
+    } cases[] = {
+        {std::chrono::milliseconds(0), false, true},
+        {std::chrono::milliseconds(300), false, true},
+        {kLiveValueAge, false, true},
+        {kLiveValueAge + std::chrono::milliseconds(1), false, false},
+        {std::chrono::milliseconds(0), true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.age.count());
+        state.Stale = c.stale;
+        EXPECT_EQ(IsCurrent(state, measured + c.age), c.current);
+    }
+}
+
 }  // namespace
 }  // namespace kbln

@@ -392,6 +392,45 @@ TEST_F(LinkRecoveryTest, AFrozenRecorderIsLostAndItsLastValuesAreNeverRecorded) 
     ExpectTheWorkKept();
 }
 
+// A recorder that freezes while a point is being sampled: the sample is
+// lost, nothing is recorded, and the engineer is told why.
+TEST_F(LinkRecoveryTest, ARecorderThatFreezesWhileAPointIsSampledRecordsNothing) {
+    StartWorking();
+    TThreePointForm& angle = *TheForms().Just_Ugol_Form;
+    const long double kept = angle.X1->Value();
+    dialogs_->asks = {true};
+    angle.Button1->click();
+    ASSERT_TRUE(angle.Recording());
+    Fault frozen = Fault::Always(FaultKind::Silent);
+    frozen.after = recorder_.Requests();
+    recorder_.Faults().Add(frozen);
+    ASSERT_TRUE(RunUntil([&] { return !angle.Recording(); }));
+    EXPECT_EQ(dialogs_->shown, (QStringList{QStringLiteral("Вы уверены в правильности угла стрелы ?"),
+                                            LinkWatch::NothingToRecord}));
+    EXPECT_EQ(angle.X1->Value(), kept);
+    EXPECT_EQ(Settings().Bytes(), image_);
+    recorder_.Faults().Clear();
+    ExpectTakenUpAgain();
+}
+
+// While the measurement rests (as it does for the registration check), the
+// values it measured last grow old: within a second or so the displays show
+// no reading and nothing is recorded of them; they come back with it.
+TEST_F(LinkRecoveryTest, ValuesOfAMeasurementThatRestsGrowOldAndAreNotRecorded) {
+    StartWorking();
+    TThreePointForm& angle = *TheForms().Just_Ugol_Form;
+    ASSERT_FALSE(ShowsNoData(*angle.ExtText1));
+    Main().Timer3->stop();
+    ASSERT_TRUE(RunUntil([&] { return ShowsNoData(*angle.ExtText1) && ShowsNoData(AngleVolts()); }, 3000));
+    EXPECT_FALSE(TheCraneState().Stale) << "the link itself is sound";
+    dialogs_->asks = {true};
+    angle.Button1->click();
+    EXPECT_EQ(dialogs_->shown, QStringList{LinkWatch::NothingToRecord});
+    EXPECT_EQ(Settings().Bytes(), image_);
+    Main().Timer3->start();
+    EXPECT_TRUE(RunUntil([&] { return !ShowsNoData(*angle.ExtText1) && !ShowsNoData(AngleVolts()); }));
+}
+
 TEST_F(LinkRecoveryTest, AWriteThatTheDropOutBreaksFailsWithItsOwnMessageAndWorksOnceTheRecorderIsBack) {
     StartWorking();
     recorder_.Faults().Add(PulledFrom(recorder_.Requests() + 100));
