@@ -9,6 +9,7 @@
 
 #include "windows/Bindings.h"
 #include "windows/Dialogs.h"
+#include "widgets/ValueText.h"
 
 namespace kbln {
 
@@ -40,7 +41,7 @@ void EditHistory::Remember(TSpinExtEdit& edit) {
         if (restoring_)
             handlerRan_ = true;
         else
-            Note({&edit, old, MarkOf(edit)});
+            Note({&edit, old, MarkOf(edit), now});
         if (handler) handler(sender, old, now);
     };
     edit.installEventFilter(this);
@@ -83,17 +84,36 @@ void EditHistory::Undo() {
     ShowWhetherAnyLeft();
 }
 
-// A step whose changes beyond the edits were changed again since, elsewhere,
-// would silently take those later changes back too: the engineer is asked,
-// with them named, and No keeps the step.
+// A step whose fields, or whose changes beyond the edits, were changed again
+// since, elsewhere, would silently take those later changes back too: the
+// engineer is asked, with them named, and No keeps the step.
 bool EditHistory::AgreedToGoOverLaterChanges(const Step& step) {
-    QStringList changed;
+    QStringList changed = EditsChangedSince(step);
     for (const Beyond& beyond : step.beyond)
         if (beyond.changedSince) changed << beyond.changedSince();
     if (changed.isEmpty()) return true;
     return TheDialogs().AskDefaultNo(QStringLiteral("После этого изменения изменено в другом окне:\n%1\n"
                                                     "Отмена вернёт и это к прежнему. Отменить?")
                                          .arg(changed.join(QLatin1Char('\n'))));
+}
+
+// An edit's field as the settings image holds it now (read as the window
+// reads it when it shows the image), against what the step left there, each
+// as the edit shows a number.
+QStringList EditHistory::EditsChangedSince(const Step& step) {
+    QStringList changed;
+    std::vector<const TSpinExtEdit*> seen;
+    for (auto b = step.edits.rbegin(); b != step.edits.rend(); ++b) {
+        TSpinExtEdit& edit = *b->edit;
+        if (!edit.onInit || std::find(seen.begin(), seen.end(), &edit) != seen.end()) continue;
+        seen.push_back(&edit);
+        long double held = b->left;
+        edit.onInit(&edit, edit.QueryCod(), edit.ValueAdr(), held);
+        const QString now = FormatValueText(edit.ValueFormat(), held).trimmed();
+        if (now != FormatValueText(edit.ValueFormat(), b->left).trimmed())
+            changed << QStringLiteral("%1: %2").arg(edit.accessibleName(), now);
+    }
+    return changed;
 }
 
 // Through the setter, so that the change handler stores the value. An edit
@@ -116,7 +136,7 @@ void EditHistory::ShowWhetherAnyLeft() { button_->setEnabled(CanUndo()); }
 EditHistory::OneStep::OneStep(EditHistory& history, const std::vector<TSpinExtEdit*>& marked)
     : history_(history) {
     ++history_.openSteps_;
-    for (TSpinExtEdit* edit : marked) marked_.push_back({edit, edit->Value(), history_.MarkOf(*edit)});
+    for (TSpinExtEdit* edit : marked) marked_.push_back({edit, edit->Value(), history_.MarkOf(*edit), edit->Value()});
 }
 
 // A named edit whose mark changed while its shown value stayed joins the step

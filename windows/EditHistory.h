@@ -35,6 +35,10 @@
 //         if (const auto cell = CellOf(e); cell && mark.isValid()) recorded_[cell->first][cell->second] = mark.toBool();
 //     },
 //
+// A step is taken back only when what it left is still there: a field that
+// something else (another window editing the same field, a test load) has
+// changed since is named, and the engineer asked.
+//
 // An action that changes several edits (one press recording several cells),
 // or changes a mark and not the shown value, is one step when it runs inside
 // an EditHistory::OneStep. What such an action changes beyond the edits (the
@@ -54,11 +58,12 @@ namespace kbln {
 
 class EditHistory : public QObject {
 public:
-    // An edit as it was before a change.
+    // An edit as it was before a change, and the value the change left.
     struct Before {
         TSpinExtEdit* edit;
         long double value;
         QVariant mark;
+        long double left;
     };
 
     struct MarkHook {
@@ -123,6 +128,7 @@ private:
     QVariant MarkOf(const TSpinExtEdit& edit) const;
     void ShowWhetherAnyLeft();
     static bool AgreedToGoOverLaterChanges(const Step& step);
+    static QStringList EditsChangedSince(const Step& step);
 
     std::vector<TSpinExtEdit*> edits_;
     MarkHook marks_;

@@ -15,6 +15,7 @@
 
 #include "settings/Layout.h"
 #include "tests/windows/ProgramFixture.h"
+#include "windows/Geometry_.h"
 #include "tests/windows/ThreePointWindows.h"
 #include "windows/Vylet_.h"
 
@@ -269,6 +270,35 @@ TEST_F(UndoTest, TheRadiusWindowTakesBackItsCoefficientsAndItsCorrection) {
     Settings().PutByte(S::BoomTelescopic, 255);
     EXPECT_EQ(Look(w), opened);
     EXPECT_EQ(CurrentFlags(), (Flags{true, true}));
+}
+
+// An undo takes back only what its step did: when the field was changed since
+// in another window, the engineer is asked, with the field named and No the
+// default; No keeps both changes, Yes takes the step back.
+TEST_F(UndoTest, AnUndoOverAChangeMadeInAnotherWindowAsksFirst) {
+    TVylet_Form& w = Vylet();
+    TGeometry_Form& boom = *TheForms().Geometry_Form;
+    Open(w);
+    Open(boom);
+    const long double growthBefore = w.SpinExtEdit1->Value();
+    TypeAndEnter(*w.SpinExtEdit1, QStringLiteral("0.40"));
+    dialogs_->asks = {true, true};  // whatever the boom window asks of a new dimension
+    TypeAndEnter(*boom.Vylet_Norm, QStringLiteral("0.20"));
+    const Bytes both = Settings().Bytes();
+    dialogs_->shown.clear();
+    dialogs_->asks = {false};
+    UndoButton(w).click();
+    ASSERT_EQ(dialogs_->shown.size(), 1);
+    EXPECT_EQ(dialogs_->shown[0], QStringLiteral("После этого изменения изменено в другом окне:\n"
+                                                 "Коррекция вылета при максимальной длине стрелы.: 0.32\n"
+                                                 "Отмена вернёт и это к прежнему. Отменить?"));
+    EXPECT_EQ(Settings().Bytes(), both);
+    dialogs_->asks = {true};
+    UndoButton(w).click();
+    EXPECT_NEAR(static_cast<double>(Settings().GetReal24(S::Point(S::RadiusNorms, 1)) -
+                                    Settings().GetReal24(S::Point(S::RadiusNorms, 0))),
+                static_cast<double>(growthBefore), 1e-4);
+    EXPECT_FALSE(UndoButton(w).isEnabled());
 }
 
 // The button stands beside "ЗАКРЫТЬ", and the windows still fit a small screen.
