@@ -12,6 +12,7 @@
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
+#include <QMimeData>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -95,6 +96,20 @@ std::string ToRecorderText(QString text) {
     return Utf8ToCp1251(text.replace(QLatin1Char('\n'), QStringLiteral("\r\n")).toStdString());
 }
 
+// The free text takes no tab from a paste or a drop either: each becomes a
+// space. A tab the settings already hold is shown as it is.
+class TextWithoutNewTabs : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    void insertFromMimeData(const QMimeData* source) override {
+        if (!source->hasText() || !source->text().contains(QLatin1Char('\t')))
+            return QPlainTextEdit::insertFromMimeData(source);
+        insertPlainText(source->text().replace(QLatin1Char('\t'), QLatin1Char(' ')));
+    }
+};
+
 // A typed comma becomes a point, so that numbers read the same whatever the
 // keyboard's decimal key gives.
 class CommaToPoint : public QObject {
@@ -163,7 +178,7 @@ private:
 
 TMaxVes_Form::TMaxVes_Form(QWidget* parent) : TopWindow(QStringLiteral("Грузоподъемность"), parent) {
     auto* layout = new QVBoxLayout(this);
-    Memo1 = new QPlainTextEdit(this);
+    Memo1 = new TextWithoutNewTabs(this);
     NameControl(*Memo1, "Memo1", QStringLiteral("Текст таблицы грузоподъемности"));
     Memo1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -4,7 +4,10 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QTextCursor>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -312,6 +315,25 @@ TEST_F(CapacityTableTest, TheFreeTextIsStoredAfterEveryChangeUpTo254Characters) 
     Settings().PutString(A::CapacityText, Utf8ToCp1251("Стрела 30 м\r\nГак 0,25 т"), 254);
     Open();
     EXPECT_EQ(Table().Memo1->toPlainText(), QStringLiteral("Стрела 30 м\nГак 0,25 т"));
+}
+
+// A pasted or dropped tab enters the settings as a space; one the settings
+// hold already is shown as it is and stays.
+TEST_F(CapacityTableTest, APastedTabBecomesASpaceAndAStoredOneIsShown) {
+    Open();
+    Table().Memo1->setPlainText(QStringLiteral("Гак"));
+    Table().Memo1->moveCursor(QTextCursor::End);
+    QGuiApplication::clipboard()->setText(QStringLiteral("\t0,25\tт"));
+    Table().Memo1->paste();
+    EXPECT_EQ(Cp1251ToUtf8(Settings().GetString(A::CapacityText, 254)), "Гак 0,25 т");
+    Table().close();
+    Settings().PutString(A::CapacityText, Utf8ToCp1251("Гак\t0,25 т"), 254);
+    Open();
+    EXPECT_EQ(Table().Memo1->toPlainText(), QStringLiteral("Гак\t0,25 т"));
+    ClearFlags();
+    Table().Memo1->moveCursor(QTextCursor::End);
+    Table().Memo1->paste();
+    EXPECT_EQ(Cp1251ToUtf8(Settings().GetString(A::CapacityText, 254)), "Гак\t0,25 т 0,25 т");
 }
 
 TEST_F(CapacityTableTest, AStoredTextLongerThanTheFieldShowsEmpty) {
