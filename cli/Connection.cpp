@@ -26,9 +26,11 @@ bool ProbePort(int port) {
         const std::string reason = serial.OpenFailureReason();
         PrintError(reason.empty() ? Format(Tr("{1} cannot be opened"), com)
                                   : Format(Tr("{1} cannot be opened: {2}"), com, reason));
-        // The hint is indented for the search log; here it is a line of its own.
-        if (const std::string hint = serial.OpenFailureHint(); !hint.empty())
-            PrintError(hint.substr(hint.find_first_not_of(' ')));
+        const OpenFailure failure = serial.LastOpenFailure();
+        if (failure.trouble == OpenTrouble::NoAccess)
+            PrintError(Format(Tr("no access to {1}: membership of the dialout group is needed"), failure.device));
+        if (failure.trouble == OpenTrouble::Busy)
+            PrintError(Format(Tr("{1} is held by another program"), failure.device));
         return false;
     }
     Link().LinkOpen = true;

@@ -10,11 +10,11 @@ namespace kbln::ctl {
 using StorageAddr::StorageSize;
 
 bool LoadDump(const std::string& path, Dump& dump) {
-    std::string error;
+    FileError error;
     // One byte more than a dump holds tells a longer file from a complete one.
     const FileStatus status = ReadFilePrefix(path, StorageSize + 1, dump, error);
     if (status == FileStatus::Missing) PrintError("Такого файла нет ! " + path);
-    if (status == FileStatus::Failed) PrintError(error);
+    if (status == FileStatus::Failed) PrintError(FileErrorText(error));
     if (status != FileStatus::Ok) return false;
     if (dump.size() == StorageSize) return true;
     PrintError(dump.size() > StorageSize

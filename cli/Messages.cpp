@@ -99,6 +99,15 @@ std::string detail::FormatWith(std::string_view pattern, const std::vector<std::
     return text;
 }
 
+std::string FileErrorText(const FileError& error) {
+    switch (error.number) {
+        case FileError::NotRegularFile: return Format(Tr("{1} is not a regular file"), error.path);
+        case FileError::NotFileNorStream:
+            return Format(Tr("{1} is neither a regular file nor a character device or FIFO"), error.path);
+        default: return error.text;
+    }
+}
+
 MessageLanguage LanguageOf(const LocaleVariables& v, std::string_view systemLanguage) {
     std::string_view locale = systemLanguage;
     for (const char* variable : {v.lcAll, v.lcMessages, v.lang}) {

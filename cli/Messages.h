@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/MoCatalogue.h"
+#include "settings/FileIo.h"
 
 namespace kbln::ctl {
 
@@ -44,6 +45,10 @@ template <class... Arguments>
 std::string Format(std::string_view pattern, const Arguments&... arguments) {
     return detail::FormatWith(pattern, {detail::FormatArgument(arguments)...});
 }
+
+// A file that could not be read or written, in the language of the run: the
+// program's own refusals translated, the system's words as the system gives them.
+std::string FileErrorText(const FileError& error);
 
 enum class MessageLanguage { English, Russian };
 

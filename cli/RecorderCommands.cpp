@@ -84,7 +84,7 @@ int ReadSettingsCommand(const Args& args) {
     AtomicFile file(path, Replacing::AsCpDoes);
     FileError error;
     if (!file.Open(error)) {
-        PrintError(error.text);
+        PrintError(FileErrorText(error));
         return ExitFailed;
     }
     RecorderSession session;
@@ -92,7 +92,7 @@ int ReadSettingsCommand(const Args& args) {
     SettingsImage image;
     if (!ReadSettingsInto(image)) return ExitFailed;
     if (!file.Append(image.Bytes().data(), SettingsAddr::FileBytes, error) || !file.Commit(error)) {
-        PrintError(error.text);
+        PrintError(FileErrorText(error));
         return ExitFailed;
     }
     // Saved all the same: the file is what the recorder holds.
@@ -136,7 +136,7 @@ int DumpCommand(const Args& args) {
                            ? Format(Tr("{1} keeps the {2} bytes read before the failure"), path, outcome.failedAddress)
                            : Format(Tr("{1} is left as it was"), path));
             return ExitFailed;
-        case ReadoutOutcome::Kind::FileFailed: PrintError(outcome.fileError.text); return ExitFailed;
+        case ReadoutOutcome::Kind::FileFailed: PrintError(FileErrorText(outcome.fileError)); return ExitFailed;
         case ReadoutOutcome::Kind::Stopped: PrintError(Tr("interrupted")); return ExitFailed;
     }
     return ExitFailed;

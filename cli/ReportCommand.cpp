@@ -2,6 +2,7 @@
 // when one is given, as one HTML page.
 
 #include "cli/Console.h"
+#include "cli/Messages.h"
 #include "cli/CtlCommands.h"
 #include "cli/DumpFile.h"
 #include "cli/SettingsFileRead.h"
@@ -17,9 +18,9 @@ bool WritePage(const std::optional<std::string>& output, const std::string& page
         Print(page);  // whether it arrived is told at the end, as for every command
         return true;
     }
-    std::string error;
+    FileError error;
     if (WriteFileAtomically(*output, {page.begin(), page.end()}, error, Replacing::AsCpDoes)) return true;
-    PrintError(error);
+    PrintError(FileErrorText(error));
     return false;
 }
 

@@ -11,11 +11,11 @@
 namespace kbln::ctl {
 
 bool ReadSettingsBytes(const std::string& path, std::vector<std::uint8_t>& bytes) {
-    std::string error;
+    FileError error;
     switch (ReadFilePrefix(path, SettingsImage::Size + 1, bytes, error)) {
         case FileStatus::Ok: return true;
         case FileStatus::Missing: PrintError("Такого файла нет ! " + path); return false;
-        case FileStatus::Failed: PrintError(error); return false;
+        case FileStatus::Failed: PrintError(FileErrorText(error)); return false;
     }
     return false;
 }

@@ -44,6 +44,16 @@ void InstallSerialPort(std::unique_ptr<SerialPort> port) {
 
 SerialPort& CurrentSerialPort() { return *Layer().port; }
 
+std::string SerialPort::OpenFailureHint() const {
+    const OpenFailure failure = LastOpenFailure();
+    switch (failure.trouble) {
+        case OpenTrouble::NoAccess: return "    нет доступа к " + failure.device + ": нужно членство в группе dialout";
+        case OpenTrouble::Busy: return "    " + failure.device + " занят другой программой";
+        case OpenTrouble::Other: break;
+    }
+    return {};
+}
+
 void InstallDelay(std::function<void(int)> delay) { Layer().delay = std::move(delay); }
 
 void DelayMs(int ms) {

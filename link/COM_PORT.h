@@ -24,6 +24,17 @@ ReadTimeouts TimeoutsForBaud(int baud);
 // One operating-system serial device. The common rules (one port at a time, the
 // baud table, the pauses around the modem lines) live in the Port* functions;
 // a back end only talks to its system.
+// What kept the last Open from a port, when the engineer can do something about it.
+enum class OpenTrouble {
+    Other,     // missing, or nothing the engineer mends
+    NoAccess,  // the user may not open the device (POSIX: not in the dialout group)
+    Busy,      // another program holds it
+};
+struct OpenFailure {
+    OpenTrouble trouble = OpenTrouble::Other;
+    std::string device;  // "/dev/ttyUSB0", "\\\\.\\COM9"
+};
+
 class SerialPort {
 public:
     virtual ~SerialPort() = default;
@@ -43,9 +54,10 @@ public:
     // ERROR_BAD_COMMAND from the Windows calls. It stays so until the port is
     // closed; a back end that cannot tell answers false.
     virtual bool HungUp() const { return false; }
-    // Why the last Open failed, in words for the engineer, when it was not
-    // simply a missing port.
-    virtual std::string OpenFailureHint() const { return {}; }
+    // Why the last Open failed, as far as the engineer can mend it.
+    virtual OpenFailure LastOpenFailure() const { return {}; }
+    // The same in the search log's words, when it was not simply a missing port.
+    std::string OpenFailureHint() const;
     // Why the last Open failed, whatever the cause: the device and the
     // system's words. Empty when the last Open succeeded.
     virtual std::string OpenFailureReason() const { return {}; }

@@ -75,11 +75,9 @@ bool PosixSerialPort::Configure(int baud) {
     return ::tcsetattr(fd_, TCSANOW, &t) == 0 && ApplyBaudRate(fd_, baud);
 }
 
-std::string PosixSerialPort::OpenFailureHint() const {
-    if (lastOpenError_ == EACCES || lastOpenError_ == EPERM)
-        return "    нет доступа к " + lastPath_ + ": нужно членство в группе dialout";
-    if (lastOpenError_ == EBUSY || lastOpenError_ == EWOULDBLOCK)
-        return "    " + lastPath_ + " занят другой программой";
+OpenFailure PosixSerialPort::LastOpenFailure() const {
+    if (lastOpenError_ == EACCES || lastOpenError_ == EPERM) return {OpenTrouble::NoAccess, lastPath_};
+    if (lastOpenError_ == EBUSY || lastOpenError_ == EWOULDBLOCK) return {OpenTrouble::Busy, lastPath_};
     return {};
 }
 

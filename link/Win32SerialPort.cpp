@@ -92,10 +92,10 @@ bool Win32SerialPort::FailOpen() {
     return false;
 }
 
-std::string Win32SerialPort::OpenFailureHint() const {
+OpenFailure Win32SerialPort::LastOpenFailure() const {
     // Windows refuses a port that another program holds with "access denied".
     if (lastOpenError_ == ERROR_ACCESS_DENIED || lastOpenError_ == ERROR_SHARING_VIOLATION)
-        return "    " + lastName_ + " занят другой программой";
+        return {OpenTrouble::Busy, lastName_};
     return {};
 }
 

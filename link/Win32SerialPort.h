@@ -36,7 +36,7 @@ public:
     bool Read(std::uint8_t* buffer, std::size_t count) override;
     bool Write(const std::uint8_t* buffer, std::size_t count) override;
     bool HungUp() const override { return hungUp_; }
-    std::string OpenFailureHint() const override;
+    OpenFailure LastOpenFailure() const override;
     std::string OpenFailureReason() const override;
 
 private:

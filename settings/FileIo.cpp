@@ -20,8 +20,8 @@ FileError SystemError(const std::string& path, int number = errno) {
     return {number, path, path + ": " + std::strerror(number)};
 }
 
-FileError Refused(const std::string& path, const std::string& why) {
-    return {FileError::NotRegularFile, path, path + " " + why};
+FileError Refused(const std::string& path, int number, const std::string& why) {
+    return {number, path, path + " " + why};
 }
 
 // True, with the error, for what is not read as a file: a FIFO would wait for
@@ -31,7 +31,7 @@ bool RefusedToRead(PathKind kind, const std::string& path, FileError& error) {
     switch (kind) {
         case PathKind::Folder: error = SystemError(path, EISDIR); return true;
         case PathKind::Stream:
-        case PathKind::Other: error = Refused(path, "is not a regular file"); return true;
+        case PathKind::Other: error = Refused(path, FileError::NotRegularFile, "is not a regular file"); return true;
         case PathKind::None:
         case PathKind::Regular: return false;
     }
@@ -134,7 +134,7 @@ bool AtomicFile::Open(FileError& error) {
     switch (target.kind) {
         case PathKind::Folder: error = SystemError(path_, EISDIR); return false;
         case PathKind::Other:
-            error = Refused(path_, "is neither a regular file nor a character device or FIFO");
+            error = Refused(path_, FileError::NotFileNorStream, "is neither a regular file nor a character device or FIFO");
             return false;
         case PathKind::Stream:
             inPlace_ = true;

@@ -19,7 +19,9 @@ struct FileError {
     // No system error: the path names what is not read or written as a file
     // (a FIFO or a device to read, a socket or a block device).
     static constexpr int NotRegularFile = -1;
-    int number = 0;    // errno, or NotRegularFile
+    // Nothing to write into: not a regular file, nor a character device or FIFO.
+    static constexpr int NotFileNorStream = -2;
+    int number = 0;    // errno, NotRegularFile or NotFileNorStream
     std::string path;
     std::string text;  // "crane.krn: No space left on device", "f.krn is not a regular file"
 };

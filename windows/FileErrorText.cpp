@@ -26,6 +26,7 @@ constexpr Reason kReasons[] = {
     {EISDIR, "это папка, а не файл"},
     {ENXIO, "некому принять запись: канал никто не читает или устройства нет"},
     {FileError::NotRegularFile, "это не обычный файл"},
+    {FileError::NotFileNorStream, "это не обычный файл, не устройство и не канал"},
 };
 
 }  // namespace

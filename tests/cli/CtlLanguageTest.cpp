@@ -3,7 +3,13 @@
 // Russian locale and English under another, the recorder's own words the same
 // in both, and its data (JSON, CSV, the fields of show and diff) untouched.
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "CtlTestSupport.h"
+#include "link/PosixSerialPort.h"
 
 namespace kbln::test {
 namespace {
@@ -43,6 +49,29 @@ TEST_F(CtlLanguageTest, TheProgramsOwnMessagesFollowTheLocale) {
         EXPECT_EQ(r.code, c.code);
         EXPECT_EQ(r.out.rfind(c.outStart, 0), 0u) << r.out;
         EXPECT_EQ(r.err, c.err);
+    }
+}
+
+// The program's own refusals of a file, and its words for a busy port, are
+// in the language of the run like its other messages.
+TEST_F(CtlLanguageTest, RefusalsOfAFileAndABusyPortAreInTheLanguageOfTheRun) {
+    const std::string fifo = Path("crane.krn");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0) << std::strerror(errno);
+    auto held = StartSim(2, {});
+    PosixSerialPort holder;  // another program has COM2 open
+    ASSERT_TRUE(holder.OpenPath(ports_ + "/COM2", 38400, TimeoutsForBaud(38400)));
+    const struct {
+        std::vector<std::string> language;
+        std::string notRegular, busy;
+    } cases[] = {
+        {kEnglish, fifo + " is not a regular file", ports_ + "/COM2 is held by another program"},
+        {kRussian, fifo + ": это не обычный файл", ports_ + "/COM2 занят другой программой"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language[0]);
+        EXPECT_EQ(RunIn(c.language, {"show", fifo}).err, "kbln04ctl: " + c.notRegular + "\n");
+        const CtlResult busy = RunIn(c.language, {"read-settings", "--port", "2", Path("read")});
+        EXPECT_NE(busy.err.find("\nkbln04ctl: " + c.busy + "\n"), std::string::npos) << busy.err;
     }
 }
 

@@ -375,7 +375,7 @@ TEST_F(CtlRecorderTest, ANamedPortSaysWhyItFailed) {
         {7, {"COM7 cannot be opened: " + ports_ + "/COM7: No such file or directory"}},
         {kCom, {"COM4 is open, but no recorder answers on it"}},
         {kCom + 1,
-         {"COM5 cannot be opened: " + ports_ + "/COM5: Device or resource busy", ports_ + "/COM5 занят другой программой"}},
+         {"COM5 cannot be opened: " + ports_ + "/COM5: Device or resource busy", ports_ + "/COM5 is held by another program"}},
     };
     for (const auto& c : cases) {
         const CtlResult r = Run({"read-settings", "--port", std::to_string(c.port), Path("crane")});

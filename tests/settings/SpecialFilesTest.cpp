@@ -129,7 +129,7 @@ TEST_F(SpecialFilesTest, ASaveOverASocketIsRefused) {
     ASSERT_TRUE(socket.Bound()) << std::strerror(errno);
     FileError why;
     EXPECT_FALSE(SaveSettingsFile(path, image_, ui_, why));
-    EXPECT_EQ(why.number, FileError::NotRegularFile);
+    EXPECT_EQ(why.number, FileError::NotFileNorStream);
     EXPECT_EQ(why.text, path + " is neither a regular file nor a character device or FIFO");
     EXPECT_TRUE(fs::is_socket(path));
     EXPECT_TRUE(image_.SettingsModified);
