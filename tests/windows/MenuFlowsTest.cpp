@@ -391,8 +391,8 @@ TEST_F(MenuFlowsTest, AReadAfterACutOffWriteSaysSoAndLeavesTheSettingsNotWritten
     Main().N4->trigger();
     recorder_.Faults().Clear();
     const QString cutOff = QStringLiteral(
-        "ЗАПИСЬ УСТАНОВОК БЫЛА ПРЕРВАНА\n\nВ регистраторе записывавшиеся установки только до адреса 800, дальше "
-        "другие: вместе они не согласованы. Запишите установки в регистратор ещё раз.");
+        "Установки регистратора не согласованы: запись установок была прервана. В регистраторе записывавшиеся "
+        "установки только до адреса 800, дальше другие. Запишите установки в регистратор ещё раз.");
     for (int read = 0; read < 2; ++read) {
         SCOPED_TRACE(read);
         dialogs_->shown.clear();

@@ -57,7 +57,7 @@ TEST_F(StartupTest, ARecorderLeftHalfWrittenIsToldOfAtTheStart) {
     ASSERT_TRUE(StartProgram());
     ASSERT_TRUE(StartedUp());
     ASSERT_EQ(dialogs_->shown.size(), 1);
-    EXPECT_TRUE(dialogs_->shown[0].startsWith(QStringLiteral("ЗАПИСЬ УСТАНОВОК БЫЛА ПРЕРВАНА")));
+    EXPECT_TRUE(dialogs_->shown[0].contains(QStringLiteral("запись установок была прервана")));
     EXPECT_TRUE(dialogs_->shown[0].contains(QStringLiteral("до адреса 800,")));
     EXPECT_TRUE(Settings().SettingsPending);
     NoteWriteEnded();
