@@ -48,5 +48,7 @@ bool SyncToDisk(int fd);
 // Renames `from` over `to`, replacing a file that is there.
 bool MoveOver(const std::string& from, const std::string& to);
 bool Remove(const std::string& path);
+// Makes a new folder, rwxr-xr-x where modes exist; one there already fails (EEXIST).
+bool MakeFolder(const std::string& path);
 
 }  // namespace kbln::filecalls

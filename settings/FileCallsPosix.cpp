@@ -70,4 +70,6 @@ bool MoveOver(const std::string& from, const std::string& to) { return std::rena
 
 bool Remove(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
+bool MakeFolder(const std::string& path) { return ::mkdir(path.c_str(), 0755) == 0; }
+
 }  // namespace kbln::filecalls

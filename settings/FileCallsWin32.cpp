@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <direct.h>
 #include <io.h>
 #include <sys/stat.h>
 #include <windows.h>
@@ -96,5 +97,7 @@ bool MoveOver(const std::string& from, const std::string& to) {
 }
 
 bool Remove(const std::string& path) { return ::_wunlink(Wide(path).c_str()) == 0; }
+
+bool MakeFolder(const std::string& path) { return ::_wmkdir(Wide(path).c_str()) == 0; }
 
 }  // namespace kbln::filecalls
