@@ -90,7 +90,7 @@ std::optional<std::string> CreateSession(const std::string& root, const SessionI
     const std::string crane = root + "/" + CraneFolderName(info.craneMake, info.craneSerial);
     if (!MakeFolders(crane, error)) return std::nullopt;
     const std::string name = SessionFolderName(info.started);
-    for (int n = 1; n < 100; ++n) {
+    for (int n = 1; n < 10000; ++n) {
         const std::string session = crane + "/" + (n == 1 ? name : name + " (" + std::to_string(n) + ")");
         if (!filecalls::MakeFolder(session)) {
             if (errno == EEXIST) continue;  // that session's folder is there already

@@ -12,6 +12,7 @@ const std::pair<const char*, FaultKind> kKinds[] = {
     {"checksum", FaultKind::BadChecksum},  {"marker", FaultKind::WrongMarker},
     {"short-echo", FaultKind::ShortEcho},  {"bad-echo", FaultKind::BadEcho},
     {"late", FaultKind::LateReply},        {"hangup", FaultKind::HangUp},
+    {"unstored", FaultKind::Unstored},
 };
 
 bool ParseNumber(const std::string& text, std::uint64_t& value) {

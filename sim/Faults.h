@@ -19,6 +19,7 @@ enum class FaultKind {
     BadEcho,      // eleven echo bytes that differ from the request
     LateReply,    // the reply comes after the program has stopped waiting
     HangUp,       // the line goes away
+    Unstored,     // answers as though it did it, but a write stores nothing (a worn memory cell)
 };
 
 // A fault applies to requests that match every filter that is set.

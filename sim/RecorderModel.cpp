@@ -94,7 +94,10 @@ Exchange RecorderModel::Handle(const LinkFrame& request) {
     out.echo.assign(request.begin(), request.end());
     if (fault == FaultKind::NoReply) return out;
     LinkFrame reply{};
+    const std::optional<RecorderMemory> kept =
+        fault == FaultKind::Unstored ? std::optional(memory_) : std::nullopt;
     Execute(r, reply);
+    if (kept) memory_ = *kept;
     SealFrame(reply, ReplyMarker);
     switch (fault.value_or(FaultKind::Silent)) {
         case FaultKind::BadChecksum: reply[10] = static_cast<std::uint8_t>(reply[10] + 1); break;

@@ -15,6 +15,7 @@
 #include "settings/StorageDump.h"
 #include "settings/Transfers.h"
 #include "settings/WriteJournal.h"
+#include "windows/ArchiveSession.h"
 #include "windows/CalibrationReport.h"
 #include "windows/Dialogs.h"
 #include "windows/FileErrorText.h"
@@ -80,6 +81,7 @@ bool AgreedToWriteIntoTheAttachedRecorder() {
                                "Записать в него установки из программы?");
     if (!TheDialogs().Ask(question)) return false;
     Watch().TakeUpAttached();
+    TheArchiveSession().NewRecorder();
     return true;
 }
 
@@ -166,6 +168,7 @@ void ReadSettingsFromRecorder() {
     TheForms().Form1->FollowServiceInfoConfirmed();
     ShowNewImage();  // whole or in part
     if (!ok) return TheDialogs().Inform(QStringLiteral("Ошибка чтения установок !"));
+    TheArchiveSession().NoteRead(image);
     TellDone(QStringLiteral("Установки загружены из регистратора"));
     TellIfWriteWasCutOff();
 }
@@ -195,17 +198,23 @@ bool WriteTheDemoCrane() {
 }
 
 bool WriteSettingsToRecorder() {
-    if (!AgreedToWriteIntoTheAttachedRecorder()) return false;
+    if (!AgreedToWriteIntoTheAttachedRecorder() || !TheArchiveSession().ReadyForWrite()) return false;
     Progress().ShowWith(QStringLiteral("Запись установок в регистратор."));
     Progress().move(Progress().x(), TheForms().Form1->y() - 10);
     int failed = -1;
     const bool ok = WriteSettingsArea(Settings(), Progress().Ui(), &failed);
     Progress().CloseProgress();
-    if (ok)
-        TellDone(QStringLiteral("Установки записаны в регистратор"));
-    else
+    if (!ok) {
         TheDialogs().Inform(WriteFailedMessage(failed));
-    return ok;
+        return false;
+    }
+    // A recorder that holds other bytes than it took has not been written.
+    if (!TheArchiveSession().Written()) {
+        Settings().SettingsPending = true;
+        return false;
+    }
+    TellDone(QStringLiteral("Установки записаны в регистратор"));
+    return true;
 }
 
 void LoadSettingsFile() {

@@ -10,6 +10,7 @@
 #include "settings/Layout.h"
 #include "windows/Progress_.h"
 #include "settings/Transfers.h"
+#include "windows/ArchiveSession.h"
 #include "windows/DateText.h"
 #include "windows/Dialogs.h"
 #include "windows/Forms.h"
@@ -112,7 +113,10 @@ void TForm1::StartupTick() {
         Button2->click();
         WriteTheDemoCrane();
     }
-    if (read == StartupRead::Read) TellIfWriteWasCutOff();
+    if (read == StartupRead::Read) {
+        TheArchiveSession().NoteRead(Settings());
+        TellIfWriteWasCutOff();
+    }
     FollowServiceInfoConfirmed();
     Button3->setEnabled(SettingsByteSet(SettingsAddr::LoadByPressure));
     TheForms().Info_Form->ReadCraneName();  // the status bar and the save dialog name the crane

@@ -105,6 +105,19 @@ TEST_F(RecorderModelTest, TheClockRunsOnceSetAndKeepsRunningThroughPartWrites) {
     EXPECT_EQ(model.RecorderTime(), (DateTime{2030, 6, 15, 0, 0, 11}));
 }
 
+// A worn memory cell: the write is answered as any other, and nothing is stored.
+TEST_F(RecorderModelTest, AnUnstoredWriteIsAnsweredAndChangesNothing) {
+    Fault worn = Fault::AtAddress(FaultKind::Unstored, 800);
+    worn.code = Cmd::WriteSettingsDword;
+    model.Faults().Add(worn);
+    const auto before = model.Memory().settings;
+    const Exchange e = Ask(Cmd::WriteSettingsDword, 800, 0x01020304);
+    EXPECT_TRUE(e.Answered());
+    EXPECT_EQ(model.Memory().settings, before);
+    Ask(Cmd::WriteSettingsDword, 804, 0x01020304);
+    EXPECT_EQ(model.Memory().settings[804], 0x04) << "the cell beside it is sound";
+}
+
 TEST_F(RecorderModelTest, StateSurvivesASaveAndALoad) {
     const test::TempFolder folder;
     const std::string path = folder / "recorder.state";
@@ -137,6 +150,7 @@ TEST(FaultSpec, ParsesKindsAndFilters) {
     f = ParseFault("hangup", error);
     ASSERT_TRUE(f);
     EXPECT_EQ(f->kind, FaultKind::HangUp);
+    EXPECT_EQ(ParseFault("unstored:code=16", error)->kind, FaultKind::Unstored);
     EXPECT_FALSE(f->code);
     for (const char* bad : {"", "crash", "late:", "late:code", "late:code=32", "late:addr=70000",
                             "late:code=1,", "late:size=3", "late:after=-1", "late:times=x"}) {

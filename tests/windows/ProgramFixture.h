@@ -24,6 +24,7 @@
 #include "sim/SimulatedPorts.h"
 #include "tests/support/TempFolder.h"
 #include "tests/windows/ScriptedDialogs.h"
+#include "windows/ArchiveSession.h"
 #include "windows/Forms.h"
 #include "windows/Measurements.h"
 #include "windows/SettingsFlows.h"
@@ -64,6 +65,7 @@ protected:
         ResetLink();
         ResetSettings();
         ResetCraneState();
+        ResetArchiveSession();
         auto ports = std::make_unique<sim::SimulatedPorts>();
         ports_ = ports.get();
         InstallSerialPort(std::move(ports));

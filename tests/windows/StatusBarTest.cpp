@@ -19,6 +19,7 @@
 #include "settings/AT24WP_Fun.h"
 #include "settings/Layout.h"
 #include "tests/support/TempFolder.h"
+#include "link/Commands.h"
 #include "tests/windows/ProgramFixture.h"
 #include "windows/Help.h"
 #include "windows/Info_.h"
@@ -144,7 +145,9 @@ TEST_F(StatusBarTest, EachChangeAndEachTransferThatWorkedShowInTheMarksAndTheWor
 TEST_F(StatusBarTest, AFailedWriteKeepsItsBoxAndClaimsNothing) {
     StartAtWork(kNow);
     Settings().PutReal24(SettingsAddr::LengthPoints, 12.5L);
-    recorder_.Faults().Add(sim::Fault::OnRequest(sim::FaultKind::NoReply, recorder_.Requests() + 5));
+    sim::Fault fifth = sim::Fault::AtAddress(sim::FaultKind::NoReply, 16);  // the write's fifth request
+    fifth.code = Cmd::WriteSettingsDword;
+    recorder_.Faults().Add(fifth);
     dialogs_->asks = {true};
     Main().N4->trigger();
     EXPECT_TRUE(std::ranges::any_of(dialogs_->shown, [](const QString& box) {
