@@ -68,15 +68,26 @@ void ArchiveSession::NoteRead(const SettingsImage& read) {
 
 void ArchiveSession::NewRecorder() { *this = {}; }
 
-bool ArchiveSession::ReadyForWrite() {
-    if (folder_) return true;
+std::optional<std::string> ArchiveSession::Open(QString& why) {
+    if (folder_) return folder_;
     if (!found_) found_ = ReadArea(QStringLiteral("Чтение установок регистратора для архива."));
-    if (!found_) return GoOnWithout(QStringLiteral("установки регистратора не прочитаны"));
+    if (!found_) {
+        why = QStringLiteral("установки регистратора не прочитаны");
+        return std::nullopt;
+    }
     FileError error;
     const auto folder = report::CreateSession(CorePath(ArchiveRoot()), SessionInfoNow(), error);
-    if (!folder || !report::WriteFound(*folder, *found_, error)) return GoOnWithout(FileErrorText(error));
+    if (!folder || !report::WriteFound(*folder, *found_, error)) {
+        why = FileErrorText(error);
+        return std::nullopt;
+    }
     folder_ = *folder;
-    return true;
+    return folder_;
+}
+
+bool ArchiveSession::ReadyForWrite() {
+    QString why;
+    return Open(why) || GoOnWithout(why);
 }
 
 bool ArchiveSession::GoOnWithout(const QString& reason) const {

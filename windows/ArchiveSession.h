@@ -30,6 +30,10 @@ public:
     // The engineer writes into another recorder than the one read: it gets a
     // session of its own.
     void NewRecorder();
+    // The session's folder, made with its до.krn when it is not there yet
+    // (a verification may come before any write); nothing when it could not
+    // be made, `why` then saying why.
+    std::optional<std::string> Open(QString& why);
     // Before a write into the recorder: the session and its до.krn are there,
     // or the engineer agreed to write without them. False: no write.
     bool ReadyForWrite();

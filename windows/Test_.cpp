@@ -67,9 +67,11 @@ TTest_Form::TTest_Form(QWidget* parent) : TopWindow(QStringLiteral("  Прове
     buttons->addWidget(Button1);
     buttons->addStretch();
     buttons->addWidget(Button2);
+    GroupBox1 = new VerificationGroup(this);
     auto* layout = new QGridLayout(this);
-    layout->addLayout(rows, 0, 0);
+    layout->addLayout(rows, 0, 0, Qt::AlignTop);
     layout->addLayout(buttons, 1, 0);
+    layout->addWidget(GroupBox1, 0, 1, 2, 1);
     setFixedSize(sizeHint());
 }
 
@@ -98,6 +100,7 @@ void TTest_Form::showEvent(QShowEvent* event) {
 }
 
 void TTest_Form::closeEvent(QCloseEvent* event) {
+    GroupBox1->Abandon();
     TExtText::PassAll(*this);
     // The registration check keeps the calibration buttons off while it is open.
     if (!TheForms().Gist_Form->isVisible()) TheForms().Form1->GroupBox3->setEnabled(true);

@@ -1,13 +1,15 @@
 #pragma once
 // The calibration check window: the live boom length, angle, radius,
 // azimuth, load, rated capacity and load percentage side by side, every
-// 300 ms, and the way to the load chart view.
+// 300 ms, the way to the load chart view, and the verification with
+// weighed loads beside them.
 
 #include <QLabel>
 #include <QPushButton>
 
 #include "widgets/ExtText.h"
 #include "windows/TopWindow.h"
+#include "windows/VerificationGroup.h"
 
 namespace kbln {
 
@@ -25,6 +27,7 @@ public:
     QLabel* Label7;        // "Азимут:"
     QPushButton* Button1;  // "ЗАКРЫТЬ"
     QPushButton* Button2;  // "Загрузка": the load chart view
+    VerificationGroup* GroupBox1;  // "Поверка контрольным грузом"
 
     // The query of ExtText2: the boom angle, and the azimuth row greyed while
     // no azimuth sensor is fitted.
