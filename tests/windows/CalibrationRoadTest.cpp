@@ -28,11 +28,14 @@
 #include <string>
 #include <vector>
 
+#include "report/Archive.h"
+#include "settings/FileIo.h"
 #include "settings/Layout.h"
 #include "sim/CraneModel.h"
 #include "sim/SimProcess.h"
 #include "tests/support/TempFolder.h"
 #include "tests/windows/ProgramFixture.h"
+#include "windows/ArchiveSession.h"
 #include "windows/Geometry_.h"
 #include "windows/Just_Azimut_.h"
 #include "windows/Just_Dlina_.h"
@@ -268,6 +271,8 @@ struct Road {
     bool refinesWithTestLoad;
     // The load's bounds, in per cent of the rated capacity.
     double unloadedBound, knownBound;
+    // The calibrated crane is then verified with weighed loads in the check window.
+    bool verifies = false;
 };
 void PrintTo(const Road& road, std::ostream* out) { *out << road.name; }
 
@@ -376,6 +381,7 @@ protected:
     void CorrectTheRadius();
     void WriteAndReadBack();
     CheckFigures Check();
+    void VerifyWithWeighedLoads();
 
     test::TempFolder folder_;  // the port folder, with the control socket and the settings file
     std::string socket_ = folder_ / "crane.sock";
@@ -626,6 +632,7 @@ TEST_P(CalibrationRoadTest, CalibratesTheCraneThroughTheWindowsAndReadsItBack) {
     CorrectTheRadius();
     WriteAndReadBack();
     const CheckFigures worst = Check();
+    if (road.verifies) VerifyWithWeighedLoads();
 
     const struct {
         const char* name;
@@ -647,6 +654,56 @@ TEST_P(CalibrationRoadTest, CalibratesTheCraneThroughTheWindowsAndReadsItBack) {
         std::printf("[ %s ] worst %s: %s (bound %.2f)\n", road.name, f.name, text, f.bound);
         EXPECT_LE(f.worst.value, f.bound) << f.name << " at " << f.worst.where;
     }
+}
+
+// The verification an inspector asks for: at five poses across the working
+// range, the unloaded crane and then two weighed loads, each a row of the
+// check window's results, and all of them in the session's поверка.json; the
+// archive holds the recorder's spoiled settings as found and what it holds
+// after the calibration.
+void CalibrationRoadTest::VerifyWithWeighedLoads() {
+    TTest_Form& check = *TheForms().Test_Form;
+    OpenFrom(Main().Button12, check);
+    VerificationGroup& group = *check.GroupBox1;
+    group.LoadCertificate->setText(QStringLiteral("ГР-17 № 0042"));
+    const double poses[][2] = {{10, 75}, {16, 55}, {20, 45}, {23, 35}, {30, 15}};
+    for (const auto& pose : poses) {
+        const double capacity = PoseAt(pose[0], pose[1], 90).capacity;
+        for (const double mass : {1.0, std::round(kCheckLoadShare * capacity * 10) / 10}) {
+            Hang(mass);
+            AwaitReading({check.ExtText4});
+            group.Mass->setValue(mass);
+            for (int attempt = 1;; ++attempt) {
+                const auto shown = dialogs_->shown.size();
+                Click(group.RecordPoint);
+                Require(RunUntil([&] { return !group.Measuring(); }, kProgramLimitMs), "the point was not measured");
+                if (dialogs_->shown.size() == shown) break;
+                Require(attempt < kTestLoadTries, "the point was refused: " + dialogs_->shown.back().toStdString());
+            }
+        }
+        Hang(0);
+    }
+    const report::Verification& results = group.Results();
+    ASSERT_EQ(results.rows.size(), 10u);
+    for (const report::VerificationRow& row : results.rows)
+        EXPECT_TRUE(row.Pass()) << row.loadShownT << " t shown for " << row.loadReferenceT << " t at " << row.radiusM
+                                << " m, " << row.capacityT << " t rated";
+    const std::string session = *TheArchiveSession().Folder();
+    const auto file = [&session](const char* name) {
+        std::vector<std::uint8_t> bytes;
+        std::string error;
+        ReadFilePrefix(session + "/" + name, 1 << 20, bytes, error);
+        return bytes;
+    };
+    const auto verification = file(report::archive::kVerification);
+    EXPECT_EQ(std::string(verification.begin(), verification.end()), report::VerificationJson(results));
+    const auto before = file(report::archive::kFound);
+    const auto after = file(report::archive::kAfter);
+    std::ifstream spoiled(folder_ / "wrong.krn", std::ios::binary);
+    EXPECT_EQ(before, std::vector<std::uint8_t>(std::istreambuf_iterator<char>(spoiled), {}));
+    EXPECT_EQ(after, std::vector<std::uint8_t>(Settings().Bytes().begin(), Settings().Bytes().begin() + S::FileBytes));
+    Click(check.Button1);
+    Closed(check);
 }
 
 // Length, angle, radius and azimuth keep their figures on every road; the
@@ -674,7 +731,7 @@ TEST_P(CalibrationRoadTest, CalibratesTheCraneThroughTheWindowsAndReadsItBack) {
 // sensitivities, 2.5 to 3.2 % over ten runs: what is left is the unloaded
 // offset between the nodes, which no test load mends.
 INSTANTIATE_TEST_SUITE_P(Roads, CalibrationRoadTest,
-                         ::testing::Values(Road{"DemoMatrix", false, false, 4.0, 4.5},
+                         ::testing::Values(Road{"DemoMatrix", false, false, 4.0, 4.5, true},
                                            Road{"DerivedMatrix", true, false, 4.0, 9.0},
                                            Road{"RefinedMatrix", true, true, 4.0, 4.0}),
                          [](const ::testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });
