@@ -25,6 +25,7 @@ using Row = report::VerificationRow;
 
 QString Fixed(double v, int decimals) { return QString::number(v, 'f', decimals); }
 QString TwoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+QString Verdict(const Row& r) { return r.Pass() ? QStringLiteral("годен") : QStringLiteral("не годен"); }
 
 // The columns of "Результаты поверки", each with how a row shows in it.
 struct Column {
@@ -45,7 +46,7 @@ const Column kColumns[] = {
     {"Ошибка, т", [](const Row& r) { return Fixed(r.ErrorT(), 3); }},
     {"Ошибка, %", [](const Row& r) { return Fixed(r.ErrorPctCapacity(), 2); }},
     {"Допуск, %", [](const Row& r) { return Fixed(r.tolerancePct, 2); }},
-    {"Итог", [](const Row& r) { return r.Pass() ? QStringLiteral("годен") : QStringLiteral("не годен"); }},
+    {"Итог", Verdict},
 };
 
 QDoubleSpinBox* MakeNumber(QWidget* parent, const char* name, const QString& human, double least, double most,
@@ -180,7 +181,7 @@ void VerificationGroup::Sampled(const LiveSample& loads) {
     Tell(QStringLiteral("Точка %1: показано %2 т, масса %3 т, ошибка %4 % грузоподъёмности — %5.")
              .arg(verification_.rows.size() + 1)
              .arg(Fixed(row.loadShownT, 2), Fixed(row.loadReferenceT, 3), Fixed(row.ErrorPctCapacity(), 2),
-                  kColumns[std::size(kColumns) - 1].text(row)));
+                  Verdict(row)));
     Add(row);
 }
 
