@@ -121,13 +121,14 @@ TEST_F(ScreenFitTest, AWindowTooLargeScrollsOneThatFitsKeepsItsSizeAndPlace) {
     scroll->ensureWidgetVisible(boom.Button1);
     EXPECT_TRUE(boom.rect().contains(QRect(boom.Button1->mapTo(&boom, QPoint(0, 0)), boom.Button1->size())));
 
-    TTest_Form& check = *TheForms().Test_Form;
-    check.move(30, 20);
-    const QSize size = check.size();
-    FitInto(check, netbook);
-    EXPECT_EQ(check.pos(), QPoint(30, 20));
-    EXPECT_EQ(check.size(), size);
-    EXPECT_EQ(check.findChild<QScrollArea*>(QStringLiteral("qt_screenfit_scrollarea")), nullptr);
+    // The cylinder window is small under every font.
+    TGidro_Form& cylinder = *TheForms().Gidro_Form;
+    cylinder.move(30, 20);
+    const QSize size = cylinder.size();
+    FitInto(cylinder, netbook);
+    EXPECT_EQ(cylinder.pos(), QPoint(30, 20));
+    EXPECT_EQ(cylinder.size(), size);
+    EXPECT_EQ(cylinder.findChild<QScrollArea*>(QStringLiteral("qt_screenfit_scrollarea")), nullptr);
 }
 
 // Tab through a row of number edits wider than the area shows each edit
