@@ -78,6 +78,8 @@ std::string FixedText(double x, int decimals) {
     return failed == std::errc() ? std::string(text, end) : DigitsText(x, 17);
 }
 
+std::string FixedWithComma(double x, int decimals) { return WithDecimalComma(FixedText(x, decimals)); }
+
 std::string WithDecimalComma(std::string text) {
     const auto digit = [&](std::size_t i) { return text[i] >= '0' && text[i] <= '9'; };
     for (std::size_t i = 1; i + 1 < text.size(); ++i)

@@ -24,6 +24,8 @@ std::string HexByte(std::uint8_t value);  // "0x3F"
 // the program (a windowed program's is the user's); "inf" and "nan" for what
 // is not finite.
 std::string FixedText(double x, int decimals);
+// The same as the Russian page writes it: "14,20".
+std::string FixedWithComma(double x, int decimals);
 
 // A number text as the Russian report page shows it: the decimal comma, as a
 // Russian desktop writes numbers, whatever the locale of the computer that
