@@ -45,17 +45,6 @@ std::string Line(const std::string& name, const std::string& value) {
     return line + value;
 }
 
-void CollectLeaves(const std::string& path, const FieldValue& v, std::vector<Leaf>& leaves) {
-    if (v.kind == Kind::List) {
-        for (std::size_t k = 0; k < v.items.size(); ++k)
-            CollectLeaves(path + "[" + std::to_string(k) + "]", v.items[k], leaves);
-    } else if (v.kind == Kind::Record) {
-        for (std::size_t k = 0; k < v.items.size(); ++k) CollectLeaves(path + "." + v.names[k], v.items[k], leaves);
-    } else {
-        leaves.emplace_back(path, ScalarText(v));
-    }
-}
-
 bool IsListOfRecords(const FieldValue& v) {
     return v.kind == Kind::List && !v.items.empty() && v.items.front().kind == Kind::Record;
 }
@@ -72,12 +61,6 @@ std::vector<std::string> FieldLines(const SettingsField& field, const FieldValue
     for (std::size_t r = 0; r < value.items.size(); ++r)
         lines.push_back(Line(name + "[" + std::to_string(r) + "]", ValueText(value.items[r])));
     return lines;
-}
-
-std::vector<Leaf> FieldLeaves(const SettingsField& field, const FieldValue& value) {
-    std::vector<Leaf> leaves;
-    CollectLeaves(std::string(field.name), value, leaves);
-    return leaves;
 }
 
 void WriteJson(JsonWriter& json, const FieldValue& v) {

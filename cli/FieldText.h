@@ -1,9 +1,8 @@
 #pragma once
-// Decoded settings fields in the command line's three forms: lines for
-// people, leaves for comparing two files, and JSON.
+// Decoded settings fields in the command line's forms: a value on a line,
+// the lines of a field for people, and JSON.
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "report/Json.h"
@@ -18,11 +17,6 @@ std::string ValueText(const FieldValue& value);
 // The lines `show` prints for a field: "name  value", or one line per row
 // ("name[r]  ...") for a list of records.
 std::vector<std::string> FieldLines(const SettingsField& field, const FieldValue& value);
-
-// Every single value of a field with its path: LengthPoints[1],
-// LoadOffsets[2][0], CapacityTable[3].Radii[1].
-using Leaf = std::pair<std::string, std::string>;
-std::vector<Leaf> FieldLeaves(const SettingsField& field, const FieldValue& value);
 
 void WriteJson(JsonWriter& json, const FieldValue& value);
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "report/Json.h"
+#include "report/NumberText.h"
 #include "settings/FileCalls.h"
 #include "settings/Layout.h"
 
@@ -32,12 +33,6 @@ std::string Iso(const DateTime& t) {
     char text[32];
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
                   t.second);
-    return text;
-}
-
-std::string Fixed(double v, int decimals) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.*f", decimals, v);
     return text;
 }
 
@@ -144,14 +139,14 @@ std::string VerificationJson(const Verification& verification) {
     json.EndObject().Key("rows").BeginArray();
     for (const VerificationRow& r : verification.rows) {
         json.BeginObject().Key("time").String(Iso(r.time));
-        json.Key("length_m").Number(Fixed(r.lengthM, 2)).Key("angle_deg").Number(Fixed(r.angleDeg, 1));
-        json.Key("radius_m").Number(Fixed(r.radiusM, 2)).Key("radius_measured_m");
-        if (r.radiusMeasuredM) json.Number(Fixed(*r.radiusMeasuredM, 2));
+        json.Key("length_m").Number(FixedText(r.lengthM, 2)).Key("angle_deg").Number(FixedText(r.angleDeg, 1));
+        json.Key("radius_m").Number(FixedText(r.radiusM, 2)).Key("radius_measured_m");
+        if (r.radiusMeasuredM) json.Number(FixedText(*r.radiusMeasuredM, 2));
         else json.Null();
-        json.Key("azimuth_deg").Number(Fixed(r.azimuthDeg, 0)).Key("capacity_t").Number(Fixed(r.capacityT, 2));
-        json.Key("load_shown_t").Number(Fixed(r.loadShownT, 2)).Key("load_reference_t").Number(Fixed(r.loadReferenceT, 3));
-        json.Key("error_t").Number(Fixed(r.ErrorT(), 3)).Key("error_pct_capacity").Number(Fixed(r.ErrorPctCapacity(), 2));
-        json.Key("tolerance_pct").Number(Fixed(r.tolerancePct, 2)).Key("pass").Bool(r.Pass());
+        json.Key("azimuth_deg").Number(FixedText(r.azimuthDeg, 0)).Key("capacity_t").Number(FixedText(r.capacityT, 2));
+        json.Key("load_shown_t").Number(FixedText(r.loadShownT, 2)).Key("load_reference_t").Number(FixedText(r.loadReferenceT, 3));
+        json.Key("error_t").Number(FixedText(r.ErrorT(), 3)).Key("error_pct_capacity").Number(FixedText(r.ErrorPctCapacity(), 2));
+        json.Key("tolerance_pct").Number(FixedText(r.tolerancePct, 2)).Key("pass").Bool(r.Pass());
         json.EndObject();
     }
     json.EndArray().EndObject();

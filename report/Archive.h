@@ -105,4 +105,21 @@ bool WriteVerification(const std::string& session, const Verification& verificat
 std::string SessionInfoJson(const SessionInfo& info);
 std::string VerificationJson(const Verification& verification);
 
+// Why a file of a session could not be read.
+struct SessionFileError {
+    enum class Kind { Missing, Unreadable, Malformed };
+    Kind kind = Kind::Missing;
+    std::string path;    // the session's folder and the file's name
+    FileError system;    // Unreadable: the system's reason
+    std::string detail;  // Malformed: where and what ("line 3, column 14: expected ':' after the key")
+};
+
+// A session's сеанс.json. Nothing when it is missing, cannot be read or is
+// not one: a text where a number belongs, a member missing, bad JSON. Members
+// the reader does not know are passed over.
+std::optional<SessionInfo> ReadSessionInfo(const std::string& session, SessionFileError& error);
+// A session's поверка.json; none yet is an empty verification. A row's
+// error and verdict are not read: they follow from its numbers.
+std::optional<Verification> ReadVerification(const std::string& session, SessionFileError& error);
+
 }  // namespace kbln::report

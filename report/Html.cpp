@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "settings/Utf8.h"
+
 namespace kbln::report {
 
 namespace {
@@ -28,24 +30,6 @@ char32_t NextCharacter(std::string_view s, std::size_t& i) {
 bool IsPageCharacter(char32_t c) {
     if (c == '\t' || c == '\n' || c == '\r') return true;
     return !(c < 0x20 || (c >= 0x7F && c <= 0x9F));
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | c >> 6);
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | c >> 12);
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | c >> 18);
-        out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 void AppendEscaped(std::string& out, char32_t c) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/NumberText.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -70,6 +71,14 @@ std::string HexByte(std::uint8_t value) {
     std::snprintf(text, sizeof text, "0x%02X", value);
     return text;
 }
+
+std::string FixedText(double x, int decimals) {
+    char text[400];  // DBL_MAX has 309 digits before the point
+    const auto [end, failed] = std::to_chars(text, text + sizeof text, x, std::chars_format::fixed, decimals);
+    return failed == std::errc() ? std::string(text, end) : DigitsText(x, 17);
+}
+
+std::string FixedWithComma(double x, int decimals) { return WithDecimalComma(FixedText(x, decimals)); }
 
 std::string WithDecimalComma(std::string text) {
     const auto digit = [&](std::size_t i) { return text[i] >= '0' && text[i] <= '9'; };

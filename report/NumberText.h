@@ -20,6 +20,13 @@ std::string DigitsText(long double x, int digits);
 
 std::string HexByte(std::uint8_t value);  // "0x3F"
 
+// `x` to `decimals` places after the point ("14.20"), whatever the locale of
+// the program (a windowed program's is the user's); "inf" and "nan" for what
+// is not finite.
+std::string FixedText(double x, int decimals);
+// The same as the Russian page writes it: "14,20".
+std::string FixedWithComma(double x, int decimals);
+
 // A number text as the Russian report page shows it: the decimal comma, as a
 // Russian desktop writes numbers, whatever the locale of the computer that
 // makes the page ("12.5" gives "12,5", "-1.7e+38" "-1,7e+38", "1.9  5  5"

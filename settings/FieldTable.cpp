@@ -49,29 +49,33 @@ constexpr std::array kFields{
 
 constexpr std::size_t kMatrixRowStride = 18;
 
-FieldValue Integer(long long value) {
+FieldValue Valued(FieldValue::Kind kind, std::size_t address) {
     FieldValue v;
+    v.kind = kind;
+    v.address = static_cast<std::uint16_t>(address);
+    return v;
+}
+
+FieldValue Integer(long long value, std::size_t address) {
+    FieldValue v = Valued(FieldValue::Kind::Integer, address);
     v.integer = value;
     return v;
 }
 
 FieldValue Number(const SettingsImage& image, std::size_t address) {
-    FieldValue v;
-    v.kind = FieldValue::Kind::Number;
+    FieldValue v = Valued(FieldValue::Kind::Number, address);
     v.number = image.GetReal24(address);
     return v;
 }
 
 FieldValue Text(const SettingsImage& image, std::size_t address, std::size_t maxLength) {
-    FieldValue v;
-    v.kind = FieldValue::Kind::Text;
+    FieldValue v = Valued(FieldValue::Kind::Text, address);
     v.text = Cp1251ToUtf8(image.GetString(address, maxLength));
     return v;
 }
 
-FieldValue List(std::vector<FieldValue> items) {
-    FieldValue v;
-    v.kind = FieldValue::Kind::List;
+FieldValue List(std::vector<FieldValue> items, std::size_t address) {
+    FieldValue v = Valued(FieldValue::Kind::List, address);
     v.items = std::move(items);
     return v;
 }
@@ -79,16 +83,16 @@ FieldValue List(std::vector<FieldValue> items) {
 FieldValue Numbers(const SettingsImage& image, std::size_t address, int count) {
     std::vector<FieldValue> items;
     for (int k = 0; k < count; ++k) items.push_back(Number(image, address + 3 * k));
-    return List(std::move(items));
+    return List(std::move(items), address);
 }
 
 FieldValue CapacityRow(const SettingsImage& image, int r) {
     const std::size_t row = A::CapacityRow(r);
-    FieldValue v;
-    v.kind = FieldValue::Kind::Record;
+    FieldValue v = Valued(FieldValue::Kind::Record, row);
     v.names = {"Number", "Length", "Radii", "Capacities"};
-    v.items = {Integer(image.GetByte(row + A::CapacityRowNumber)), Number(image, row + A::CapacityRowLength),
-               Numbers(image, row + A::CapacityRowRadii, 3), Numbers(image, row + A::CapacityRowLoads, 3)};
+    v.items = {Integer(image.GetByte(row + A::CapacityRowNumber), row + A::CapacityRowNumber),
+               Number(image, row + A::CapacityRowLength), Numbers(image, row + A::CapacityRowRadii, 3),
+               Numbers(image, row + A::CapacityRowLoads, 3)};
     return v;
 }
 
@@ -98,11 +102,11 @@ FieldValue Scalar(const SettingsImage& image, const SettingsField& f) {
             const auto& b = image.Bytes();
             const std::uint32_t raw = b[f.address] | b[f.address + 1] << 8 | b[f.address + 2] << 16 |
                                       static_cast<std::uint32_t>(b[f.address + 3]) << 24;
-            return Integer(static_cast<std::int32_t>(raw));
+            return Integer(static_cast<std::int32_t>(raw), f.address);
         }
-        case T::Byte: return Integer(image.GetByte(f.address));
+        case T::Byte: return Integer(image.GetByte(f.address), f.address);
         case T::Switch: {
-            FieldValue v = Integer(image.GetByte(f.address));
+            FieldValue v = Integer(image.GetByte(f.address), f.address);
             v.kind = FieldValue::Kind::Switch;
             v.on = v.integer != 0;
             return v;
@@ -136,18 +140,18 @@ FieldValue DecodeField(const SettingsImage& image, const SettingsField& f) {
             return Numbers(image, f.address, f.count);
         case T::Real24Matrix:
             for (int i = 0; i < f.count; ++i) items.push_back(Numbers(image, f.address + kMatrixRowStride * i, 3));
-            return List(std::move(items));
+            return List(std::move(items), f.address);
         case T::String: {
             const std::size_t stride = f.maxLength + 1;
             if (f.count == 1) return Text(image, f.address, f.maxLength);
             for (int k = 0; k < f.count; ++k) items.push_back(Text(image, f.address + stride * k, f.maxLength));
-            return List(std::move(items));
+            return List(std::move(items), f.address);
         }
         case T::CapacityTable: {
             // An erased image counts 255 rows; the table holds no more than its room.
             const int rows = std::min<int>(image.GetByte(A::CapacityRowCount), f.count);
             for (int r = 0; r < rows; ++r) items.push_back(CapacityRow(image, r));
-            return List(std::move(items));
+            return List(std::move(items), f.address);
         }
         default: return Scalar(image, f);
     }

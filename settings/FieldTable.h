@@ -41,6 +41,7 @@ std::size_t FieldSize(const SettingsField& field);
 struct FieldValue {
     enum class Kind { Integer, Number, Switch, Text, List, Record };
     Kind kind = Kind::Integer;
+    std::uint16_t address = 0;  // of the value's first byte in the image
     long long integer = 0;  // Integer; the raw byte of a Switch
     long double number = 0;
     bool on = false;

@@ -144,6 +144,21 @@ TEST(CliSvgTest, ThePageWritesNumbersWithTheDecimalComma) {
     EXPECT_TRUE(std::regex_search(svg, std::regex("x=\"[0-9]+[.][0-9]\"")));
 }
 
+// The archive's files and the protocol write a measured value to its own
+// decimals: a point whatever the locale, rounded as the binary value lies.
+TEST(CliSvgTest, FixedDecimalsAreWrittenWithThePoint) {
+    const struct {
+        double x;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {14.2, 2, "14.20"}, {-0.065, 3, "-0.065"}, {5, 3, "5.000"}, {0.125, 2, "0.12"},
+        {2.675, 2, "2.67"},  // 2.67499999... as a double
+        {90.5, 0, "90"},    {-0.001, 2, "-0.00"}, {1e20, 0, "100000000000000000000"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FixedText(c.x, c.decimals), c.text) << c.x;
+}
+
 // The texts of a picture: its title, the axes' names, a bar's name and the
 // mark above it.
 struct PictureTexts {
