@@ -15,6 +15,7 @@
 #include "windows/Info_.h"
 #include "windows/Progress_.h"
 #include "windows/About_.h"
+#include "windows/Archive_.h"
 #include "windows/Geometry_.h"
 #include "windows/Gidro_.h"
 #include "windows/Gist_.h"
@@ -81,6 +82,7 @@ void CreateForms() {
     Make(f.MaxVesView_Form);
     Make(f.OP_Name_Form);
     Make(f.Find_Form);
+    Make(f.Archive_Form);
 }
 
 void ShowNewImage() {

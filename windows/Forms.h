@@ -26,6 +26,7 @@ class TAbout_Form;
 class TMaxVesView_Form;
 class TOP_Name_Form;
 class TFind_Form;
+class TArchive_Form;
 
 struct Forms {
     TForm1* Form1 = nullptr;
@@ -46,6 +47,7 @@ struct Forms {
     TMaxVesView_Form* MaxVesView_Form = nullptr;
     TOP_Name_Form* OP_Name_Form = nullptr;
     TFind_Form* Find_Form = nullptr;
+    TArchive_Form* Archive_Form = nullptr;  // the crane's archive
 };
 
 const Forms& TheForms();

@@ -13,6 +13,7 @@
 #include "windows/Info_.h"
 #include "settings/Transfers.h"
 #include "windows/About_.h"
+#include "windows/Archive_.h"
 #include "windows/Bindings.h"
 #include "windows/CalibrationReport.h"
 #include "windows/CranePicture.h"
@@ -166,6 +167,7 @@ void TForm1::BuildMenu() {
     N8 = AddItem(N1, "N8", "&Прочитать данные накопителя в файл", [] { ReadStorageToFile(); });
     N1->addSeparator();
     N9 = AddItem(N1, "N9", "&Отчёт о юстировке…", [] { MakeCalibrationReport(); });
+    N10 = AddItem(N1, "N10", "&Архив крана…", [this] { ShowBehind(*TheForms().Archive_Form); });
     QMenu* help = menuBar()->addMenu(QStringLiteral("&?"));
     NameControl(*help, "N6", QStringLiteral("Справка и о программе"));
     N7 = AddItem(help, "N7", "&Справка", [] { ShowHelp(); });

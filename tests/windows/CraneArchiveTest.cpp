@@ -15,6 +15,7 @@
 #include "report/Archive.h"
 #include "settings/FileIo.h"
 #include "tests/windows/ProgramFixture.h"
+#include "windows/Archive_.h"
 
 namespace kbln::test {
 namespace {
@@ -83,6 +84,37 @@ TEST_F(CraneArchiveTest, TheSettingsAsFoundAndAfterEachWriteAreKept) {
     EXPECT_EQ(File(report::archive::kFound), found) << "never replaced";
     EXPECT_EQ(File(report::archive::kAfter), Area());
     EXPECT_FALSE(Settings().SettingsPending);
+}
+
+// "Архив крана…": the crane's sessions with what their writes changed by
+// named field; a session's folder opened; its settings as found taken back
+// into the program, and into the recorder only by the usual write.
+TEST_F(CraneArchiveTest, TheArchiveWindowListsTheSessionsAndBringsBackTheSettingsAsFound) {
+    const Bytes found = Area();
+    StartAtWork(kNow);
+    Settings().PutReal24(SettingsAddr::LoadNorm, 2.5L);
+    Write();
+    ASSERT_FALSE(Settings().SettingsPending) << dialogs_->shown.join(" | ").toStdString();
+    dialogs_->shown.clear();
+    Main().N10->trigger();
+    TArchive_Form& archive = *TheForms().Archive_Form;
+    ASSERT_TRUE(archive.isVisible());
+    ASSERT_EQ(archive.Table1->rowCount(), 1);
+    EXPECT_EQ(archive.Table1->item(0, 0)->text(), QStringLiteral("2027-01-04 11-58"));
+    EXPECT_EQ(archive.Table1->item(0, 1)->text(), QStringLiteral("LoadNorm"));
+
+    archive.Button2->click();
+    ASSERT_EQ(dialogs_->opened.size(), 1);
+    EXPECT_TRUE(dialogs_->opened[0].endsWith(kSession)) << dialogs_->opened[0].toStdString();
+
+    dialogs_->asks = {false};
+    archive.Button3->click();
+    EXPECT_EQ(Settings().GetReal24(SettingsAddr::LoadNorm), 2.5L) << "No keeps the program's settings";
+    dialogs_->asks = {true};
+    archive.Button3->click();
+    EXPECT_EQ(Bytes(Settings().Bytes().begin(), Settings().Bytes().begin() + SettingsAddr::FileBytes), found);
+    EXPECT_TRUE(Settings().SettingsPending) << "the recorder holds the calibration still";
+    EXPECT_NE(Area(), found);
 }
 
 // A write that fails half-way leaves the settings as found in the archive,
