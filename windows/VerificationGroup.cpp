@@ -49,14 +49,15 @@ const Column kColumns[] = {
     {"Итог", Verdict},
 };
 
-QDoubleSpinBox* MakeNumber(QWidget* parent, const char* name, const QString& human, double least, double most,
-                           int decimals, double value) {
-    auto* box = new QDoubleSpinBox(parent);
-    NameControl(*box, name, human);
-    box->setRange(least, most);
-    box->setDecimals(decimals);
-    box->setValue(value);
-    return box;
+// The program's own number edit: a point as the decimal sign whatever the keyboard gives.
+TSpinExtEdit* MakeNumber(QWidget* parent, const char* name, const QString& human, const char* format, double most,
+                         double step, double value) {
+    auto* edit = new TSpinExtEdit(parent);
+    NameControl(*edit, name, human);
+    edit->Load({.ValueFormat = QString::fromLatin1(format), .ValueMin = 0, .ValueMax = most, .Value = value});
+    edit->SetValueStep(step);
+    edit->setFixedSize(121, 25);
+    return edit;
 }
 
 QLineEdit* MakeText(QWidget* parent, const char* name, const QString& human) {
@@ -75,10 +76,10 @@ VerificationGroup::VerificationGroup(QWidget* parent)
 }
 
 void VerificationGroup::Build() {
-    Mass = MakeNumber(this, "Mass", QStringLiteral("Масса груза, т"), 0, 500, 3, 0);
-    TapeRadius = MakeNumber(this, "TapeRadius", QStringLiteral("Радиус по рулетке, м"), 0, 100, 2, 0);
-    TapeRadius->setSpecialValueText(QStringLiteral("не измерен"));
-    Tolerance = MakeNumber(this, "Tolerance", QStringLiteral("Допуск, % грузоподъёмности"), 0.1, 50, 1, 5);
+    Mass = MakeNumber(this, "Mass", QStringLiteral("Масса груза, т"), "###0.000", 500, 0.1, 0);
+    TapeRadius = MakeNumber(this, "TapeRadius", QStringLiteral("Радиус по рулетке, м (0 — не измерен)"), "###0.00", 100,
+                            0.1, 0);
+    Tolerance = MakeNumber(this, "Tolerance", QStringLiteral("Допуск, % грузоподъёмности"), "#0.0", 50, 0.5, 5);
     LoadCertificate = MakeText(this, "LoadCertificate", QStringLiteral("Свидетельство о поверке груза"));
     TapeCertificate = MakeText(this, "TapeCertificate", QStringLiteral("Свидетельство о поверке рулетки"));
     RecordPoint = MakeButton(this, "RecordPoint", QStringLiteral("Записать точку"));
@@ -126,7 +127,9 @@ void VerificationGroup::Tell(const QString& text) {
 // The weighed load is read as a test load is: its mass must be one the load
 // reading can judge, and the link must answer.
 void VerificationGroup::Start() {
-    const double mass = Mass->value();
+    for (TSpinExtEdit* edit : {Mass, TapeRadius, Tolerance})
+        if (edit->isModified()) edit->ApplyText();
+    const double mass = static_cast<double>(Mass->Value());
     if (!(mass >= static_cast<double>(kLightestTestLoad)))
         return TheDialogs().Inform(QStringLiteral("Введите массу груза не меньше %1 т: груз легче не различить в "
                                                   "показании веса.")
@@ -151,7 +154,7 @@ void VerificationGroup::Abandon() {
 // the limiter shows it, to the hundredth of a tonne.
 void VerificationGroup::Sampled(const LiveSample& loads) {
     RecordPoint->setEnabled(true);
-    const double mass = Mass->value();
+    const double mass = static_cast<double>(Mass->Value());
     switch (JudgeSample(loads, kSteadySpreadShare * static_cast<long double>(mass), BoomMustStand::Still)) {
         case SampleVerdict::Lost: Tell({}); return TheDialogs().Inform(LinkWatch::NothingToRecord);
         case SampleVerdict::Unsteady:
@@ -172,12 +175,12 @@ void VerificationGroup::Sampled(const LiveSample& loads) {
     row.lengthM = static_cast<double>(live.BoomLength);
     row.angleDeg = static_cast<double>(live.BoomAngle);
     row.radiusM = static_cast<double>(live.Radius);
-    if (TapeRadius->value() > TapeRadius->minimum()) row.radiusMeasuredM = TapeRadius->value();
+    if (TapeRadius->Value() > 0) row.radiusMeasuredM = static_cast<double>(TapeRadius->Value());
     row.azimuthDeg = static_cast<double>(live.Azimuth);
     row.capacityT = std::fabs(static_cast<double>(live.Capacity));
     row.loadShownT = std::round(static_cast<double>(loads.Mean()) * 100) / 100;
     row.loadReferenceT = mass;
-    row.tolerancePct = Tolerance->value();
+    row.tolerancePct = static_cast<double>(Tolerance->Value());
     Tell(QStringLiteral("Точка %1: показано %2 т, масса %3 т, ошибка %4 % грузоподъёмности — %5.")
              .arg(verification_.rows.size() + 1)
              .arg(Fixed(row.loadShownT, 2), Fixed(row.loadReferenceT, 3), Fixed(row.ErrorPctCapacity(), 2),

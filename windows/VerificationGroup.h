@@ -10,7 +10,6 @@
 // removed (Delete). Every row goes at once into the session's поверка.json in
 // the crane's archive, with the reference instruments' certificates.
 
-#include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +17,7 @@
 #include <QTableWidget>
 
 #include "report/Archive.h"
+#include "widgets/ExtEdit.h"
 #include "windows/LiveSampler.h"
 
 namespace kbln {
@@ -31,9 +31,9 @@ public:
     // A measurement under way is given up: the window closed.
     void Abandon();
 
-    QDoubleSpinBox* Mass;        // "Масса груза, т"
-    QDoubleSpinBox* TapeRadius;  // "Радиус по рулетке, м"; its lowest value: not measured
-    QDoubleSpinBox* Tolerance;   // "Допуск, % грузоподъёмности"
+    TSpinExtEdit* Mass;        // "Масса груза, т"
+    TSpinExtEdit* TapeRadius;  // "Радиус по рулетке, м"; 0: not measured
+    TSpinExtEdit* Tolerance;   // "Допуск, % грузоподъёмности"
     QLineEdit* LoadCertificate;  // the weighed load's certificate
     QLineEdit* TapeCertificate;  // the tape's certificate
     QPushButton* RecordPoint;    // "Записать точку"

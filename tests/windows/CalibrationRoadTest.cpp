@@ -672,7 +672,7 @@ void CalibrationRoadTest::VerifyWithWeighedLoads() {
         for (const double mass : {1.0, std::round(kCheckLoadShare * capacity * 10) / 10}) {
             Hang(mass);
             AwaitReading({check.ExtText4});
-            group.Mass->setValue(mass);
+            group.Mass->SetValue(mass);
             for (int attempt = 1;; ++attempt) {
                 const auto shown = dialogs_->shown.size();
                 Click(group.RecordPoint);

@@ -43,7 +43,7 @@ protected:
     static VerificationGroup& Group() { return *Check().GroupBox1; }
     // "Записать точку" with `mass` typed, then the loads measured one by one.
     void RecordPoint(double mass, const std::vector<long double>& loads, std::deque<bool> answers = {}) {
-        Group().Mass->setValue(mass);
+        Group().Mass->SetValue(mass);
         dialogs_->shown.clear();
         dialogs_->asks = std::move(answers);
         Group().RecordPoint->click();
@@ -73,7 +73,7 @@ protected:
 
 TEST_F(VerificationTest, ASteadyLoadMakesARowOfWhatWasMeasuredAndGoesIntoTheArchive) {
     Group().LoadCertificate->setText(QStringLiteral("ГР-17 № 0042"));
-    Group().TapeRadius->setValue(14.25);
+    Group().TapeRadius->SetValue(14.25);
     RecordPoint(5, Steady(5.3L));
     ASSERT_TRUE(dialogs_->shown.isEmpty()) << dialogs_->shown.join(" | ").toStdString();
     ASSERT_EQ(Group().Results().rows.size(), 1u);
@@ -114,7 +114,7 @@ TEST_F(VerificationTest, AReadingThatCannotBeTrustedMakesNoRow) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Group().Mass->setValue(c.mass);
+        Group().Mass->SetValue(c.mass);
         dialogs_->shown.clear();
         Group().RecordPoint->click();
         for (int n = 0; n < static_cast<int>(c.loads.size()); ++n) {
