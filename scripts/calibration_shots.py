@@ -340,6 +340,35 @@ def write_to_recorder(shots):
     wait_hidden("Запись установок в регистратор.", seconds=60)
 
 
+# The verification's check points: short, middle and long radius, each with
+# the weighed load on the hook.
+VERIFICATION_POSES = ((10, 70, 90), (20, 45, 150), (30, 20, 210))
+VERIFICATION_LOAD = 1.5  # t
+
+
+def verify(shots, crane):
+    press_named(window(MAIN), "Проверка юстировки")
+    win = window(CHECK)
+    type_into(control_named(win, "Свидетельство о поверке груза"), "GR-17 N 0042")
+    type_into(control_named(win, "Свидетельство о поверке рулетки"), "R50 N 7")
+    type_into(control_named(win, "Масса груза, т"), f"{VERIFICATION_LOAD}")
+    for number, pose in enumerate(VERIFICATION_POSES, start=1):
+        crane.pose(*pose)
+        crane.load(VERIFICATION_LOAD)
+        press_named(win, "Записать точку")
+        wait_for(f"verification point {number}", lambda: True if control_named(
+            win, "Результаты поверки").queryTable().nRows == number else None, seconds=30)
+    shots.shoot("verification", [win])
+    close(CHECK)
+    crane.load(0)
+
+
+def archive(shots):
+    click(open_menu("Файл", "Архив крана…"))
+    shots.shoot("archive", [window("Архив крана")])
+    close("Архив крана")
+
+
 def save_file(shots, folder):
     saved = Path(folder) / f"{SAVED_NAME}.krn"
     click(open_menu("Файл", "Сохранить установки в файле"))
@@ -368,6 +397,8 @@ def main(out, control_socket, documents_folder):
     check_radius(shots, crane)
     check(shots, crane)
     write_to_recorder(shots)
+    verify(shots, crane)
+    archive(shots)
     save_file(shots, documents_folder)
     finish()
     return 1 if shots.unnamed else 0
