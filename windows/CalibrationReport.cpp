@@ -59,8 +59,10 @@ void ShowPage(const QString& path) {
 void KeepStorageRead(const QString& dumpPath) {
     std::vector<std::uint8_t> bytes;
     FileError ignored;
-    // A dump written into a device or a FIFO cannot be read back: the report goes without it.
-    if (ReadFilePrefix(CorePath(dumpPath), StorageAddr::StorageSize, bytes, ignored) != FileStatus::Ok ||
+    // A dump written into a device or a FIFO cannot be read back: the report
+    // goes without it, as without a file that reads back at another length
+    // than the storage's. One byte more than a dump holds tells a longer file.
+    if (ReadFilePrefix(CorePath(dumpPath), StorageAddr::StorageSize + 1, bytes, ignored) != FileStatus::Ok ||
         bytes.size() != StorageAddr::StorageSize)
         return;
     LastStorageRead() = StorageRead{CorePath(QFileInfo(dumpPath).fileName()), std::move(bytes)};

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <regex>
 
@@ -243,6 +244,49 @@ TEST(CliSvgTest, AHeatMapsFiguresStandOutOnTheirColour) {
     EXPECT_NE(svg.find("fill=\"#fff\" stroke=\"#000\"" + rim + "0,000</text>"), std::string::npos) << svg;
     EXPECT_NE(svg.find("fill=\"#000\" stroke=\"#fff\"" + rim + "1,000</text>"), std::string::npos) << svg;
     EXPECT_EQ(svg.find("opacity"), std::string::npos) << svg;
+}
+
+// The rows of a heat map rise with its y axis: the first at the bottom, as a
+// surface over length and angle reads. A node placed by the axes at the
+// middle of each row lies in a cell of that row; the rows hold rising values,
+// so their colours lighten from the first to the last, the low values dark.
+TEST(CliSvgTest, AHeatMapsRowsRiseWithItsYAxis) {
+    HeatGrid grid;
+    grid.axes = {"x", "y", Range{0, 3}, Range{0, 3}};
+    grid.cells = {{0, 0, 0}, {0.5L, 0.5L, 0.5L}, {1, 1, 1}};
+    for (int r = 0; r < 3; ++r) {
+        grid.nodes.push_back({1.5L, r + 0.5L});
+        grid.nodeValues.push_back(grid.cells[r][0]);
+    }
+    const std::string svg = HeatMap({"map", "map"}, grid, {340, 250});
+    const std::string plot = svg.substr(0, svg.find("<g class=\"colour-key\">"));
+    struct Cell {
+        double left, top, right, bottom, lightness;
+    };
+    std::vector<Cell> cells;
+    static const std::regex cell(
+        "<rect x=\"([0-9.]+)\" y=\"([0-9.]+)\" width=\"([0-9.]+)\" height=\"([0-9.]+)\" fill=\"#([0-9a-f]{6})\"/>");
+    for (auto it = std::sregex_iterator(plot.begin(), plot.end(), cell); it != std::sregex_iterator(); ++it) {
+        const auto& m = *it;
+        const long rgb = std::stol(m[5].str(), nullptr, 16);
+        const double lightness = 0.2126 * (rgb >> 16) + 0.7152 * (rgb >> 8 & 0xFF) + 0.0722 * (rgb & 0xFF);
+        const double x = std::stod(m[1].str()), y = std::stod(m[2].str());
+        cells.push_back({x, y, x + std::stod(m[3].str()), y + std::stod(m[4].str()), lightness});
+    }
+    ASSERT_EQ(cells.size(), 9u) << plot;
+    static const std::regex node("<circle cx=\"([0-9.]+)\" cy=\"([0-9.]+)\"");
+    std::vector<double> rowLightness;
+    for (auto it = std::sregex_iterator(plot.begin(), plot.end(), node); it != std::sregex_iterator(); ++it) {
+        const double x = std::stod((*it)[1].str()), y = std::stod((*it)[2].str());
+        const auto under = std::find_if(cells.begin(), cells.end(), [&](const Cell& c) {
+            return c.left <= x && x <= c.right && c.top <= y && y <= c.bottom;
+        });
+        ASSERT_NE(under, cells.end()) << "no cell under the node at " << x << ", " << y;
+        rowLightness.push_back(under->lightness);
+    }
+    ASSERT_EQ(rowLightness.size(), 3u);
+    EXPECT_LT(rowLightness[0], rowLightness[1]);
+    EXPECT_LT(rowLightness[1], rowLightness[2]);
 }
 
 // Every text of a picture is a label: its title, axis names, bar names and

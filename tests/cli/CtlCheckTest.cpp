@@ -2,6 +2,7 @@
 // is faulty by exactly the rule that field breaks; the verdict as text, as
 // JSON and as the exit code.
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <set>
@@ -25,6 +26,16 @@ void PutThree(SettingsImage& s, std::uint16_t base, long double a, long double b
     s.PutReal24(A::Point(base, 0), a);
     s.PutReal24(A::Point(base, 1), b);
     s.PutReal24(A::Point(base, 2), c);
+}
+
+// Every row of the table in use: the first row's radii and capacities in each,
+// all of one mode, the boom length rising from row to row.
+void FillTheTable(SettingsImage& s) {
+    auto& bytes = s.Bytes();
+    for (int r = 1; r < A::CapacityRowsMax; ++r)
+        std::copy_n(bytes.begin() + A::CapacityRow(0), A::CapacityRowSize, bytes.begin() + A::CapacityRow(r));
+    for (int r = 0; r < A::CapacityRowsMax; ++r) s.PutReal24(A::CapacityRow(r) + A::CapacityRowLength, 10 + 0.5L * r);
+    s.PutByte(A::CapacityRowCount, A::CapacityRowsMax);
 }
 
 std::set<std::string> RulesFound(const std::vector<ctl::Finding>& findings) {
@@ -131,6 +142,7 @@ TEST_F(CtlCheckTest, EachSpoiledFieldBreaksExactlyItsRule) {
          nullptr},
         {"101 capacity rows", [](SettingsImage& s) { s.PutByte(A::CapacityRowCount, 101); }, "capacity-row-count"},
         {"no capacity row", [](SettingsImage& s) { s.PutByte(A::CapacityRowCount, 0); }, "capacity-row-count"},
+        {"a full table of 100 rows", FillTheTable, nullptr},
         {"a row as long as the one before",
          [](SettingsImage& s) { s.PutReal24(A::CapacityRow(2) + A::CapacityRowLength, 20); }, "capacity-lengths-rising"},
         {"a row's radii with two equal",
@@ -145,6 +157,7 @@ TEST_F(CtlCheckTest, EachSpoiledFieldBreaksExactlyItsRule) {
          "text-length"},
         {"0x98 in the capacity text", [](SettingsImage& s) { s.Bytes()[A::CapacityText + 3] = 0x98; }, "text-encoding"},
         {"a tab in a channel name", [](SettingsImage& s) { s.Bytes()[A::ChannelName(0) + 2] = '\t'; }, "text-encoding"},
+        {"DEL in a channel name", [](SettingsImage& s) { s.Bytes()[A::ChannelName(0) + 1] = 0x7F; }, "text-encoding"},
         {"a cylinder longer than both mounts", [](SettingsImage& s) { s.PutReal24(A::CylinderLengthC, 5.01); },
          "boom-triangle"},
         // What the crane's configuration does not use is not judged.

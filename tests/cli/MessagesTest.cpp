@@ -142,6 +142,32 @@ TEST_F(MoCatalogueTest, RefusesWhatIsNotAWholeCatalogue) {
         EXPECT_FALSE(MoCatalogue::FromBytes(std::string_view(good).substr(0, length))) << "cut at " << length;
 }
 
+// msgfmt leaves an untranslated message out of the catalogue; one that holds
+// it with an empty translation all the same gives it none: the English text
+// is printed, not an empty line.
+TEST_F(MoCatalogueTest, AnEmptyTranslationLeavesTheEnglishText) {
+    std::string bytes = Compiled("little");
+    const std::uint32_t count = WordAt(bytes, 8);
+    const std::uint32_t englishTable = WordAt(bytes, 12), translationTable = WordAt(bytes, 16);
+    const auto englishAt = [&](std::uint32_t k) {
+        return bytes.substr(WordAt(bytes, englishTable + 8 * k + 4), WordAt(bytes, englishTable + 8 * k));
+    };
+    std::uint32_t index = 0;
+    while (index < count && englishAt(index) != "reading settings") ++index;
+    ASSERT_LT(index, count);
+    // The translation's length 0, its offset at its own closing NUL.
+    const std::size_t entry = translationTable + 8 * std::size_t{index};
+    PutWord(bytes, entry + 4, WordAt(bytes, entry + 4) + WordAt(bytes, entry));
+    PutWord(bytes, entry, 0);
+
+    const auto catalogue = MoCatalogue::FromBytes(bytes);
+    ASSERT_TRUE(catalogue);
+    EXPECT_EQ(catalogue->Find("reading settings"), std::nullopt);
+    EXPECT_EQ(catalogue->EnglishTexts(), std::vector<std::string_view>{"{1} file"});
+    ctl::UseCatalogue(catalogue);
+    EXPECT_STREQ(ctl::Tr("reading settings"), "reading settings");
+}
+
 TEST_F(MoCatalogueTest, TrGivesTheTranslationOrTheEnglishText) {
     const char* english = "writing settings";
     EXPECT_STREQ(ctl::Tr("reading settings"), "reading settings") << "no catalogue: English";

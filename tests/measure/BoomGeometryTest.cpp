@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 
+#include "tests/support/BoomByCoordinates.h"
+
 namespace kbln {
 namespace {
 
@@ -49,12 +51,38 @@ TEST(BoomGeometry, ATelescopicCraneOfTheWorkedExample) {
     const BoomGeometry g{3.3L, 1.35L, 2.1L, 10, 0.12L};
     EXPECT_NEAR(BoomSensitivity(g, 10, 30), 0.1375L, 5e-5L);
     EXPECT_NEAR(BoomSensitivity(g, 10, 70), 0.3777L, 5e-5L);
-    // At the reference angle the cylinder has its given length, so the
-    // boom-cylinder angle follows from the three sides alone.
-    const long double beta = std::acos((3.3L * 3.3L + 2.1L * 2.1L - 1.35L * 1.35L) / (2 * 3.3L * 2.1L));
-    const long double theta = 10 * std::acos(-1.0L) / 180;
-    EXPECT_NEAR(BoomSensitivity(g, 20, 10), std::sin(beta) / std::cos(theta) * 3.3L / (20 + 0.12L * std::sin(theta)),
+    // Between the worked numbers, at a node of its own: the cylinder's lever
+    // found from the mounts' coordinates.
+    EXPECT_NEAR(BoomSensitivity(g, 20, 40), test::SensitivityByCoordinates({3.3L, 1.35L, 2.1L, 10, 0.12L}, 20, 40),
                 1e-15L);
+}
+
+// Two matrices are the same while every cell in use shows the same three
+// decimals: what a stored number loses of its last bits is no difference, a
+// unit of the third decimal is, and a column not in use counts for nothing.
+TEST(BoomGeometry, MatricesAreTheSameOnlyWhileEveryCellInUseShowsAlike) {
+    const SensitivityNodes held = {{{0.412L, 0.655L, 1}, {0.35L, 0.52L, 9.9L}, {0.3L, 0.45L, 0.7L}}};
+    const struct {
+        const char* what;
+        int i, j;
+        long double by;
+        int columns;
+        bool same;
+    } cases[] = {
+        {"a unit of the third decimal", 1, 1, 0.001L, 3, false},
+        {"a unit of the third decimal below", 0, 0, -0.001L, 3, false},
+        {"a unit of the third decimal on the reference", 0, 2, 0.001L, 1, false},
+        {"a tenth of a unit of the third decimal", 1, 1, 0.0001L, 3, true},
+        {"a stored number's last bits on a cell near 10", 1, 2, 0.0003L, 3, true},
+        {"a unit of the third decimal in a column not in use", 2, 0, 0.001L, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SensitivityNodes other = held;
+        other[c.i][c.j] += c.by;
+        EXPECT_EQ(SameAsShown(held, other, c.columns), c.same);
+        EXPECT_EQ(SameAsShown(other, held, c.columns), c.same);
+    }
 }
 
 // A right angle at the pivot (3, 4, 5) and no head offset: at 0° the boom

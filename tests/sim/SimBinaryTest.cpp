@@ -57,6 +57,19 @@ protected:
         const int status = std::system((binary_ + " " + args + " >/dev/null 2>&1").c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
+    // A run to its end: the exit code and what it wrote on stderr.
+    struct Ended {
+        int code;
+        std::string err;
+    };
+    Ended RunToTheEnd(const std::string& args) {
+        const std::string errors = Path("stderr.txt");
+        const int status = std::system((binary_ + " " + args + " >/dev/null 2>" + errors).c_str());
+        std::ifstream in(errors);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        fs::remove(errors);
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
+    }
     std::string Path(const char* name) const { return dir_ + "/" + name; }
 
     std::string binary_;
@@ -81,18 +94,37 @@ TEST_F(SimBinaryTest, RegistersItsPortAndRemovesItAtTheEnd) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(entry)));
 }
 
+// Refused with the reason: who holds the port.
 TEST_F(SimBinaryTest, RefusesAPortThatIsTaken) {
     {
         auto first = Start({});
         const fs::path registered = fs::read_symlink(Path("COM8"));
-        EXPECT_EQ(RunAndWait("--com 8"), 1);
+        const Ended second = RunToTheEnd("--com 8");
+        EXPECT_EQ(second.code, 1);
+        EXPECT_EQ(second.err, "kbln04-sim: " + Path("COM8") + " is taken by another simulator\n");
         EXPECT_EQ(fs::read_symlink(Path("COM8")), registered);  // the first keeps its registration
     }
     // A link the user made to a device is a port of theirs.
     fs::create_symlink("/dev/null", Path("COM8"));
-    EXPECT_EQ(RunAndWait("--com 8"), 1);
+    const Ended refused = RunToTheEnd("--com 8");
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_EQ(refused.err, "kbln04-sim: " + Path("COM8") + " is taken by another port\n");
     EXPECT_EQ(fs::read_symlink(Path("COM8")), "/dev/null");
     EXPECT_FALSE(fs::exists(fs::symlink_status(Path("COM8.lock")))) << "the refused one leaves nothing behind";
+}
+
+// An entry that leads elsewhere by the simulator's end (made over its own
+// meanwhile, by the user or another simulator) is not the simulator's to
+// remove; its own lock goes all the same.
+TEST_F(SimBinaryTest, LeavesAnEntryThatNoLongerLeadsToItsPort) {
+    auto simulator = Start({});
+    ASSERT_TRUE(fs::is_symlink(Path("COM8")));
+    fs::remove(Path("COM8"));
+    fs::create_symlink("/dev/null", Path("COM8"));
+    EXPECT_EQ(simulator->Stop(), 0);
+    ASSERT_TRUE(fs::is_symlink(Path("COM8"))) << "removed at the end";
+    EXPECT_EQ(fs::read_symlink(Path("COM8")), "/dev/null");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(Path("COM8.lock"))));
 }
 
 // A killed simulator leaves its registration behind, and the number of its

@@ -211,6 +211,25 @@ TEST_F(CalibrationReportTest, AWriteThatFailsIsToldInABoxAndOpensNothing) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Path()), {}), 2);
 }
 
+// A dump that reads back at another length than the storage's is no readout
+// of it: the report goes without it, as when no storage was read.
+TEST_F(CalibrationReportTest, ADumpOfAnotherLengthThanTheStoragesStaysOutOfTheReport) {
+    StartAtWork(kNow);
+    const std::string expected = report::ReportPage(ImageInput());
+    for (const std::size_t length :
+         {std::size_t{StorageAddr::StorageSize} - 1, std::size_t{StorageAddr::StorageSize} + 1, std::size_t{0}}) {
+        SCOPED_TRACE(length);
+        ForgetStorageRead();
+        const std::filesystem::path dump = folder_.Path() / ("storage" + std::to_string(length) + ".nkp");
+        std::ofstream(dump, std::ios::binary) << std::string(length, '\x5A');
+        KeepStorageRead(QString::fromStdString(dump.string()));
+        const std::filesystem::path chosen = folder_.Path() / ("crane" + std::to_string(length) + ".html");
+        MakeReport(chosen);
+        const std::string page = FileText(chosen);
+        EXPECT_TRUE(page == expected) << FirstDifference(page, expected);
+    }
+}
+
 TEST_F(CalibrationReportTest, AStorageReadInThisRunBringsItsServiceInformationAndRegistration) {
     StartAtWork(kNow);
     dialogs_->files = {QString::fromStdString(folder_ / "storage")};

@@ -15,6 +15,7 @@
 
 #include "measure/BoomGeometry.h"
 #include "settings/Layout.h"
+#include "tests/support/BoomByCoordinates.h"
 #include "tests/windows/ProgramFixture.h"
 #include "widgets/ExtText.h"
 #include "windows/BoomPicture.h"
@@ -78,6 +79,9 @@ struct Matrix {
     bool operator==(const Matrix&) const = default;
 };
 
+// A cell holds what its setter makes of a number: -10..10.
+long double Limited(long double v) { return !(v <= 10) ? 10 : std::max(v, -10.0L); }
+
 class GeometryFormTest : public ProgramFixture {
 protected:
     void SetUp() override {
@@ -139,14 +143,20 @@ protected:
     static long double EditedAngle(int j) {
         return (std::array{Geometry().Ug_min, Geometry().Ug_mid, Geometry().Ug_max})[j]->Value();
     }
+    // What cell i, j of the window should hold for the edited geometry and
+    // points: its sensitivity found by coordinates, limited as a cell limits
+    // it, over the limited sensitivity at the shortest length and steepest angle.
+    static long double ExpectedCell(int i, int j) {
+        const BoomGeometry g = EditedGeometry();
+        const MountedBoom boom{g.a, g.b, g.c, g.alphaDegrees, g.h};
+        const long double reference = Limited(SensitivityByCoordinates(boom, EditedLength(0), EditedAngle(2)));
+        return Limited(Limited(SensitivityByCoordinates(boom, EditedLength(i), EditedAngle(j))) / reference);
+    }
     void RecreateWindows() {
         DestroyForms();
         CreateForms();
     }
 };
-
-// A cell holds what its setter makes of a number: -10..10.
-long double Limited(long double v) { return !(v <= 10) ? 10 : std::max(v, -10.0L); }
 
 // Each edit against its field of the layout, with the limits that the edit
 // keeps the stored number within.
@@ -239,12 +249,9 @@ TEST_F(GeometryFormTest, AChangeSetsEveryCellToItsSensitivityRelativeToTheShorte
         Open();
         Edit(c.name).SetValue(c.changedTo);
         EXPECT_TRUE(dialogs_->shown.isEmpty()) << dialogs_->shown.join(" | ").toStdString();
-        const BoomGeometry g = EditedGeometry();
-        const long double reference = Limited(BoomSensitivity(g, EditedLength(0), EditedAngle(2)));
         for (const Cell& cell : kCells) {
             SCOPED_TRACE((Geometry().*cell.edit)->objectName().toStdString());
-            const long double k = Limited(BoomSensitivity(g, EditedLength(cell.i), EditedAngle(cell.j)));
-            const long double expected = Limited(k / reference);
+            const long double expected = ExpectedCell(cell.i, cell.j);
             EXPECT_NEAR(static_cast<double>((Geometry().*cell.edit)->Value()), static_cast<double>(expected), 1e-12);
             ExpectReal24Near(Stored(S::LoadSensitivities(cell.i, cell.j)), expected);
         }
@@ -475,6 +482,42 @@ TEST_F(GeometryFormTest, AMatrixThatIsNotTheGeometrysOwnIsReplacedOnlyWhenTheEng
         dialogs_->shown.clear();
         edit.StepDown();
         EXPECT_TRUE(dialogs_->shown.isEmpty()) << dialogs_->shown.join(" | ").toStdString();
+    }
+}
+
+// The question comes only where the matrix would change: not when the new
+// geometry gives the very matrix the cells hold, though the geometry the
+// window opened with gave none (a cylinder's length typed back after a slip
+// made the triangle impossible), nor for the length columns that a boom of
+// constant length hides and its load never reads.
+TEST_F(GeometryFormTest, NoQuestionComesWhereTheMatrixWouldNotChange) {
+    const struct {
+        const char* what;
+        void (*spoil)();  // the geometry's own matrix stored, then this
+        const char* name;
+        long double changedTo;
+    } cases[] = {
+        {"a cylinder typed back to the matrix's own length",
+         [] { Settings().PutReal24(S::CylinderLengthC, 5.0); }, "C", 2.1},
+        {"a boom of constant length with other numbers in its hidden cells",
+         [] {
+             Settings().PutByte(S::BoomTelescopic, 0);
+             for (int i = 1; i < 3; ++i)
+                 for (int j = 0; j < 3; ++j) Settings().PutReal24(S::LoadSensitivities(i, j), 0.5);
+         },
+         "A", 3.4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Geometry().close();
+        StoreExample();
+        StoreTheGeometrysOwnMatrix();
+        c.spoil();
+        dialogs_->shown.clear();
+        Open();
+        Edit(c.name).SetValue(c.changedTo);
+        EXPECT_TRUE(dialogs_->shown.isEmpty()) << dialogs_->shown.join(" | ").toStdString();
+        for (int j = 0; j < 3; ++j) ExpectReal24Near(Stored(S::LoadSensitivities(0, j)), ExpectedCell(0, j));
     }
 }
 

@@ -25,6 +25,7 @@
 #include "windows/LinkWatch.h"
 #include "windows/Progress_.h"
 #include "windows/Sensor_.h"
+#include "windows/StatusLine.h"
 #include "windows/ThreePointForm.h"
 
 namespace kbln::test {
@@ -573,6 +574,28 @@ TEST_F(AnotherRecorderTest, WithTheSameSettingsIsToldByItsLimiterNumber) {
     EXPECT_TRUE(BHoldsItsOwnArea());
 }
 
+// Whether a status bar field stands out from one that tells nothing wrong:
+// in its colour or its weight.
+bool StandsOut(const QLabel& field, const QLabel& plain) {
+    return field.font().bold() != plain.font().bold() ||
+           field.palette().color(field.foregroundRole()) != plain.palette().color(plain.foregroundRole());
+}
+
+// The status bar names the other recorder and sets the words apart; the
+// recorder worked with, once its settings are read, is a plain "Связь есть".
+TEST_F(AnotherRecorderTest, TheStatusBarNamesItAsAWarning) {
+    SwapCranes();
+    StatusLine& status = *Main().Status;
+    status.Refresh();
+    EXPECT_EQ(status.Connection->text(), StatusLine::LinkOther);
+    EXPECT_TRUE(StandsOut(*status.Connection, *status.Port));
+    dialogs_->asks = {false};  // not saved first
+    Main().N2->trigger();
+    status.Refresh();
+    EXPECT_EQ(status.Connection->text(), StatusLine::LinkUp);
+    EXPECT_FALSE(StandsOut(*status.Connection, *status.Port));
+}
+
 // Reading the other recorder's settings makes it the one worked with.
 TEST_F(AnotherRecorderTest, ReadingItsSettingsTakesItUp) {
     SwapCranes();
@@ -618,6 +641,25 @@ TEST_F(LinkRecoveryTest, EveryDropOutIsToldAgain) {
         beeps_ = dialogs_->beeps;
     }
     EXPECT_TRUE(dialogs_->shown.isEmpty());
+}
+
+// The line lost again while the recorder that came back is being checked:
+// one more loss, told with one beep and looked for by one search, which
+// takes the recorder up once it answers.
+TEST_F(LinkRecoveryTest, ADropOutDuringTheCheckIsToldOnceMore) {
+    StartWorking();
+    recorder_.Faults().Add(PulledFrom(recorder_.Requests() + 1));
+    ExpectToldOnceWithoutABox();
+    recorder_.Faults().Clear();
+    Fault again = Fault::AtAddress(FaultKind::HangUp, StorageAddr::ServiceCraneSerial);  // the check's first read
+    again.code = Cmd::ReadStorage;
+    again.times = 1;
+    recorder_.Faults().Add(again);
+    ASSERT_TRUE(RunUntil([this] { return dialogs_->beeps > beeps_ + 1; }));
+    ExpectTakenUpAgain();
+    EXPECT_EQ(dialogs_->beeps, beeps_ + 2) << "the first loss and the second";
+    ExpectTheWorkKept();
+    EXPECT_TRUE(dialogs_->shown.isEmpty()) << dialogs_->shown.join(" | ").toStdString();
 }
 
 // Before the program is at work a lost line is the start-up's own failure,

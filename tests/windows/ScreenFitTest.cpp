@@ -118,6 +118,13 @@ TEST_F(ScreenFitTest, AWindowTooLargeScrollsOneThatFitsKeepsItsSizeAndPlace) {
     EXPECT_LE(boom.height() + kTitleBar, netbook.height());
     EXPECT_EQ(boom.pos(), QPoint(30, 0)) << "moved only as far as it must";
     boom.show();
+    FitInto(boom, netbook);  // shown, as its own show does it
+    // Too tall, not too wide: it scrolls up and down only, the bar beside
+    // the contents rather than over them.
+    QCoreApplication::processEvents();
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GE(scroll->viewport()->width(), scroll->widget()->minimumWidth());
     scroll->ensureWidgetVisible(boom.Button1);
     EXPECT_TRUE(boom.rect().contains(QRect(boom.Button1->mapTo(&boom, QPoint(0, 0)), boom.Button1->size())));
 
@@ -164,14 +171,24 @@ TEST_F(ScreenFitTest, TabInAWindowThatScrollsShowsEachControlWhole) {
 }
 
 // A window is never placed off the area: centred above its top or beyond its
-// right edge, it comes back just inside.
+// right edge, it comes back just inside, its frame on the edge it went past.
 TEST_F(ScreenFitTest, NoWindowIsPlacedOffTheScreen) {
     TTest_Form& check = *TheForms().Test_Form;
     const QRect netbook = kScreens[0].area;
-    for (const QPoint off : {QPoint(-50, -40), QPoint(2000, 900), QPoint(500, -3)}) {
-        check.move(off);
+    const QSize frame = FrameOf(check).size();
+    const struct {
+        QPoint off, back;
+    } cases[] = {
+        {{-50, -40}, {netbook.left(), netbook.top()}},
+        {{2000, 900}, {netbook.right() + 1 - frame.width(), netbook.bottom() + 1 - frame.height()}},
+        {{500, -3}, {std::min(500, netbook.right() + 1 - frame.width()), netbook.top()}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.off.x() << ", " << c.off.y());
+        check.move(c.off);
         FitInto(check, netbook);
-        EXPECT_TRUE(netbook.contains(FrameOf(check))) << off.x() << ", " << off.y();
+        EXPECT_TRUE(netbook.contains(FrameOf(check)));
+        EXPECT_EQ(FrameOf(check).topLeft(), c.back);
     }
 }
 

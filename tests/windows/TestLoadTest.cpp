@@ -11,11 +11,13 @@
 #include <cstdio>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "settings/Layout.h"
 #include "tests/windows/ProgramFixture.h"
 #include "windows/Geometry_.h"
+#include "windows/StatusLine.h"
 #include "windows/TestLoadGroup.h"
 #include "windows/Ves_.h"
 
@@ -90,6 +92,11 @@ protected:
         Main().Timer3->stop();
     }
     static long double Stored(std::uint16_t address) { return Settings().GetReal24(address); }
+    // The boom window's cell of length point i and angle point j: "S_mid_min".
+    static QString CellName(int i, int j) {
+        const QStringList points = {"min", "mid", "max"};
+        return QStringLiteral("S_%1_%2").arg(points[i], points[j]);
+    }
     // A Real24 keeps 16 significant bits; `numbers` of them multiplied.
     static void ExpectNear(long double stored, long double expected, int numbers = 1) {
         EXPECT_NEAR(static_cast<double>(stored), static_cast<double>(expected),
@@ -120,28 +127,37 @@ TEST_F(TestLoadTest, NormalisingScalesTheLoadNormalisationByTheMassOverTheMeanRe
     EXPECT_EQ(sensitivities(Settings().Bytes()), sensitivities(before)) << "the matrix is left alone";
 }
 
-// Each refusal leaves the image and its flags as they were.
+// Each refusal leaves the image and its flags as they were; one refused at
+// the press takes no reading at all.
+enum class LinkLoss { None, BeforeThePress, AtTheThirdReading };
 struct RefusalCase {
     const char* what;
     long double mass;
     std::deque<long double> loads;
-    bool linkLostAtThird;
+    LinkLoss linkLoss;
     const char* told;  // in the box
+    bool refusedAtThePress;
 };
 
 TEST_F(TestLoadTest, AReadingThatCannotBeTrustedIsRefusedAndChangesNothing) {
     const RefusalCase cases[] = {
-        {"a swinging load", 8, {6.5, 7.0, 6.6, 6.9, 6.7, 6.8, 6.55, 6.95, 6.6, 6.9}, false, "разброс 0.18 т больше 2 % контрольного груза (0.16 т)"},
-        {"no load on the hook", 8, std::deque<long double>(10, 0.0L), false, "не виден"},
-        {"no mass entered", 0, kSteady, false, "Введите массу"},
-        {"a mass too light to judge", 0.01, kSteady, false,
+        {"a swinging load", 8, {6.5, 7.0, 6.6, 6.9, 6.7, 6.8, 6.55, 6.95, 6.6, 6.9}, LinkLoss::None,
+         "разброс 0.18 т больше 2 % контрольного груза (0.16 т)", false},
+        {"no load on the hook", 8, std::deque<long double>(10, 0.0L), LinkLoss::None, "не виден", false},
+        {"no mass entered", 0, kSteady, LinkLoss::None, "Введите массу", true},
+        {"a mass too light to judge", 0.01, kSteady, LinkLoss::None,
          "Контрольный груз 0.01 т слишком лёгок: его разброс не различить в сотых долях тонны. Возьмите груз не "
-         "легче 0.50 т."},
-        {"a mass beyond the crane's largest capacity", 30, kSteady, false,
-         "Масса контрольного груза 30.00 т больше наибольшей грузоподъёмности крана (25.00 т)"},
-        {"another load than the one typed", 24, kSteady, false, "умножить на 3.55: контрольный груз не тот или не висит?"},
-        {"an empty hook that reads a little", 8, std::deque<long double>(10, 0.05L), false, "не тот или не висит?"},
-        {"the link lost", 8, kSteady, true, "НЕТ СВЯЗИ"},  // last: the link stays lost at every later tick
+         "легче 0.50 т.",
+         true},
+        {"a mass beyond the crane's largest capacity", 30, kSteady, LinkLoss::None,
+         "Масса контрольного груза 30.00 т больше наибольшей грузоподъёмности крана (25.00 т)", true},
+        {"another load than the one typed", 24, kSteady, LinkLoss::None,
+         "умножить на 3.55: контрольный груз не тот или не висит?", false},
+        {"an empty hook that reads a little", 8, std::deque<long double>(10, 0.05L), LinkLoss::None,
+         "не тот или не висит?", false},
+        {"the link lost before the press", 8, kSteady, LinkLoss::BeforeThePress, "НЕТ СВЯЗИ", true},
+        // Last: the link stays lost at every later tick.
+        {"the link lost while measuring", 8, kSteady, LinkLoss::AtTheThirdReading, "НЕТ СВЯЗИ", false},
     };
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -149,11 +165,15 @@ TEST_F(TestLoadTest, AReadingThatCannotBeTrustedIsRefusedAndChangesNothing) {
         dialogs_->shown.clear();
         OpenWithMass(c.mass);
         const Bytes before = Settings().Bytes();
-        if (c.linkLostAtThird)
+        TheCraneState().Stale = c.linkLoss == LinkLoss::BeforeThePress;
+        if (c.linkLoss == LinkLoss::AtTheThirdReading)
             QObject::connect(Main().Timer3, &QTimer::timeout, &context_,
                              [this] { TheCraneState().Stale = script_.size() <= 7; });
         Press(Group().Button3, c.loads);
         TheCraneState().Stale = false;
+        if (c.refusedAtThePress) {
+            EXPECT_EQ(script_.size(), c.loads.size()) << "a reading was taken";
+        }
         ASSERT_EQ(dialogs_->shown.size(), 1);
         EXPECT_TRUE(dialogs_->shown[0].contains(QString::fromUtf8(c.told))) << dialogs_->shown[0].toStdString();
         EXPECT_EQ(Settings().Bytes(), before);
@@ -259,16 +279,75 @@ TEST_F(TestLoadTest, UndoingARefinementAsksBeforeItGoesOverALaterChangeInTheBoom
     EXPECT_FALSE(Geometry().RefinedMarks()[1][1]);
 }
 
+// An undone refinement leaves the image with a matrix the recorder does not
+// hold: the settings are to be written and saved again, as after any change.
+TEST_F(TestLoadTest, UndoingARefinementLeavesTheSettingsToBeWrittenAgain) {
+    BoomAt(20.03, 41.5);  // the middle node: its cell alone changes, not the normalisation
+    Open(Geometry());
+    OpenWithMass(8);
+    const Bytes opened = Settings().Bytes();
+    Press(Group().Button4, kSteady);
+    ASSERT_NE(Settings().Bytes(), opened);
+    ClearFlags();  // the refined matrix written to the recorder and saved
+
+    Ves().findChild<QPushButton*>(QStringLiteral("ButtonUndo"))->click();
+    EXPECT_EQ(Settings().Bytes(), opened);
+    EXPECT_EQ(CurrentFlags(), (Flags{true, true}));
+    Main().Status->Refresh();
+    EXPECT_EQ(Main().Status->RecorderMark->text(), StatusLine::RecorderChanged);
+}
+
+// Node after node: each refined node stays marked in the boom window, and an
+// undo takes back the last node's mark alone.
+TEST_F(TestLoadTest, ALaterRefinementKeepsTheEarlierNodesMarked) {
+    Open(Geometry());
+    BoomAt(20.03, 41.5);
+    OpenWithMass(8);
+    Press(Group().Button4, kSteady);
+    BoomAt(29.96, 9);
+    Ves().Y->QueryTick();
+    ASSERT_TRUE(Group().Button4->isEnabled());
+    Press(Group().Button4, kSteady);
+    ASSERT_TRUE(dialogs_->shown.isEmpty()) << dialogs_->shown.join(" | ").toStdString();
+    const auto marked = [] {
+        std::vector<std::pair<int, int>> cells;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                if (Geometry().findChild<TSpinExtEdit*>(CellName(i, j))->palette().color(QPalette::Base) == kLime)
+                    cells.emplace_back(i, j);
+        return cells;
+    };
+    EXPECT_EQ(marked(), (std::vector<std::pair<int, int>>{{1, 1}, {2, 0}}));
+
+    Ves().findChild<QPushButton*>(QStringLiteral("ButtonUndo"))->click();
+    EXPECT_EQ(marked(), (std::vector<std::pair<int, int>>{{1, 1}}));
+}
+
 TEST_F(TestLoadTest, TheWindowWithItsTestLoadFitsASmallScreen) {
     OpenWithMass(8);
     const QSize size = Ves().frameGeometry().size();
     std::printf("weight window: %d x %d\n", size.width(), size.height());
     EXPECT_LE(size.width(), 1024);
     EXPECT_LE(size.height(), 600 - 30);  // with the title bar
-    EXPECT_EQ(Group().accessibleName(), QStringLiteral("Контрольный груз"));
-    EXPECT_EQ(Group().SpinExtEdit2->accessibleName(), QStringLiteral("Контрольный груз, т"));
-    EXPECT_EQ(Group().Button3->accessibleName(), QStringLiteral("Нормировать"));
-    EXPECT_EQ(Group().Button4->accessibleName(), QStringLiteral("Уточнить чувствительность"));
+    // Every control of the group stands whole inside the window, and a screen
+    // reader names each by the caption the engineer reads beside or on it.
+    TestLoadGroup& group = Group();
+    for (QWidget* control : std::initializer_list<QWidget*>{&group, group.Label12, group.SpinExtEdit2, group.Button3,
+                                                            group.Button4, group.Label11}) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        EXPECT_TRUE(control->isVisible());
+        EXPECT_TRUE(Ves().rect().contains(QRect(control->mapTo(&Ves(), QPoint(0, 0)), control->size())));
+    }
+    EXPECT_FALSE(group.title().isEmpty());
+    EXPECT_EQ(group.accessibleName(), group.title());
+    EXPECT_EQ(group.Label12->buddy(), group.SpinExtEdit2);
+    EXPECT_FALSE(group.Label12->text().isEmpty());
+    EXPECT_EQ(group.SpinExtEdit2->accessibleName(), group.Label12->text());
+    for (const QPushButton* button : {group.Button3, group.Button4}) {
+        EXPECT_FALSE(button->text().isEmpty());
+        EXPECT_EQ(button->accessibleName(), button->text());
+    }
+    EXPECT_NE(group.Button3->text(), group.Button4->text());
 }
 
 TEST_F(TestLoadTest, RefiningNeedsTheBoomAtANodeAndTheCylinderPressure) {

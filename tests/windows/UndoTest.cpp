@@ -152,6 +152,30 @@ TEST_F(UndoTest, AnAquaMarkWithoutANewVoltageIsTakenBackToo) {
     EXPECT_EQ(w.X2->Value(), 2) << "the value's unseen part too";
 }
 
+// A recording that finds the voltage the edit already shows changes nothing
+// the engineer sees: it is no step, and the next undo takes back the change
+// before it.
+TEST_F(UndoTest, ARecordingThatChangesNothingIsNoStep) {
+    for (const WindowCase& c : {kWindows[0], kWindows[1]}) {  // the windows that mark only a new voltage
+        SCOPED_TRACE(c.caption);
+        Form& w = *c.window();
+        Open(w);
+        QPushButton& undo = UndoButton(w);
+        const Seen opened = Look(w);
+        Record(c, *w.Button2, w.X2->Value());
+        ASSERT_EQ(Look(w), opened);
+        EXPECT_FALSE(undo.isEnabled()) << "nothing to take back";
+
+        TypeAndEnter(*w.X1, QStringLiteral("0,5"));
+        Record(c, *w.Button2, w.X2->Value());
+        undo.click();
+        EXPECT_EQ(Look(w), opened);
+        EXPECT_FALSE(undo.isEnabled());
+        w.close();
+        ASSERT_FALSE(w.isVisible());
+    }
+}
+
 // The window's Ctrl+Z, whether the focus is in the field just typed into
 // (whose own keystroke undo gives way), elsewhere in the window, or in a
 // field with a number typed and not yet applied.
