@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 #include "report/Json.h"
 #include "report/NumberText.h"
@@ -45,9 +44,7 @@ bool WriteSettings(const std::string& path, const SettingsImage& image, FileErro
     return WriteFileAtomically(path, {b.begin(), b.begin() + SettingsAddr::FileBytes}, error);
 }
 
-FileError SystemError(const std::string& path, int number = errno) {
-    return {number, path, path + ": " + std::strerror(number)};
-}
+FileError SystemError(const std::string& path, int number = errno) { return SystemFileError(path, number); }
 
 bool IsFolder(const std::string& path) { return filecalls::Examine(path).kind == filecalls::PathKind::Folder; }
 
