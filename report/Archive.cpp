@@ -142,7 +142,10 @@ std::string VerificationJson(const Verification& verification) {
         else json.Null();
         json.Key("azimuth_deg").Number(FixedText(r.azimuthDeg, 0)).Key("capacity_t").Number(FixedText(r.capacityT, 2));
         json.Key("load_shown_t").Number(FixedText(r.loadShownT, 2)).Key("load_reference_t").Number(FixedText(r.loadReferenceT, 3));
-        json.Key("error_t").Number(FixedText(r.ErrorT(), 3)).Key("error_pct_capacity").Number(FixedText(r.ErrorPctCapacity(), 2));
+        json.Key("error_t").Number(FixedText(r.ErrorT(), 3)).Key("error_pct_capacity");
+        // A row without a capacity has no share of it; JSON has no infinity to write.
+        if (std::isfinite(r.ErrorPctCapacity())) json.Number(FixedText(r.ErrorPctCapacity(), 2));
+        else json.Null();
         json.Key("tolerance_pct").Number(FixedText(r.tolerancePct, 2)).Key("pass").Bool(r.Pass());
         json.EndObject();
     }
