@@ -5,7 +5,7 @@
 // many there are and every sheet can say "Лист N из M" (a browser's print
 // gives page numbers only to margin boxes that Chromium does not draw).
 // A piece goes on the next sheet when its height does not fit; heights are
-// estimated from the texts with the widths of DejaVu Sans, on the safe side.
+// reckoned from the texts' lines in the widths of DejaVu Sans.
 
 #include <string>
 #include <string_view>
@@ -24,17 +24,23 @@ struct TextStyle {
 // browser wraps it (a word wider than the column broken where it must be).
 int TextLines(std::string_view text, double widthMm, const TextStyle& style);
 
+// How the page's style sets a kind of table.
+struct TableLook {
+    TextStyle head, body;
+    double insetMm;    // a cell's padding and border, left and right together
+    double paddingMm;  // the same above and below
+    double marginMm;   // above and below the table
+};
+
 // A table whose rows may go on on the next sheet, under its head again.
 struct SheetTable {
-    std::string attributes;  // of the <table>, the program's own
-    std::vector<std::string> head;
+    std::string attributes;          // of the <table>, the program's own
+    std::vector<std::string> head;   // none: a table of rows alone
     std::vector<std::vector<std::string>> rows;
-    std::vector<double> columnsMm;  // as the page's style sets them
-    TextStyle headStyle, bodyStyle;
-    double cellInsetMm;    // a cell's padding and border, left and right together
-    double cellPaddingMm;  // the same above and below
+    std::vector<double> columnsMm;   // as the page's style sets them
+    TableLook look;
     std::string continuedHtml;  // above the rest of the rows on a later sheet
-    double continuedMm;
+    double continuedMm = 0;
 };
 
 class SheetFlow {

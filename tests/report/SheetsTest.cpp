@@ -32,7 +32,7 @@ TEST(Sheets, ATextTakesTheLinesItsWordsNeed) {
         {"11111111111111", 50, 1},
     };
     for (const auto& c : cases) EXPECT_EQ(TextLines(c.text, c.widthMm, kBody), c.lines) << c.text;
-    EXPECT_GT(TextLines(std::string(30, 'a'), 40, {10, 5, true}), TextLines(std::string(30, 'a'), 40, kBody))
+    EXPECT_GT(TextLines(std::string(30, 'a'), 70, {10, 5, true}), TextLines(std::string(30, 'a'), 70, kBody))
         << "bold is wider";
 }
 
@@ -62,10 +62,7 @@ TEST(Sheets, ATableGoesOnUnderItsHeadWithoutSplittingARow) {
     t.head = {"Голова"};
     for (int r = 0; r < 40; ++r) t.rows.push_back({"r" + std::to_string(r)});
     t.columnsMm = {50};
-    t.headStyle = {10, 9};
-    t.bodyStyle = {10, 4};
-    t.cellInsetMm = 2;
-    t.cellPaddingMm = 1;
+    t.look = {{10, 9}, {10, 4}, 2, 1, 0};
     t.continuedHtml = "<p>дальше</p>";
     t.continuedMm = 5;
     SheetFlow flow(100);
@@ -87,6 +84,17 @@ TEST(Sheets, ATableGoesOnUnderItsHeadWithoutSplittingARow) {
     tall.Block("<p>a</p>", 80);
     tall.Table(t);  // 10 + 3 * 4 + 1 mm do not fit in the 20 left
     EXPECT_EQ(tall.Sheets().size(), 2u);
+
+    // Without a head, rows alone; the table's margins count with its first row.
+    t.head.clear();
+    t.look.marginMm = 10;
+    t.rows.assign(20, {"r"});
+    SheetFlow bare(100);
+    bare.Table(t);
+    const std::vector<std::string> bareSheets = bare.Sheets();
+    ASSERT_EQ(bareSheets.size(), 2u);
+    EXPECT_EQ(bareSheets[0].find("<th>"), std::string::npos);
+    EXPECT_EQ(Count(bareSheets[0], "<td>"), 18u);
 }
 
 }  // namespace
