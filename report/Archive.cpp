@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 #include "report/Json.h"
 #include "report/NumberText.h"
@@ -45,9 +44,7 @@ bool WriteSettings(const std::string& path, const SettingsImage& image, FileErro
     return WriteFileAtomically(path, {b.begin(), b.begin() + SettingsAddr::FileBytes}, error);
 }
 
-FileError SystemError(const std::string& path, int number = errno) {
-    return {number, path, path + ": " + std::strerror(number)};
-}
+FileError SystemError(const std::string& path, int number = errno) { return SystemFileError(path, number); }
 
 bool IsFolder(const std::string& path) { return filecalls::Examine(path).kind == filecalls::PathKind::Folder; }
 
@@ -145,7 +142,10 @@ std::string VerificationJson(const Verification& verification) {
         else json.Null();
         json.Key("azimuth_deg").Number(FixedText(r.azimuthDeg, 0)).Key("capacity_t").Number(FixedText(r.capacityT, 2));
         json.Key("load_shown_t").Number(FixedText(r.loadShownT, 2)).Key("load_reference_t").Number(FixedText(r.loadReferenceT, 3));
-        json.Key("error_t").Number(FixedText(r.ErrorT(), 3)).Key("error_pct_capacity").Number(FixedText(r.ErrorPctCapacity(), 2));
+        json.Key("error_t").Number(FixedText(r.ErrorT(), 3)).Key("error_pct_capacity");
+        // A row without a capacity has no share of it; JSON has no infinity to write.
+        if (std::isfinite(r.ErrorPctCapacity())) json.Number(FixedText(r.ErrorPctCapacity(), 2));
+        else json.Null();
         json.Key("tolerance_pct").Number(FixedText(r.tolerancePct, 2)).Key("pass").Bool(r.Pass());
         json.EndObject();
     }

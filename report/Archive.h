@@ -87,6 +87,17 @@ std::string CraneFolderName(const std::string& make, const std::string& serial);
 // "2027-01-04 11-58"
 std::string SessionFolderName(const DateTime& started);
 
+// Where a session folder stands among its crane's: "2027-01-04 11-58" before
+// "2027-01-04 11-58 (2)" before "2027-01-04 11-59", as CreateSession names them.
+struct SessionFolderKey {
+    std::string day;     // "2027-01-04"
+    std::string minute;  // "11-58"
+    int number = 1;      // the " (2)" of a second session of the minute
+    friend auto operator<=>(const SessionFolderKey&, const SessionFolderKey&) = default;
+};
+// Nothing for a name that is no session folder's.
+std::optional<SessionFolderKey> SessionFolderKeyOf(const std::string& name);
+
 // Paths are UTF-8 on every system, as the core's file calls take them.
 //
 // A new session's folder under `root`, the root and the crane's folder made

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The archive's JSON files read back into the session's structs, member by
-// member as the writers in Archive.cpp write them.
+// The archive's files read back: the JSON files into the session's structs,
+// member by member as the writers in Archive.cpp write them, and the names
+// of the session folders into their order.
 
 #include "report/Archive.h"
 #include "report/JsonReader.h"
@@ -30,12 +31,18 @@ const char* KindName(Kind kind) {
     return "";
 }
 
+// Whether `text` begins with `pattern`, each 0 of it standing for a digit.
+bool StartsLike(std::string_view text, std::string_view pattern) {
+    if (text.size() < pattern.size()) return false;
+    for (std::size_t i = 0; i < pattern.size(); ++i)
+        if (pattern[i] == '0' ? text[i] < '0' || text[i] > '9' : text[i] != pattern[i]) return false;
+    return true;
+}
+
 // "2027-01-04T12:05:00", as the writers give a time.
 std::optional<DateTime> IsoTime(const std::string& text) {
     static constexpr std::string_view kPattern = "0000-00-00T00:00:00";
-    if (text.size() != kPattern.size()) return std::nullopt;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (kPattern[i] == '0' ? text[i] < '0' || text[i] > '9' : text[i] != kPattern[i]) return std::nullopt;
+    if (text.size() != kPattern.size() || !StartsLike(text, kPattern)) return std::nullopt;
     const auto at = [&text](std::size_t from, std::size_t digits) { return std::stoi(text.substr(from, digits)); };
     const DateTime t{at(0, 4), at(5, 2), at(8, 2), at(11, 2), at(14, 2), at(17, 2)};
     if (!IsValidDateTime(t)) return std::nullopt;
@@ -150,6 +157,20 @@ std::optional<Struct> ReadSessionFile(const std::string& path, Struct (*decode)(
 }
 
 }  // namespace
+
+std::optional<SessionFolderKey> SessionFolderKeyOf(const std::string& name) {
+    static constexpr std::string_view kPattern = "0000-00-00 00-00";
+    if (!StartsLike(name, kPattern)) return std::nullopt;
+    SessionFolderKey key{name.substr(0, 10), name.substr(11, 5), 1};
+    const std::string_view rest = std::string_view(name).substr(kPattern.size());
+    if (rest.empty()) return key;
+    // " (2)" and on: digits alone between the brackets, no leading zero.
+    const bool numbered = rest.size() >= 4 && rest.size() <= 6 && rest.substr(0, 2) == " (" && rest.back() == ')' &&
+                          rest[2] != '0' && StartsLike(rest.substr(2), std::string(rest.size() - 3, '0'));
+    if (!numbered) return std::nullopt;
+    key.number = std::stoi(std::string(rest.substr(2, rest.size() - 3)));
+    return key;
+}
 
 std::optional<SessionInfo> ReadSessionInfo(const std::string& session, SessionFileError& error) {
     return ReadSessionFile(session + "/" + archive::kSession, SessionInfoOf, error);

@@ -8,25 +8,6 @@ namespace kbln::report {
 
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
-
-// Decodes the UTF-8 sequence at `i` and moves past it; a malformed one, an
-// overlong one and a surrogate give U+FFFD.
-char32_t NextCharacter(std::string_view s, std::size_t& i) {
-    const auto lead = static_cast<unsigned char>(s[i++]);
-    if (lead < 0x80) return lead;
-    const int extra = lead >= 0xF0 && lead < 0xF5 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 && lead < 0xE0 ? 1 : -1;
-    if (extra < 0) return kReplacement;
-    char32_t c = lead & (0x3F >> extra);
-    for (int k = 0; k < extra; ++k) {
-        if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return kReplacement;
-        c = c << 6 | (static_cast<unsigned char>(s[i++]) & 0x3F);
-    }
-    constexpr char32_t smallest[] = {0, 0x80, 0x800, 0x10000};
-    if (c < smallest[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return kReplacement;
-    return c;
-}
-
 bool IsPageCharacter(char32_t c) {
     if (c == '\t' || c == '\n' || c == '\r') return true;
     return !(c < 0x20 || (c >= 0x7F && c <= 0x9F));
@@ -39,7 +20,7 @@ void AppendEscaped(std::string& out, char32_t c) {
         case '>': out += "&gt;"; break;
         case '"': out += "&quot;"; break;
         case '\'': out += "&#39;"; break;
-        default: AppendUtf8(out, IsPageCharacter(c) ? c : kReplacement);
+        default: AppendUtf8(out, IsPageCharacter(c) ? c : kUtf8Replacement);
     }
 }
 

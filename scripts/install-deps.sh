@@ -13,6 +13,7 @@ packages=(
   dbus-daemon at-spi2-core python3-pyatspi openbox
   dpkg-dev file desktop-file-utils lintian mandoc bash-completion
   python3-markdown gettext
+  chromium poppler-utils  # the protocol printed to PDF and read back page by page
   "$@"
 )
 

@@ -85,7 +85,8 @@ run_as_user() {
   return "$failed"
 }
 
-run_as_user kbln_core_tests 'PosixPortTest.*:SimBinaryTest.*:PortNamesTest.*:FallbackPortFolderTest.*:SettingsFileTest.*:StorageDumpTest.*:SpecialFilesTest.*:SpecialDumpTest.*'
+# The protocol's print test too: Chromium runs inside its sandbox only as a user.
+run_as_user kbln_core_tests 'PosixPortTest.*:SimBinaryTest.*:PortNamesTest.*:FallbackPortFolderTest.*:SettingsFileTest.*:StorageDumpTest.*:SpecialFilesTest.*:SpecialDumpTest.*:ProtocolPrintTest.*'
 # All but the checks of the catalogue and the completions: they read the
 # checkout's own sources, which may lie where that user cannot read, and open
 # no port and replace no file.

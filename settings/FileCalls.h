@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace kbln::filecalls {
 
@@ -50,5 +51,8 @@ bool MoveOver(const std::string& from, const std::string& to);
 bool Remove(const std::string& path);
 // Makes a new folder, rwxr-xr-x where modes exist; one there already fails (EEXIST).
 bool MakeFolder(const std::string& path);
+// The names of what a folder holds, "." and ".." left out, in no particular
+// order; false when it cannot be read.
+bool FolderNames(const std::string& folder, std::vector<std::string>& names);
 
 }  // namespace kbln::filecalls

@@ -21,6 +21,13 @@ std::wstring Wide(const std::string& path) {
     return wide;
 }
 
+std::string Narrow(const wchar_t* wide) {
+    const int length = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+    std::string narrow(static_cast<std::size_t>(length > 0 ? length - 1 : 0), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide, -1, narrow.data(), length, nullptr, nullptr);
+    return narrow;
+}
+
 PathKind KindOfMode(unsigned short mode) {
     switch (mode & _S_IFMT) {
         case _S_IFREG: return PathKind::Regular;
@@ -99,5 +106,21 @@ bool MoveOver(const std::string& from, const std::string& to) {
 bool Remove(const std::string& path) { return ::_wunlink(Wide(path).c_str()) == 0; }
 
 bool MakeFolder(const std::string& path) { return ::_wmkdir(Wide(path).c_str()) == 0; }
+
+bool FolderNames(const std::string& folder, std::vector<std::string>& names) {
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW(Wide(folder + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        errno = GetLastError() == ERROR_PATH_NOT_FOUND ? ENOENT : EACCES;
+        return false;
+    }
+    names.clear();
+    do {
+        const std::string name = Narrow(found.cFileName);
+        if (name != "." && name != "..") names.push_back(name);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return true;
+}
 
 }  // namespace kbln::filecalls

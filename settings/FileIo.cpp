@@ -16,9 +16,7 @@ namespace {
 
 using filecalls::PathKind;
 
-FileError SystemError(const std::string& path, int number = errno) {
-    return {number, path, path + ": " + std::strerror(number)};
-}
+FileError SystemError(const std::string& path, int number = errno) { return SystemFileError(path, number); }
 
 FileError Refused(const std::string& path, int number, const std::string& why) {
     return {number, path, path + " " + why};
@@ -80,6 +78,10 @@ int CreateTemporary(const std::string& path, std::string& temporary) {
 }
 
 }  // namespace
+
+FileError SystemFileError(const std::string& path, int number) {
+    return {number, path, path + ": " + std::strerror(number)};
+}
 
 FileStatus ReadFilePrefix(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes,
                           FileError& error) {

@@ -26,6 +26,9 @@ struct FileError {
     std::string text;  // "crane.krn: No space left on device", "f.krn is not a regular file"
 };
 
+// The system's error `number` (errno) on `path`: "crane.krn: Permission denied".
+FileError SystemFileError(const std::string& path, int number);
+
 // Reads at most `limit` bytes from the start of the file. Only a regular file
 // is read: anything else is refused at once, without waiting for a FIFO's
 // writer or a device's end.

@@ -43,10 +43,11 @@ Verification TwoRows() {
     row.loadShownT = 5.06;
     row.loadReferenceT = 5.125;
     row.tolerancePct = 5;
-    v.rows = {row, row};
+    v.rows = {row, row, row};
     v.rows[1].time = {2027, 1, 4, 23, 59, 59};
     v.rows[1].radiusMeasuredM = 14.25;
     v.rows[1].loadShownT = 9.5;
+    v.rows[2].capacityT = 0;  // beyond the load chart: no share of a capacity to write
     return v;
 }
 
@@ -76,6 +77,7 @@ TEST_F(ArchiveRead, TheFilesReadBackAsWritten) {
     ASSERT_TRUE(read) << error.detail;
     EXPECT_EQ(*read, TwoRows());
     EXPECT_EQ(VerificationJson(*read), VerificationJson(TwoRows()));
+    EXPECT_NE(VerificationJson(TwoRows()).find("\"error_pct_capacity\":null,"), std::string::npos);
 }
 
 TEST_F(ArchiveRead, NoVerificationYetIsAnEmptyOne) {
