@@ -8,8 +8,11 @@
 #include <utility>
 
 #include "link/ClockRecord.h"
+#include "report/Archive.h"
+#include "report/Protocol.h"
 #include "settings/FileIo.h"
 #include "settings/Layout.h"
+#include "windows/ArchiveSession.h"
 #include "windows/Dialogs.h"
 #include "windows/FileErrorText.h"
 #include "windows/Forms.h"
@@ -50,8 +53,20 @@ bool WritePage(const QString& path, const std::string& page) {
 
 void ShowPage(const QString& path) {
     if (!TheDialogs().OpenDocument(path))
-        TheDialogs().Inform(QStringLiteral("Не удалось открыть отчёт в браузере. Он лежит в файле ") +
+        TheDialogs().Inform(QStringLiteral("Не удалось открыть страницу в браузере. Она лежит в файле ") +
                             QDir::toNativeSeparators(path));
+}
+
+// Why a session's file would not make a protocol, in the engineer's words.
+QString SessionFileText(const report::SessionFileError& error) {
+    const QString file = QDir::toNativeSeparators(QString::fromStdString(error.path));
+    switch (error.kind) {
+        case report::SessionFileError::Kind::Missing: return QStringLiteral("нет файла ") + file;
+        case report::SessionFileError::Kind::Unreadable: return FileErrorText(error.system);
+        case report::SessionFileError::Kind::Malformed:
+            return QStringLiteral("файл %1 испорчен: %2").arg(file, QString::fromStdString(error.detail));
+    }
+    return file;
 }
 
 }  // namespace
@@ -82,6 +97,19 @@ report::ReportInput ProgramReportInput() {
     input.howToAddADump = "прочитайте данные накопителя в файл (меню «Файл») перед отчётом";
     input.made = PcNow();
     return input;
+}
+
+void MakeCalibrationProtocol() {
+    QString why;
+    const auto session = TheArchiveSession().Open(why);
+    if (!session) return TheDialogs().Inform(QStringLiteral("Протокол не сделан: архив крана не записан: ") + why);
+    report::SessionFileError error;
+    const auto page = report::MakeProtocol(*session, PcNow(), error);
+    if (!page) return TheDialogs().Inform(QStringLiteral("Протокол не сделан: ") + SessionFileText(error));
+    const QString path = QString::fromStdString(*session + "/" + report::archive::kProtocol);
+    if (!WritePage(path, *page)) return;
+    TheForms().Form1->Status->Tell(QStringLiteral("Протокол юстировки записан в архив крана"));
+    ShowPage(path);
 }
 
 void MakeCalibrationReport() {

@@ -27,4 +27,9 @@ report::ReportInput ProgramReportInput();
 // The save dialog, the page, the status bar's word and the browser.
 void MakeCalibrationReport();
 
+// "Файл" → "Протокол юстировки…": the protocol of this run's session in the
+// crane's archive, written into the session's folder as протокол.html (made
+// anew each time, with the verification as it stands) and shown.
+void MakeCalibrationProtocol();
+
 }  // namespace kbln

@@ -167,6 +167,7 @@ void TForm1::BuildMenu() {
     N8 = AddItem(N1, "N8", "&Прочитать данные накопителя в файл", [] { ReadStorageToFile(); });
     N1->addSeparator();
     N9 = AddItem(N1, "N9", "&Отчёт о юстировке…", [] { MakeCalibrationReport(); });
+    N11 = AddItem(N1, "N11", "Про&токол юстировки…", [] { MakeCalibrationProtocol(); });
     N10 = AddItem(N1, "N10", "&Архив крана…", [this] { ShowBehind(*TheForms().Archive_Form); });
     QMenu* help = menuBar()->addMenu(QStringLiteral("&?"));
     NameControl(*help, "N6", QStringLiteral("Справка и о программе"));

@@ -56,6 +56,7 @@ public:
     QAction* N8;             // "Прочитать данные накопителя в файл"
     QAction* N9;             // "Отчёт о юстировке…"
     QAction* N10;            // "Архив крана…"
+    QAction* N11;            // "Протокол юстировки…"
     QAction* N7;             // "Справка"
     QAction* About1;         // "О программе"
     QTimer* Timer1;          // start-up, 200 ms, two ticks

@@ -150,5 +150,28 @@ TEST_F(VerificationTest, ARowIsRemovedWithDeleteAndNeverEdited) {
     EXPECT_EQ(SavedVerification(), report::VerificationJson(Group().Results()));
 }
 
+// "Протокол юстировки…": the page goes into the session's folder, with the
+// verification as it stands, and is shown; made again, it follows the rows.
+TEST_F(VerificationTest, TheProtocolGoesIntoTheSessionAndIsShown) {
+    RecordPoint(5, Steady(5.3L));
+    dialogs_->shown.clear();
+    Main().N11->trigger();
+    ASSERT_TRUE(dialogs_->shown.isEmpty()) << dialogs_->shown.join(" | ").toStdString();
+    const std::string path = *TheArchiveSession().Folder() + "/" + report::archive::kProtocol;
+    ASSERT_EQ(dialogs_->opened, QStringList{QString::fromStdString(path)});
+    const auto page = [&path] {
+        std::vector<std::uint8_t> bytes;
+        std::string error;
+        ReadFilePrefix(path, 1 << 22, bytes, error);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    EXPECT_NE(page().find("Протокол юстировки"), std::string::npos);
+    EXPECT_NE(page().find("5,30"), std::string::npos) << "the row's load shown, as a Russian document writes it";
+    EXPECT_EQ(page().find(root_.Path().string()), std::string::npos) << "no path of this computer";
+    RecordPoint(3, Steady(3.07L));
+    Main().N11->trigger();
+    EXPECT_NE(page().find("3,07"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace kbln::test
