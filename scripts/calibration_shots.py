@@ -122,10 +122,18 @@ class Shots:
         print(f"{name.name}: {', '.join(w.name.strip() for w in (*windows, *extra))}")
 
 
+def sampled(win, button):
+    """A recording measures the live value for a second and a half, its
+    buttons resting meanwhile: the crane stays put until they are back."""
+    time.sleep(0.3)
+    control_named(win, button, enabled=True)
+
+
 def record(win, button, question):
     """"ЗАПИСАТЬ !" (by its human name) and "Да" to its question."""
     click(control_named(win, button, enabled=True))
     answer(message(question), "Да")
+    sampled(win, button)
     # A calibration window asks once more about a voltage outside the
     # sensor's tolerances or equal to another point's: none is expected here.
     doubt = message_if_any(VOLTAGE_DOUBT, seconds=0.5)
@@ -198,6 +206,7 @@ def calibrate_length(shots, crane):
     box = message(question)
     shots.shoot("length-question", [win], [box])
     answer(box, "Да")
+    sampled(win, RECORD_BUTTONS[0])
     crane.pose(LENGTH_POINTS[1], 30)
     record(win, RECORD_BUTTONS[1], question)
     shots.shoot("length-two-points", [win])
@@ -276,7 +285,11 @@ def normalise_load(shots, crane, win):
     crane.pose(LENGTH_POINTS[1], ANGLE_POINTS[1])
     crane.load(TEST_LOAD)
     type_into(control_named(win, "Контрольный груз, т"), f"{TEST_LOAD:.2f}")
-    measure_test_load(win, "Нормировать", "Нормировка веса")
+    # The new crane's normalisation was never found: its reading lies far from
+    # the mass, and the program asks before it scales by so much.
+    click(control_named(win, "Нормировать", enabled=True))
+    answer(message_starting("Показание веса пришлось бы умножить"), "Да")
+    find(win, "Нормировка веса", lambda c: c.getRole() == pyatspi.ROLE_LABEL and "Нормировка веса" in (c.name or ""))
     shots.shoot("weight-norm", [win])
     print(f"  normalised: {result_of(win)}")
     crane.pose(LENGTH_POINTS[0], ANGLE_POINTS[2])
@@ -369,6 +382,27 @@ def archive(shots):
     close("Архив крана")
 
 
+def protocol(shots, documents_folder):
+    """The protocol goes into the session's folder; its first sheet is
+    photographed as a browser shows it."""
+    made = Path(documents_folder) / "КБ-ЛН 04" / "Архив"
+    click(open_menu("Файл", "Протокол юстировки…"))
+    page = wait_for("протокол.html", lambda: next(made.glob("*/*/протокол.html"), None))
+    # Without a browser on the virtual screen the program says where the page lies.
+    box = message_if_any("Не удалось открыть страницу в браузере")
+    if box:
+        answer(box, "OK")
+    time.sleep(1)
+    shots.count += 1
+    name = shots.out / f"{shots.count:02d}-protocol.png"
+    with tempfile.TemporaryDirectory() as profile:
+        subprocess.run(["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
+                        f"--user-data-dir={profile}", "--window-size=900,1150", f"--screenshot={name}",
+                        page.as_uri()], check=True, capture_output=True)
+    subprocess.run(["convert", str(name), "-strip", "-dither", "None", "-colors", "256", f"PNG8:{name}"], check=True)
+    print(f"{name.name}: {page.name}")
+
+
 def save_file(shots, folder):
     saved = Path(folder) / f"{SAVED_NAME}.krn"
     click(open_menu("Файл", "Сохранить установки в файле"))
@@ -399,6 +433,7 @@ def main(out, control_socket, documents_folder):
     write_to_recorder(shots)
     verify(shots, crane)
     archive(shots)
+    protocol(shots, documents_folder)
     save_file(shots, documents_folder)
     finish()
     return 1 if shots.unnamed else 0

@@ -180,8 +180,8 @@ void TestLoadGroup::Finish(Use use, const LiveSample& loads) {
         Refine(factor);
 }
 
-// A swinging, unseen or implausible load, or a boom that moved or left its
-// node, changes nothing.
+// A swinging or unseen load, or a boom that moved or left its node, changes
+// nothing; an implausible one only when the engineer says so.
 bool TestLoadGroup::Refused(Use use) const {
     const long double mass = SpinExtEdit2->Value();
     if (use == Use::Refine && window_.nodesAtBoom() != nodesAtStart_) {
@@ -204,11 +204,14 @@ bool TestLoadGroup::Refused(Use use) const {
                                                "на %1 м, угол на %2°. Ничего не изменено.")
                                     .arg(Fixed(readings_.LengthTravel(), 2), Fixed(readings_.AngleTravel(), 1)));
             return true;
+        // Another load than the one typed, or none, is the likely cause; a new
+        // crane whose normalisation was never found is the other one, so the
+        // engineer is asked, No the default, rather than refused.
         case TestLoadVerdict::Implausible:
-            TheDialogs().Inform(QStringLiteral("Показание веса пришлось бы умножить на %1: контрольный груз не тот "
-                                               "или не висит? Масса %2 т, %3. Ничего не изменено.")
-                                    .arg(Fixed(mass / readings_.Mean(), 2), Fixed(mass, 2), Figures(readings_)));
-            return true;
+            return !TheDialogs().AskDefaultNo(
+                QStringLiteral("Показание веса пришлось бы умножить на %1: контрольный груз не тот или не висит? "
+                               "Масса %2 т, %3. Изменить всё равно (только если нормировка веса ещё не найдена)?")
+                    .arg(Fixed(mass / readings_.Mean(), 2), Fixed(mass, 2), Figures(readings_)));
         case TestLoadVerdict::Lost:  // told before
         case TestLoadVerdict::Steady: break;
     }

@@ -183,6 +183,19 @@ TEST_F(TestLoadTest, AReadingThatCannotBeTrustedIsRefusedAndChangesNothing) {
     }
 }
 
+// A factor out of all proportion is asked about, No the default (the cases
+// above): a new crane whose normalisation was never found reads a test load
+// so, and Yes normalises it all the same.
+TEST_F(TestLoadTest, ANewCranesNormalisationIsFoundAfterTheQuestion) {
+    OpenWithMass(24);
+    dialogs_->asks = {true};
+    Press(Group().Button3, kSteady);
+    ASSERT_EQ(dialogs_->askedDefaultNo.size(), 1);
+    EXPECT_TRUE(dialogs_->askedDefaultNo[0].contains(QStringLiteral("умножить на 3.55")));
+    ExpectNear(Stored(S::LoadNorm), kLoadNorm * 24 / kSteadyMean, 2);
+    EXPECT_EQ(CurrentFlags(), (Flags{true, true}));
+}
+
 // At a node the reading there is made right; the reference node keeps its 1
 // and moves the normalisation, the others giving the change back.
 struct RefineCase {
