@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <regex>
 
 #include "report/NumberText.h"
@@ -264,6 +265,11 @@ TEST_F(ProtocolTest, TheDocumentNumberCountsTheCranesSessionsOfTheDay) {
         for (const std::string& sheet : Sheets(html))
             EXPECT_TRUE(Contains(sheet, std::string("Протокол юстировки № ") + c.number)) << sheet.substr(0, 300);
     }
+    // From inside the session's folder, as `kbln04ctl protocol .` names it.
+    const std::filesystem::path home = std::filesystem::current_path();
+    std::filesystem::current_path(std::u8string(second.begin(), second.end()));
+    EXPECT_TRUE(Contains(Page("."), "<h1>Протокол № 0815-20270104-2</h1>"));
+    std::filesystem::current_path(home);
 }
 
 TEST(ProtocolOrdinal, NamesOfTheDayCountInTheirOrder) {
