@@ -14,9 +14,7 @@ class CtlProtocolTest : public CtlTest {
 protected:
     void SetUp() override {
         CtlTest::SetUp();
-        const Bytes demo = ReadBytes(DemoPath());
-        ASSERT_EQ(demo.size(), SettingsAddr::FileBytes);
-        std::copy(demo.begin(), demo.end(), crane_.Bytes().begin());
+        ASSERT_NO_FATAL_FAILURE(LoadDemo(crane_));
         session_ = WriteSession(Path("Архив"), CraneSessionInfo(), ChangedCopy(crane_, 3).image, crane_,
                                 RowsAcross(crane_, 6));
     }
