@@ -262,6 +262,7 @@ TEST(ProtocolOrdinal, NamesOfTheDayCountInTheirOrder) {
         {"2027-01-04 11-58 (10)", 4}, {"2027-01-04 11-59", 5}, {"копия сеанса", 2},  // stands as 11-58
     };
     for (const auto& c : cases) EXPECT_EQ(SessionOrdinal(c.own, started, names), c.ordinal) << c.own;
+    EXPECT_EQ(SessionOrdinal("копия сеанса", {12027, 1, 4, 11, 58, 0}, names), 1) << "a year no folder name holds";
 }
 
 // Every sheet says which it is of how many, under the crane's name and the number.
