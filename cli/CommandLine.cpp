@@ -25,7 +25,7 @@ constexpr const char* kOutro = TrLater(
     "\n"
     "Options:\n"
     "  --port N       use COM N at once instead of searching\n"
-    "  -o FILE        where report writes its page\n"
+    "  -o FILE        where report and protocol write their page\n"
     "  -h, --help     this text; 'kbln04ctl help COMMAND' or 'COMMAND --help' for\n"
     "                 one command's\n"
     "  -V, --version  the program's version\n"
@@ -99,6 +99,13 @@ const std::vector<Command>& Commands() {
                  "                                 Russian (to stdout without -o), with the registration of\n"
                  "                                 a storage dump when --dump names one\n"),
          {1, {"--dump", "-o"}}, ReportCommand, false, ExitFailed},
+        {"protocol",
+         TrLater("  protocol SESSION_FOLDER [-o PROTOCOL.html]\n"
+                 "                                 the calibration protocol of a session of the crane's\n"
+                 "                                 archive: one HTML page in Russian on numbered A4 sheets\n"
+                 "                                 (to stdout without -o), with what changed in the\n"
+                 "                                 settings, the verification, the verdict and signatures\n"),
+         {1, {"-o"}}, ProtocolCommand, false, ExitFailed},
     };
     return commands;
 }

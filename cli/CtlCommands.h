@@ -21,5 +21,6 @@ int LiveCommand(const Args& args);
 int CheckCommand(const Args& args);
 void PrintCheckHelp();
 int ReportCommand(const Args& args);
+int ProtocolCommand(const Args& args);
 
 }  // namespace kbln::ctl

@@ -1,11 +1,13 @@
-// report: the calibration report of a settings file, and of a storage dump
-// when one is given, as one HTML page.
+// The pages to hand over: report, the calibration report of a settings file
+// (and of a storage dump when one is given), and protocol, the calibration
+// protocol of a session of the crane's archive.
 
 #include "cli/Console.h"
 #include "cli/Messages.h"
 #include "cli/CtlCommands.h"
 #include "cli/DumpFile.h"
 #include "cli/SettingsFileRead.h"
+#include "report/Protocol.h"
 #include "report/ReportPage.h"
 #include "settings/FileIo.h"
 
@@ -24,6 +26,17 @@ bool WritePage(const std::optional<std::string>& output, const std::string& page
     return false;
 }
 
+std::string SessionFileErrorText(const report::SessionFileError& error) {
+    switch (error.kind) {
+        case report::SessionFileError::Kind::Missing:
+            return Format(Tr("no session file {1}: not a session folder of the crane's archive"), error.path);
+        case report::SessionFileError::Kind::Unreadable: return FileErrorText(error.system);
+        case report::SessionFileError::Kind::Malformed:
+            return Format(Tr("{1} cannot be read as a session file: {2}"), error.path, error.detail);
+    }
+    return error.path;
+}
+
 }  // namespace
 
 int ReportCommand(const Args& args) {
@@ -40,6 +53,16 @@ int ReportCommand(const Args& args) {
     input.howToAddADump = "укажите дамп накопителя (--dump)";
     input.made = PcNow();
     return WritePage(args.output, report::ReportPage(input)) ? ExitOk : ExitFailed;
+}
+
+int ProtocolCommand(const Args& args) {
+    report::SessionFileError error;
+    const auto page = report::MakeProtocol(args.files[0], PcNow(), error);
+    if (!page) {
+        PrintError(SessionFileErrorText(error));
+        return ExitFailed;
+    }
+    return WritePage(args.output, *page) ? ExitOk : ExitFailed;
 }
 
 }  // namespace kbln::ctl

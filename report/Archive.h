@@ -120,7 +120,7 @@ std::string VerificationJson(const Verification& verification);
 struct SessionFileError {
     enum class Kind { Missing, Unreadable, Malformed };
     Kind kind = Kind::Missing;
-    std::string path;    // the session's folder and the file's name
+    std::string path;    // the session's folder and the file's name; the crane's folder when it cannot be listed
     FileError system;    // Unreadable: the system's reason
     std::string detail;  // Malformed: where and what ("line 3, column 14: expected ':' after the key")
 };

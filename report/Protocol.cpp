@@ -145,10 +145,13 @@ void Table(SheetFlow& flow, const std::string& cls, std::vector<std::string> hea
 void Pairs(SheetFlow& flow, std::vector<std::vector<std::string>> rows) { Table(flow, "pairs", {}, std::move(rows), kPairColumns); }
 
 void Title(SheetFlow& flow, const ProtocolSession& s) {
+    constexpr TextStyle kTitle{14, 6.5, true};
+    const std::string title = "Протокол № " + DocumentNumber(s);
     const std::string subtitle = "юстировки и поверки ограничителя грузоподъёмности крана " + CraneName(s.info) +
                                  " с регистратором параметров КБ-ЛН-04";
-    flow.Block("<h1>" + Html("Протокол № " + DocumentNumber(s)) + "</h1>\n<p>" + Html(subtitle) + "</p>\n",
-               7.5 + TextLines(subtitle, kContentMm, kBody) * kBody.lineMm + 1.5);
+    flow.Block("<h1>" + Html(title) + "</h1>\n<p>" + Html(subtitle) + "</p>\n",
+               TextLines(title, kContentMm, kTitle) * kTitle.lineMm + 1 +
+                   TextLines(subtitle, kContentMm, kBody) * kBody.lineMm + 1.5);
 }
 
 void CraneSection(SheetFlow& flow, const SessionInfo& info) {

@@ -32,8 +32,10 @@ struct Location {
 // "." and ".." and a trailing separator resolved, so that `kbln04ctl protocol .`
 // inside a session's folder finds its name and its crane's folder.
 Location LocationOf(const std::string& folder) {
-    std::error_code ignored;  // without a current folder the path stays as given
-    std::filesystem::path path = std::filesystem::absolute(PathOf(folder), ignored).lexically_normal();
+    std::error_code failed;
+    std::filesystem::path path = std::filesystem::absolute(PathOf(folder), failed);
+    if (failed) path = PathOf(folder);  // without a current folder, the path as given
+    path = path.lexically_normal();
     if (!path.has_filename()) path = path.parent_path();
     return {TextOf(path.parent_path()), TextOf(path.filename())};
 }
@@ -65,11 +67,13 @@ bool ReadSettingsFile(const std::string& path, std::optional<SettingsImage>& ima
 }  // namespace
 
 int SessionOrdinal(const std::string& own, const DateTime& started, const std::vector<std::string>& names) {
-    const SessionFolderKey key = SessionFolderKeyOf(own).value_or(*SessionFolderKeyOf(SessionFolderName(started)));
+    auto key = SessionFolderKeyOf(own);
+    if (!key) key = SessionFolderKeyOf(SessionFolderName(started));
+    if (!key) return 1;  // a year of more than four digits names no folder
     int ordinal = 1;
     for (const std::string& name : names) {
         const auto other = SessionFolderKeyOf(name);
-        if (other && other->day == key.day && *other < key) ++ordinal;
+        if (other && other->day == key->day && *other < *key) ++ordinal;
     }
     return ordinal;
 }

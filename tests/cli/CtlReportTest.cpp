@@ -7,6 +7,7 @@
 #include <set>
 
 #include "CtlTestSupport.h"
+#include "support/HtmlRows.h"
 #include "link/ClockRecord.h"
 #include "settings/AT24WP_Fun.h"
 #include "settings/Cp1251.h"
@@ -19,7 +20,6 @@ namespace {
 
 namespace A = SettingsAddr;
 namespace S = StorageAddr;
-using Rows = std::vector<std::vector<std::string>>;
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -32,18 +32,7 @@ std::size_t Count(const std::string& text, const std::string& part) {
 // The body cells of the table with this id, row by row.
 Rows TableRows(const std::string& html, const std::string& id) {
     const std::size_t start = html.find("id=\"" + id + "\"");
-    if (start == std::string::npos) return {};
-    const std::size_t body = html.find("<tbody>", start), end = html.find("</table>", start);
-    const std::string table = html.substr(body, end - body);
-    static const std::regex row("<tr>(.*?)</tr>"), cell("<td>(.*?)</td>");
-    Rows rows;
-    for (auto r = std::sregex_iterator(table.begin(), table.end(), row); r != std::sregex_iterator(); ++r) {
-        const std::string cells = (*r)[1];
-        auto& out = rows.emplace_back();
-        for (auto c = std::sregex_iterator(cells.begin(), cells.end(), cell); c != std::sregex_iterator(); ++c)
-            out.push_back((*c)[1]);
-    }
-    return rows;
+    return start == std::string::npos ? Rows{} : BodyRowsAt(html, start);
 }
 
 // A cell shows a stored number when it reads back as the same Real24, written
@@ -125,9 +114,7 @@ class CtlReportTest : public CtlTest {
 protected:
     void SetUp() override {
         CtlTest::SetUp();
-        const Bytes demo = ReadBytes(DemoPath());
-        ASSERT_EQ(demo.size(), A::FileBytes);
-        std::copy(demo.begin(), demo.end(), crane_.Bytes().begin());
+        ASSERT_NO_FATAL_FAILURE(LoadDemo(crane_));
         crane_.PutString(A::CapacityText, Utf8ToCp1251(kHostileText), A::CapacityTextMax);
         crane_.PutString(A::ChannelName(6), "<b>", A::ChannelNameMax);
     }

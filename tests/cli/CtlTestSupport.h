@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "settings/AT24WP_Fun.h"
+#include "settings/Layout.h"
 #include "sim/SimProcess.h"
 #include "support/TempFolder.h"
 
@@ -76,6 +78,12 @@ protected:
     std::string Path(const std::string& name) const { return folder_ / name; }
     // The demo crane, which the build puts beside the programs.
     std::string DemoPath() const { return (std::filesystem::path(ctl_).parent_path() / "_DEMO.krn").string(); }
+    // Its settings; call it with ASSERT_NO_FATAL_FAILURE.
+    void LoadDemo(SettingsImage& image) const {
+        const Bytes demo = ReadBytes(DemoPath());
+        ASSERT_EQ(demo.size(), SettingsAddr::FileBytes);
+        std::copy(demo.begin(), demo.end(), image.Bytes().begin());
+    }
 
     std::unique_ptr<sim::SimProcess> StartSim(int com, const std::vector<std::string>& args) {
         auto simulator = std::make_unique<sim::SimProcess>(sim_, ports_);

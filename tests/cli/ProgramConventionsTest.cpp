@@ -176,7 +176,7 @@ protected:
 // names, and the files of its kind.
 TEST_F(CompletionTest, Kbln04ctlOffersItsCommandsOptionsAndFiles) {
     std::vector<std::string> commands = Complete("kbln04ctl", "kbln04ctl ");
-    ASSERT_EQ(commands.size(), 14u) << testing::PrintToString(commands);
+    ASSERT_EQ(commands.size(), 15u) << testing::PrintToString(commands);
     for (const std::string& command : commands) {
         if (command.rfind("-", 0) == 0 || command == "help") continue;
         SCOPED_TRACE(command);
@@ -197,6 +197,9 @@ TEST_F(CompletionTest, Kbln04ctlOffersItsCommandsOptionsAndFiles) {
         {"kbln04ctl help wr", {"write-settings"}},
     };
     for (const auto& c : cases) EXPECT_EQ(Complete("kbln04ctl", c.line), c.offered) << c.line;
+    // protocol takes a session's folder, and no file.
+    fs::create_directory(folder_.Path() / "session");
+    EXPECT_EQ(Complete("kbln04ctl", "kbln04ctl protocol "), std::vector<std::string>{"session"});
 }
 
 // The simulator's options as its usage lists them, and the windowed program's two.

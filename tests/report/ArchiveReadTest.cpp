@@ -6,6 +6,7 @@
 
 #include "report/Archive.h"
 #include "settings/FileCalls.h"
+#include "support/ArchiveSession.h"
 #include "support/TempFolder.h"
 
 namespace kbln::report {
@@ -13,19 +14,12 @@ namespace {
 
 using ErrorKind = SessionFileError::Kind;
 
+// Texts with what JSON escapes.
 SessionInfo ServiceInfo() {
-    SessionInfo info;
-    info.started = {2027, 1, 4, 11, 58, 3};
-    info.firmware = "01.03";
+    SessionInfo info = test::CraneSessionInfo();
     info.craneMake = "КС-55713 \"Галичанин\"";
-    info.craneSerial = "1234";
     info.craneRegNumber = "А-77\\01";
-    info.limiterType = "ОНК-160С";
-    info.limiterSerial = "0815";
     info.owner = "ООО «Кран»\tи сыновья";
-    info.serviceCompany = "АО \"Сервис\"";
-    info.permitNumber = "№ 12/27";
-    info.engineer = "Иванов И. И.";
     return info;
 }
 
@@ -33,16 +27,8 @@ SessionInfo ServiceInfo() {
 Verification TwoRows() {
     Verification v;
     v.instruments = {"ГР-17 № 0042", "Р50 № 7"};
-    VerificationRow row;
-    row.time = {2027, 1, 4, 12, 5, 0};
-    row.lengthM = 20.05;
-    row.angleDeg = 45.5;
-    row.radiusM = 14.2;
-    row.azimuthDeg = 91;
-    row.capacityT = 7.75;
-    row.loadShownT = 5.06;
+    VerificationRow row = test::CheckPoint();
     row.loadReferenceT = 5.125;
-    row.tolerancePct = 5;
     v.rows = {row, row, row};
     v.rows[1].time = {2027, 1, 4, 23, 59, 59};
     v.rows[1].radiusMeasuredM = 14.25;

@@ -15,6 +15,7 @@
 
 #include "report/Protocol.h"
 #include "support/ArchiveSession.h"
+#include "support/DemoCrane.h"
 #include "support/TempFolder.h"
 
 namespace kbln::report {
@@ -48,12 +49,7 @@ protected:
     void SetUp() override {
         for (const char* program : {"chromium", "pdftotext", "pdfinfo"})
             ASSERT_TRUE(OnPath(program)) << program << " is installed by scripts/install-deps.sh";
-        const char* demo = std::getenv("KBLN04_DEMO");
-        ASSERT_NE(demo, nullptr) << "KBLN04_DEMO names the built _DEMO.krn";
-        std::vector<std::uint8_t> bytes;
-        std::string error;
-        ASSERT_EQ(ReadFilePrefix(demo, SettingsImage::Size, bytes, error), FileStatus::Ok) << error;
-        std::copy(bytes.begin(), bytes.end(), crane_.Bytes().begin());
+        ASSERT_NO_FATAL_FAILURE(test::LoadDemoCrane(crane_));
     }
 
     // The PDF of the page, printed as an engineer prints it: without the

@@ -6,38 +6,32 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <regex>
+#include <filesystem>
 
 #include "report/NumberText.h"
 #include "report/ReportSections.h"
 #include "report/SettingsChanges.h"
 #include "report/Sha256.h"
 #include "support/ArchiveSession.h"
+#include "support/DemoCrane.h"
+#include "support/HtmlRows.h"
 #include "support/TempFolder.h"
 
 namespace kbln::report {
 namespace {
 
-using Rows = std::vector<std::vector<std::string>>;
+using test::Rows;
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // The body cells of every table of this class, in order: a table that goes
 // on on the next sheet is one table again.
 Rows TableRows(const std::string& html, const std::string& cls) {
-    static const std::regex row("<tr>(.*?)</tr>"), cell("<td>(.*?)</td>");
     Rows rows;
     const std::string open = "<table class=\"" + cls + "\">";
     for (std::size_t at = html.find(open); at != std::string::npos; at = html.find(open, at + 1)) {
-        const std::size_t body = html.find("<tbody>", at), end = html.find("</table>", at);
-        const std::string table = html.substr(body, end - body);
-        for (auto r = std::sregex_iterator(table.begin(), table.end(), row); r != std::sregex_iterator(); ++r) {
-            const std::string cells = (*r)[1];
-            auto& out = rows.emplace_back();
-            for (auto c = std::sregex_iterator(cells.begin(), cells.end(), cell); c != std::sregex_iterator(); ++c)
-                out.push_back((*c)[1]);
-        }
+        const Rows more = test::BodyRowsAt(html, at);
+        rows.insert(rows.end(), more.begin(), more.end());
     }
     return rows;
 }
@@ -55,14 +49,7 @@ std::vector<std::string> Sheets(const std::string& html) {
 
 class ProtocolTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const char* path = std::getenv("KBLN04_DEMO");
-        ASSERT_NE(path, nullptr) << "KBLN04_DEMO names the built _DEMO.krn";
-        std::vector<std::uint8_t> bytes;
-        std::string error;
-        ASSERT_EQ(ReadFilePrefix(path, SettingsImage::Size, bytes, error), FileStatus::Ok) << error;
-        std::copy(bytes.begin(), bytes.end(), crane_.Bytes().begin());
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(test::LoadDemoCrane(crane_)); }
     std::string Root() const { return root_ / "Архив"; }
     std::string Page(const std::string& session) {
         SessionFileError error;
@@ -166,16 +153,7 @@ TEST_F(ProtocolTest, TheCalibrationPointsAreTheReportsSection) {
 TEST_F(ProtocolTest, EachVerificationRowIsTabulatedWithItsComputedVerdict) {
     Verification v;
     v.instruments = {"Г", "Р"};
-    VerificationRow row;
-    row.time = {2027, 1, 4, 12, 5, 0};
-    row.lengthM = 20.05;
-    row.angleDeg = 45.5;
-    row.radiusM = 14.2;
-    row.azimuthDeg = 91;
-    row.capacityT = 7.75;
-    row.loadShownT = 5.06;
-    row.loadReferenceT = 5;
-    row.tolerancePct = 5;
+    const VerificationRow row = test::CheckPoint();
     VerificationRow measuredNextDay = row;
     measuredNextDay.time = {2027, 1, 5, 0, 10, 30};
     measuredNextDay.radiusMeasuredM = 14.25;
@@ -264,6 +242,11 @@ TEST_F(ProtocolTest, TheDocumentNumberCountsTheCranesSessionsOfTheDay) {
         for (const std::string& sheet : Sheets(html))
             EXPECT_TRUE(Contains(sheet, std::string("Протокол юстировки № ") + c.number)) << sheet.substr(0, 300);
     }
+    // From inside the session's folder, as `kbln04ctl protocol .` names it.
+    const std::filesystem::path home = std::filesystem::current_path();
+    std::filesystem::current_path(std::u8string(second.begin(), second.end()));
+    EXPECT_TRUE(Contains(Page("."), "<h1>Протокол № 0815-20270104-2</h1>"));
+    std::filesystem::current_path(home);
 }
 
 TEST(ProtocolOrdinal, NamesOfTheDayCountInTheirOrder) {
@@ -279,6 +262,7 @@ TEST(ProtocolOrdinal, NamesOfTheDayCountInTheirOrder) {
         {"2027-01-04 11-58 (10)", 4}, {"2027-01-04 11-59", 5}, {"копия сеанса", 2},  // stands as 11-58
     };
     for (const auto& c : cases) EXPECT_EQ(SessionOrdinal(c.own, started, names), c.ordinal) << c.own;
+    EXPECT_EQ(SessionOrdinal("копия сеанса", {12027, 1, 4, 11, 58, 0}, names), 1) << "a year no folder name holds";
 }
 
 // Every sheet says which it is of how many, under the crane's name and the number.

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <set>
 #include <string>
 
 #include "report/SettingsRules.h"
+#include "support/DemoCrane.h"
 #include "settings/AT24WP_Fun.h"
 #include "settings/FileIo.h"
 #include "settings/Layout.h"
@@ -31,14 +31,7 @@ TEST(SettingsRuleWords, EveryRuleHasRussianWordsOfItsOwn) {
 
 class SettingsRulesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const char* path = std::getenv("KBLN04_DEMO");
-        ASSERT_NE(path, nullptr) << "KBLN04_DEMO names the built _DEMO.krn";
-        std::vector<std::uint8_t> bytes;
-        std::string error;
-        ASSERT_EQ(ReadFilePrefix(path, SettingsImage::Size, bytes, error), FileStatus::Ok) << error;
-        std::copy(bytes.begin(), bytes.end(), demo_.Bytes().begin());
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(test::LoadDemoCrane(demo_)); }
     SettingsImage demo_;
 };
 

@@ -34,6 +34,21 @@ inline report::SessionInfo CraneSessionInfo() {
     return info;
 }
 
+// A check point at 14.2 m: 5.06 t shown of a weighed 5 t, 0.77 % of the capacity.
+inline report::VerificationRow CheckPoint() {
+    report::VerificationRow row;
+    row.time = {2027, 1, 4, 12, 5, 0};
+    row.lengthM = 20.05;
+    row.angleDeg = 45.5;
+    row.radiusM = 14.2;
+    row.azimuthDeg = 91;
+    row.capacityT = 7.75;
+    row.loadShownT = 5.06;
+    row.loadReferenceT = 5;
+    row.tolerancePct = 5;
+    return row;
+}
+
 // The crane as it was before: `count` of its numbers other, those of the
 // first named fields that hold one.
 struct ChangedSettings {
