@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include <clocale>
+
 #include "app/CommandLine.h"
 #include "windows/Forms.h"
 #include "windows/Progress_.h"
@@ -13,6 +15,10 @@ int main(int argc, char** argv) {
     // Before the application object: the usage and the version need no display.
     if (const auto answered = kbln::app::AnswerBeforeWindows(argc, argv)) return *answered;
     QApplication app(argc, argv);
+    // Qt takes the user's locale for the C library too on Linux, where a
+    // Russian desktop's printf writes a decimal comma: the report's drawings
+    // and the archive's files would not read. The displays follow QLocale.
+    std::setlocale(LC_NUMERIC, "C");
     if (const auto refused = kbln::app::RefuseOtherWords(argc, argv)) return *refused;
     kbln::InstallRussianQtTranslations();
     kbln::SetApplicationTitle(kbln::ApplicationTitle);
