@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Checks the program's two HTML pages with outside checkers: the calibration
-# report of the demo crane with a storage dump (kbln04ctl report) and the
-# calibration guide (target kbln04-guide). The checkers are the Nu HTML
+# Checks the program's HTML pages with outside checkers: the calibration
+# report of the demo crane with a storage dump (kbln04ctl report), the
+# calibration guide (target kbln04-guide) and the calibration protocol of an
+# archive's session (kbln04ctl protocol). The checkers are the Nu HTML
 # checker (markup), pa11y with HTML_CodeSniffer (WCAG 2 AA) and axe-core
 # (WCAG 2.1 A/AA), both in Debian's chromium. They are installed with npm into
 # a cache folder outside the work tree, so the first run needs the network;
@@ -53,7 +54,25 @@ build_pages() {
     kill "$sim"
     wait "$sim" || true
     "$bin/kbln04ctl" report "$bin/_DEMO.krn" --dump "$work/demo.nkp" -o "$work/report.html"
-    pages=("$work/report.html" "$bin/help/calibration.html")
+    # A session of the crane's archive as the windows leave it: the demo
+    # crane found and written, verified at three radii.
+    local session="$work/archive/КС-55713 зав.1234/2027-01-04 11-58"
+    mkdir -p "$session"
+    cp "$bin/_DEMO.krn" "$session/до.krn"
+    cp "$bin/_DEMO.krn" "$session/после.krn"
+    printf '%s\n' '{"started":"2027-01-04T11:58:00","firmware":"01.03","crane_make":"КС-55713","crane_serial":"1234","crane_reg_number":"А-123","limiter_type":"ОНК-160","limiter_serial":"0815","owner":"ООО «Стройкран»","service_company":"ООО «Крансервис»","permit_number":"77-01","engineer":"Иванов И. И."}' \
+        >"$session/сеанс.json"
+    local rows="" length radius capacity
+    for point in "10.00 4.50 10.00" "20.00 14.20 5.50" "30.00 27.00 2.00"; do
+        read -r length radius capacity <<<"$point"
+        rows+="${rows:+,}{\"time\":\"2027-01-04T12:05:00\",\"length_m\":$length,\"angle_deg\":45.0,\"radius_m\":$radius,"
+        rows+="\"radius_measured_m\":null,\"azimuth_deg\":90,\"capacity_t\":$capacity,\"load_shown_t\":2.52,"
+        rows+="\"load_reference_t\":2.500,\"error_t\":0.020,\"error_pct_capacity\":0.20,\"tolerance_pct\":5.00,\"pass\":true}"
+    done
+    printf '{"instruments":{"load_certificate":"ГР-17 № 0042","tape_certificate":"Р50 № 7"},"rows":[%s]}\n' "$rows" \
+        >"$session/поверка.json"
+    "$bin/kbln04ctl" protocol "$session" -o "$work/protocol.html"
+    pages=("$work/report.html" "$bin/help/calibration.html" "$work/protocol.html")
 }
 
 failed=0
