@@ -33,6 +33,7 @@
 #include "settings/Layout.h"
 #include "sim/CraneModel.h"
 #include "sim/SimProcess.h"
+#include "tests/support/PrintedPages.h"
 #include "tests/support/TempFolder.h"
 #include "tests/windows/ProgramFixture.h"
 #include "windows/ArchiveSession.h"
@@ -666,10 +667,13 @@ void CalibrationRoadTest::VerifyWithWeighedLoads() {
     OpenFrom(Main().Button12, check);
     VerificationGroup& group = *check.GroupBox1;
     group.LoadCertificate->setText(QStringLiteral("ГР-17 № 0042"));
-    const double poses[][2] = {{10, 75}, {16, 55}, {20, 45}, {23, 35}, {30, 15}};
+    // From the shortest radius to the longest third's; the light load is the
+    // one that refined the matrix, steady to 2 % against the sensors' noise.
+    const double poses[][2] = {{10, 75}, {16, 55}, {20, 45}, {23, 35}, {30, 45}};
     for (const auto& pose : poses) {
         const double capacity = PoseAt(pose[0], pose[1], 90).capacity;
-        for (const double mass : {1.0, std::round(kCheckLoadShare * capacity * 10) / 10}) {
+        const double heavy = std::max(kLightTestLoad, std::round(kCheckLoadShare * capacity * 10) / 10);
+        for (const double mass : {kLightTestLoad, heavy}) {
             Hang(mass);
             AwaitReading({check.ExtText4});
             group.Mass->SetValue(mass);
@@ -704,6 +708,21 @@ void CalibrationRoadTest::VerifyWithWeighedLoads() {
     EXPECT_EQ(after, std::vector<std::uint8_t>(Settings().Bytes().begin(), Settings().Bytes().begin() + S::FileBytes));
     Click(check.Button1);
     Closed(check);
+
+    // The protocol of the session, made from the menu and printed: five poses
+    // across the radii, every row within its tolerance, the settings written.
+    Main().N11->trigger();
+    const auto protocol = file(report::archive::kProtocol);
+    const std::string page(protocol.begin(), protocol.end());
+    EXPECT_NE(page.find("Ограничитель годен к эксплуатации"), std::string::npos);
+    ASSERT_NO_FATAL_FAILURE(PrintedPages::ExpectTheTools());
+    PrintedPages printer;
+    const std::vector<std::string> printed = printer.Print(page);
+    ASSERT_GE(printed.size(), 2u);
+    for (std::size_t n = 1; n <= printed.size(); ++n)
+        EXPECT_NE(printed[n - 1].find("Лист " + std::to_string(n) + " из " + std::to_string(printed.size())),
+                  std::string::npos)
+            << printed[n - 1];
 }
 
 // Length, angle, radius and azimuth keep their figures on every road; the
