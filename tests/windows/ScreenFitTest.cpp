@@ -31,7 +31,6 @@
 #include "windows/Progress_.h"
 #include "windows/ScreenFit.h"
 #include "windows/Sensor_.h"
-#include "windows/Test_.h"
 #include "windows/Ves_.h"
 #include "windows/Vylet_.h"
 
@@ -173,7 +172,9 @@ TEST_F(ScreenFitTest, TabInAWindowThatScrollsShowsEachControlWhole) {
 // A window is never placed off the area: centred above its top or beyond its
 // right edge, it comes back just inside, its frame on the edge it went past.
 TEST_F(ScreenFitTest, NoWindowIsPlacedOffTheScreen) {
-    TTest_Form& check = *TheForms().Test_Form;
+    // A window that fits the netbook's screen under every font, as it must
+    // for its place to be judged alone.
+    TGidro_Form& check = *TheForms().Gidro_Form;
     const QRect netbook = kScreens[0].area;
     const QSize frame = FrameOf(check).size();
     const struct {
