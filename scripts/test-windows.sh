@@ -377,7 +377,9 @@ gone "Стрела крана"
 click_in "$main" 114 414  # "Проверка юстировки"
 check=$(visible_window "Проверка юстировки")
 shot check
-click_in "$check" 319 239  # "Загрузка"
+# "Загрузка" stands at the foot of the values' column, whatever the window's height.
+eval "$(xdotool getwindowgeometry --shell "$check")"
+click_in "$check" 319 $((HEIGHT - 24))  # "Загрузка"
 visible_window "Загрузка крана" >/dev/null
 sleep 1
 shot load-chart
