@@ -85,8 +85,10 @@ run_as_user() {
   return "$failed"
 }
 
-# The protocol's print test too: Chromium runs inside its sandbox only as a user.
-run_as_user kbln_core_tests 'PosixPortTest.*:SimBinaryTest.*:PortNamesTest.*:FallbackPortFolderTest.*:SettingsFileTest.*:StorageDumpTest.*:SpecialFilesTest.*:SpecialDumpTest.*:ProtocolPrintTest.*'
+# Not the protocol's print test: it opens no port and replaces no file, and
+# Chromium's sandbox needs user namespaces that a fresh machine (a chroot, a
+# container) may not give a user; ctest runs it as root, without the sandbox.
+run_as_user kbln_core_tests 'PosixPortTest.*:SimBinaryTest.*:PortNamesTest.*:FallbackPortFolderTest.*:SettingsFileTest.*:StorageDumpTest.*:SpecialFilesTest.*:SpecialDumpTest.*'
 # All but the checks of the catalogue and the completions: they read the
 # checkout's own sources, which may lie where that user cannot read, and open
 # no port and replace no file.
