@@ -62,6 +62,12 @@ QString ArchiveRoot() {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/КБ-ЛН 04/Архив");
 }
 
+QString CraneArchiveFolder() {
+    const std::string name =
+        report::CraneFolderName(StoredText(S::ServiceCraneMake), StoredText(S::ServiceCraneSerial));
+    return ArchiveRoot() + '/' + QString::fromStdString(name);
+}
+
 void ArchiveSession::NoteRead(const SettingsImage& read) {
     if (!written_) found_ = read;
 }

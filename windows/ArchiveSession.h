@@ -21,6 +21,8 @@ namespace kbln {
 // KBLN04_ARCHIVE_DIR when set (an organisation's shared folder, a test's
 // own), else "<Documents>/КБ-ЛН 04/Архив".
 QString ArchiveRoot();
+// The crane's folder under the root, as the recorder's service information names it now.
+QString CraneArchiveFolder();
 
 class ArchiveSession {
 public:

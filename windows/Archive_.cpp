@@ -11,12 +11,9 @@
 #include <optional>
 #include <vector>
 
-#include "link/Commands.h"
 #include "report/Archive.h"
 #include "report/SettingsChanges.h"
-#include "settings/Cp1251.h"
 #include "settings/FileIo.h"
-#include "settings/Layout.h"
 #include "windows/ArchiveSession.h"
 #include "windows/Bindings.h"
 #include "windows/Dialogs.h"
@@ -49,18 +46,6 @@ QString ChangesOf(const QString& session) {
         paths << QString::fromStdString(change.path);
     if (report::UnnamedDifferences(*found, *after) > 0) paths << QStringLiteral("байты вне именованных полей");
     return paths.isEmpty() ? QStringLiteral("изменений нет") : paths.join(QStringLiteral(", "));
-}
-
-// The crane's folder as the recorder's service information names it now.
-QString CraneFolder() {
-    const auto stored = [](std::uint16_t address) {
-        std::string text;
-        ReadString(MemSpace::Storage, address, 31, text);
-        return Cp1251ToUtf8(text);
-    };
-    const std::string name =
-        report::CraneFolderName(stored(StorageAddr::ServiceCraneMake), stored(StorageAddr::ServiceCraneSerial));
-    return ArchiveRoot() + '/' + QString::fromStdString(name);
 }
 
 }  // namespace
@@ -107,7 +92,7 @@ void TArchive_Form::showEvent(QShowEvent* event) {
 }
 
 void TArchive_Form::ShowSessions() {
-    crane_ = CraneFolder();
+    crane_ = CraneArchiveFolder();
     Label1->setText(QDir::toNativeSeparators(crane_));
     Label1->setAccessibleName(QStringLiteral("Папка крана: ") + Label1->text());
     const QStringList sessions = QDir(crane_).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::Reversed);

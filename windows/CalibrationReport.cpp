@@ -17,7 +17,6 @@
 #include "windows/FileErrorText.h"
 #include "windows/Forms.h"
 #include "windows/SettingsFlows.h"
-#include "windows/StatusLine.h"
 #include "windows/Unit1.h"
 
 namespace kbln {
@@ -108,7 +107,7 @@ void MakeCalibrationProtocol() {
     if (!page) return TheDialogs().Inform(QStringLiteral("Протокол не сделан: ") + SessionFileText(error));
     const QString path = QString::fromStdString(*session + "/" + report::archive::kProtocol);
     if (!WritePage(path, *page)) return;
-    TheForms().Form1->Status->Tell(QStringLiteral("Протокол юстировки записан в архив крана"));
+    TheForms().Form1->TellDone(QStringLiteral("Протокол юстировки записан в архив крана"));
     ShowPage(path);
 }
 
@@ -116,7 +115,7 @@ void MakeCalibrationReport() {
     const QString path = ChooseFileToSave(kReportFilter, ".html", ProposedReportName());
     if (path.isEmpty()) return;
     if (!WritePage(path, report::ReportPage(ProgramReportInput()))) return;
-    TheForms().Form1->Status->Tell(QStringLiteral("Отчёт о юстировке записан в файл ") + QFileInfo(path).fileName());
+    TheForms().Form1->TellDone(QStringLiteral("Отчёт о юстировке записан в файл ") + QFileInfo(path).fileName());
     ShowPage(path);
 }
 

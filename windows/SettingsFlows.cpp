@@ -64,7 +64,7 @@ bool AgreedToLoadLength(const QString& path) {
 LinkWatch& Watch() { return *TheForms().Form1->LinkWatch1; }
 
 // A transfer that worked says so in the status bar; one that failed keeps its box.
-void TellDone(const QString& done) { TheForms().Form1->Status->Tell(done); }
+void TellDone(const QString& done) { TheForms().Form1->TellDone(done); }
 QString FileNameOf(const QString& path) { return QFileInfo(path).fileName(); }
 
 // The image goes into the recorder the engineer worked with; into another

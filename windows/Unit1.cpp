@@ -154,6 +154,8 @@ void TForm1::BuildLinkNotice() {
     LinkWatch1 = new LinkWatch(*LinkNotice, this);
 }
 
+void TForm1::TellDone(const QString& done) { Status->Tell(done); }
+
 void TForm1::BuildMenu() {
     N1 = menuBar()->addMenu(QStringLiteral("&Файл"));
     NameControl(*N1, "N1", QStringLiteral("Файл"));

@@ -25,6 +25,8 @@ public:
     void FollowServiceInfoConfirmed();
     // Closes each visible setup and calibration window, in a fixed order.
     void CloseSetupWindows();
+    // What the engineer started and what came of it, in the status bar with the time.
+    void TellDone(const QString& done);
 
     static constexpr int PanelWidth = 230;  // the button panel, slid in
 
