@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "report/CraneConfig.h"
+#include "settings/CraneConfig.h"
 #include "report/NumberText.h"
 #include "report/Svg.h"
 #include "settings/Layout.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <array>
 
-#include "report/CraneConfig.h"
+#include "settings/CraneConfig.h"
 #include "report/Html.h"
 #include "report/LiveCurves.h"
 #include "report/NumberText.h"

@@ -6,7 +6,7 @@
 
 #include "measure/BoomGeometry.h"
 #include "measure/FormatValue.h"
-#include "report/CraneConfig.h"
+#include "settings/CraneConfig.h"
 #include "report/NumberText.h"
 #include "report/SettingsFileLength.h"
 #include "settings/Layout.h"

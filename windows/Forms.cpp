@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "windows/CraneChanges.h"
 #include "windows/Find_.h"
 #include "windows/ScreenFit.h"
 #include "windows/Info_.h"
@@ -52,6 +53,27 @@ void Make(Window*& slot) {
     Owned().push_back(std::move(window));
 }
 
+// A window that follows the change notice, in its own FollowCraneChange.
+template <typename Window>
+void Follow(Window* window) {
+    QObject::connect(&TheCraneChanges(), &CraneChanges::Changed, window,
+                     [window](CraneChange change) { window->FollowCraneChange(change); });
+}
+
+// In the order the windows react to a change: the main window's buttons
+// first, then the capacity table, the calibration windows, the sensors, the
+// weight and the radius windows.
+void ConnectFollowers(const Forms& f) {
+    Follow(f.Form1);
+    Follow(f.MaxVes_Form);
+    Follow(f.Just_Dlina_Form);
+    Follow(f.Just_Ugol_Form);
+    Follow(f.Just_Azimut_Form);
+    Follow(f.Sens_Form);
+    Follow(f.Ves_Form);
+    Follow(f.Vylet_Form);
+}
+
 }  // namespace
 
 const Forms& TheForms() { return Instance(); }
@@ -83,6 +105,7 @@ void CreateForms() {
     Make(f.OP_Name_Form);
     Make(f.Find_Form);
     Make(f.Archive_Form);
+    ConnectFollowers(f);
 }
 
 void ShowNewImage() {

@@ -13,18 +13,11 @@
 #include <vector>
 
 #include "measure/BoomGeometry.h"
+#include "settings/CraneConfig.h"
 #include "settings/Layout.h"
 #include "windows/BoomPicture.h"
+#include "windows/CraneChanges.h"
 #include "windows/Dialogs.h"
-#include "windows/Forms.h"
-#include "windows/Just_Azimut_.h"
-#include "windows/Just_Dlina_.h"
-#include "windows/Just_Ugol_.h"
-#include "windows/MaxVes_.h"
-#include "windows/Sensor_.h"
-#include "windows/Unit1.h"
-#include "windows/Ves_.h"
-#include "windows/Vylet_.h"
 
 namespace kbln {
 
@@ -267,12 +260,12 @@ void TGeometry_Form::ShowImage() {
     TSpinExtEdit::InitAll(*this);
     derivedFrom_ = EditedGrid();
     ApplyBoomTypeLayout();
-    (Settings().GetByte(S::AzimuthFitted) ? RadioButton3 : RadioButton4)->setChecked(true);
+    (TheCraneConfig().azimuth ? RadioButton3 : RadioButton4)->setChecked(true);
     QCoreApplication::processEvents();
 }
 
 void TGeometry_Form::ApplyBoomTypeLayout() {
-    const bool telescopic = Settings().GetByte(S::BoomTelescopic) != 0;
+    const bool telescopic = TheCraneConfig().telescopic;
     GroupBox3->setTitle(telescopic ? QStringLiteral("Матрица чуствительностей") : QStringLiteral("Матрица чуствит."));
     for (QWidget* w : std::initializer_list<QWidget*>{Dl_mid, Dl_max, Label1, Label2, Label3, S_mid_min, S_mid_mid,
                                                       S_mid_max, S_max_min, S_max_mid, S_max_max})
@@ -298,9 +291,7 @@ void TGeometry_Form::DimensionChanged(TSpinExtEdit&) { ComputeSensitivities(); }
 // The calibration windows show the points as their reference values.
 void TGeometry_Form::PointChanged(TSpinExtEdit&) {
     ComputeSensitivities();
-    const Forms& f = TheForms();
-    for (QWidget* w : std::initializer_list<QWidget*>{f.Just_Dlina_Form, f.Just_Ugol_Form, f.Ves_Form})
-        if (w->isVisible()) TExtText::InitAll(*w);
+    TheCraneChanges().Tell(CraneChange::Points);
 }
 
 TGeometry_Form::Grid TGeometry_Form::EditedGrid() const {
@@ -317,7 +308,7 @@ SensitivityNodes TGeometry_Form::HeldMatrix() const {
 }
 
 // The cells that the live load uses: a boom of constant length has one length column.
-int TGeometry_Form::ColumnsInUse() const { return Settings().GetByte(S::BoomTelescopic) != 0 ? 3 : 1; }
+int TGeometry_Form::ColumnsInUse() const { return TheCraneConfig().lengthRows; }
 
 // A matrix that the last geometry gave is the geometry's to change; one that
 // was measured, refined with a test load or typed is the engineer's, and a
@@ -365,43 +356,23 @@ void TGeometry_Form::ComputeSensitivities() {
 void TGeometry_Form::RadioButton1Click() {
     Settings().PutByte(S::BoomTelescopic, 255);
     ApplyBoomTypeLayout();
-    TheForms().Form1->Button4->setEnabled(true);
-    TheForms().MaxVes_Form->RefreshCapacityGrid();
-    TSens_Form& sensors = *TheForms().Sens_Form;
-    sensors.EnableRowLabel(SensorRow::Length);
-    if (sensors.isVisible()) sensors.InitRow(SensorRow::Length);
-    FollowBoomTypeElsewhere();
+    TheCraneChanges().Tell(CraneChange::Telescopic);
 }
 
 void TGeometry_Form::RadioButton2Click() {
     Settings().PutByte(S::BoomTelescopic, 0);
     ApplyBoomTypeLayout();
-    TheForms().Form1->Button4->setEnabled(false);
-    TheForms().MaxVes_Form->RefreshCapacityGrid();
-    if (TheForms().Just_Dlina_Form->isVisible()) TheForms().Just_Dlina_Form->close();
-    // The length row's query greys the row out now; its label is left to it.
-    TSens_Form& sensors = *TheForms().Sens_Form;
-    if (sensors.isVisible()) sensors.InitRow(SensorRow::Length);
-    FollowBoomTypeElsewhere();
-}
-
-void TGeometry_Form::FollowBoomTypeElsewhere() {
-    if (TheForms().Ves_Form->isVisible()) TheForms().Ves_Form->ApplyBoomTypeLayout();
-    if (TheForms().Vylet_Form->isVisible()) TheForms().Vylet_Form->ApplyBoomTypeLayout();
+    TheCraneChanges().Tell(CraneChange::ConstantLength);
 }
 
 void TGeometry_Form::RadioButton3Click() {
     Settings().PutByte(S::AzimuthFitted, 255);
-    TheForms().Form1->Button6->setEnabled(true);
-    TSens_Form& sensors = *TheForms().Sens_Form;
-    sensors.EnableRowLabel(SensorRow::Azimuth);
-    if (sensors.isVisible()) sensors.InitRow(SensorRow::Azimuth);
+    TheCraneChanges().Tell(CraneChange::AzimuthFitted);
 }
 
 void TGeometry_Form::RadioButton4Click() {
-    TheForms().Form1->Button6->setEnabled(false);
     Settings().PutByte(S::AzimuthFitted, 0);
-    if (TheForms().Just_Azimut_Form->isVisible()) TheForms().Just_Azimut_Form->close();
+    TheCraneChanges().Tell(CraneChange::NoAzimuth);
 }
 
 }  // namespace kbln

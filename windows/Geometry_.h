@@ -87,7 +87,6 @@ private:
     void RadioButton2Click();
     void RadioButton3Click();
     void RadioButton4Click();
-    void FollowBoomTypeElsewhere();
 
     Grid EditedGrid() const;
     SensitivityNodes HeldMatrix() const;

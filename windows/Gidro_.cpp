@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QShowEvent>
 
+#include "settings/CraneConfig.h"
 #include "settings/AT24WP_Fun.h"
 #include "settings/Layout.h"
 #include "windows/Bindings.h"
@@ -72,7 +73,7 @@ void TGidro_Form::ShowImage() {
 }
 
 bool TGidro_Form::FollowRodCompensation() {
-    const bool on = Settings().GetByte(RodCompensation) != 0;
+    const bool on = TheCraneConfig().rodSwitch;
     CheckBox1->setChecked(on);
     SpinExtEdit19->setEnabled(on);
     Label25->setEnabled(on);

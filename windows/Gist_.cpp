@@ -25,6 +25,7 @@
 #include "windows/DateText.h"
 #include "windows/Dialogs.h"
 #include "windows/Forms.h"
+#include "windows/Measurements.h"
 #include "windows/Progress_.h"
 #include "windows/Unit1.h"
 
@@ -231,12 +232,11 @@ void TGist_Form::showEvent(QShowEvent* event) {
     if (std::uint8_t fitted; ReadByte(MemSpace::Settings, SettingsAddr::AzimuthFitted, fitted))
         RecorderAzimuthFlag = fitted;
     CentreOnScreen(*this);
-    TForm1& main = *TheForms().Form1;
-    main.GroupBox3->setEnabled(false);
+    TheForms().Form1->HoldCalibration(true);
     Chart1->Reset();
     StartLog();
     // The live computation rests so that its requests do not mix with this window's.
-    main.Timer3->stop();
+    TheMeasurements().Rest();
     Timer1->start();
     AddLogRow();
 }
@@ -247,9 +247,8 @@ void TGist_Form::hideEvent(QHideEvent* event) {
     TopWindow::hideEvent(event);
     if (event->spontaneous()) return;  // minimised: the window goes on working
     Timer1->stop();
-    TForm1& main = *TheForms().Form1;
-    main.Timer3->start();
-    main.GroupBox3->setEnabled(true);
+    TheMeasurements().Resume();
+    TheForms().Form1->HoldCalibration(false);
 }
 
 bool TGist_Form::eventFilter(QObject* watched, QEvent* event) {

@@ -162,7 +162,6 @@ void TInfo_Form::closeEvent(QCloseEvent* event) {
 }
 
 void TInfo_Form::ConfirmOnClosing() {
-    QPushButton* registrationCheck = TheForms().Form1->Button11;
     bool confirmed = false;
     if (!ServiceInfoComplete()) {
         TheDialogs().Inform(QStringLiteral("Служебная информация неполная!"));
@@ -171,7 +170,7 @@ void TInfo_Form::ConfirmOnClosing() {
         confirmed = true;
     }
     WriteByte(MemSpace::Storage, ServiceInfoConfirmed, confirmed ? 0 : 255);
-    registrationCheck->setEnabled(confirmed);
+    TheForms().Form1->AllowRegistrationCheck(confirmed);
 }
 
 void TInfo_Form::WriteFields() {

@@ -24,6 +24,7 @@ constexpr ThreePointDefinition kAzimuth{
     .recordedColour = RecordedColour::AquaAlways,
     .placesItself = true,
     .picture = &kSlewingAngleDrawing,
+    .closedBy = CraneChange::NoAzimuth,
 };
 
 }  // namespace

@@ -23,6 +23,7 @@ constexpr ThreePointDefinition kLength{
     .recordedColour = RecordedColour::AsWritten,
     .placesItself = false,
     .picture = nullptr,
+    .closedBy = CraneChange::ConstantLength,
 };
 
 }  // namespace

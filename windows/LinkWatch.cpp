@@ -103,7 +103,7 @@ void LinkWatch::Tick() {
 }
 
 void LinkWatch::StartCheck() {
-    TheForms().Form1->Status->SetPort(search_.Port());  // the adapter may have come back as another port
+    TheForms().Form1->ShowPort(search_.Port());  // the adapter may have come back as another port
     check_.emplace();
     ShowNotice(CheckingNotice);
     ShowApplicationTitle(ApplicationTitle);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "measure/CapacityCurve.h"
+#include "settings/CraneConfig.h"
 #include "settings/AT24WP_Fun.h"
 #include "settings/Cp1251.h"
 #include "settings/Layout.h"
@@ -77,7 +78,7 @@ const PointHead kPointHeads[] = {
 };
 bool UnderPointHead(int column) { return column >= kPointHeads[0].firstColumn; }
 
-bool BoomTelescopic() { return Settings().GetByte(A::BoomTelescopic) != 0; }
+bool BoomTelescopic() { return TheCraneConfig().telescopic; }
 long double ConstantBoomLength() { return Settings().GetReal24(A::LengthPoints); }
 
 // The text of a stored value as its column shows it.
@@ -278,8 +279,7 @@ void TMaxVes_Form::RefreshCapacityGrid() {
         const QSignalBlocker quiet(Memo1);
         Memo1->setPlainText(FromRecorderText(Settings().GetString(A::CapacityText, A::CapacityTextMax)));
     }
-    int rows = Settings().GetByte(A::CapacityRowCount);
-    if (rows > A::CapacityRowsMax) rows = 0;
+    const int rows = TheCraneConfig().rows;
     EmptyRowsFrom(rows);
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < kColumnCount; ++c) SetCellText(c, r, StoredCellText(kColumns[c], r));
@@ -397,6 +397,11 @@ void TMaxVes_Form::closeEvent(QCloseEvent* event) {
     KeepLastEdit();
     CountCapacityRows();
     event->accept();
+}
+
+// The length column follows the boom type.
+void TMaxVes_Form::FollowCraneChange(CraneChange change) {
+    if (change == CraneChange::Telescopic || change == CraneChange::ConstantLength) RefreshCapacityGrid();
 }
 
 }  // namespace kbln

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "windows/CraneChanges.h"
 #include "windows/TopWindow.h"
 
 namespace kbln {
@@ -24,6 +25,8 @@ public:
     // Fills the text and the grid from the settings image, after storing
     // what was typed into the current cell.
     void RefreshCapacityGrid();
+    // Follows the change notice: what another window changed of the crane.
+    void FollowCraneChange(CraneChange change);
 
     QPlainTextEdit* Memo1;  // the free text, CapacityText
     QLabel* StaticText1;    // " Реж."

@@ -8,13 +8,12 @@
 #include <QVBoxLayout>
 
 #include "measure/CraneState.h"
+#include "settings/CraneConfig.h"
 #include "settings/AT24WP_Fun.h"
 #include "settings/Layout.h"
 #include "windows/Bindings.h"
 #include "windows/Forms.h"
 #include "windows/OP_Name_.h"
-#include "windows/Unit1.h"
-#include "windows/Ves_.h"
 
 namespace kbln {
 
@@ -90,8 +89,6 @@ const struct {
 
 const QString kPressure = QStringLiteral("Давление в гидроцилиндре:");
 const QString kRope = QStringLiteral("Усилие в канате:");
-
-bool SettingOn(std::uint16_t address) { return Settings().GetByte(address) != 0; }
 
 QGroupBox* Group(const char* name, const char* title, QWidget* parent) {
     auto* box = new QGroupBox(QString::fromUtf8(title), parent);
@@ -227,7 +224,7 @@ void TSens_Form::ShowImage() {
     for (SensorRow row : {SensorRow::Length, SensorRow::Azimuth, SensorRow::Rod}) EnableRowLabel(row);
     TSpinExtEdit::InitAll(*this);
     TExtText::InitAll(*this);
-    const bool byPressure = SettingOn(LoadByPressure);
+    const bool byPressure = TheCraneConfig().byPressure;
     LabelLoadRow(byPressure);
     (byPressure ? RadioButton1 : RadioButton2)->setChecked(true);
 }
@@ -246,16 +243,15 @@ void TSens_Form::QueryLoad(long double& value) {
 }
 
 void TSens_Form::QueryLength(long double& value) {
-    value = LiveOrGreyedOut(SensorRow::Length, SettingOn(BoomTelescopic), TheCraneState().LengthVolts);
+    value = LiveOrGreyedOut(SensorRow::Length, TheCraneConfig().telescopic, TheCraneState().LengthVolts);
 }
 
 void TSens_Form::QueryAzimuth(long double& value) {
-    value = LiveOrGreyedOut(SensorRow::Azimuth, SettingOn(AzimuthFitted), TheCraneState().AzimuthVolts);
+    value = LiveOrGreyedOut(SensorRow::Azimuth, TheCraneConfig().azimuth, TheCraneState().AzimuthVolts);
 }
 
 void TSens_Form::QueryRod(long double& value) {
-    const bool inUse = SettingOn(RodCompensation) && SettingOn(LoadByPressure);
-    value = LiveOrGreyedOut(SensorRow::Rod, inUse, TheCraneState().RodVolts);
+    value = LiveOrGreyedOut(SensorRow::Rod, TheCraneConfig().rodCompensated, TheCraneState().RodVolts);
 }
 
 // A greyed-out row stays so until something initialises it again; its edits
@@ -295,12 +291,26 @@ void TSens_Form::LoadMethodChosen(bool byPressure) {
     QRadioButton* chosen = byPressure ? RadioButton1 : RadioButton2;
     if (chosen->hasFocus()) Settings().PutByte(LoadByPressure, byPressure ? 255 : 0);
     LabelLoadRow(byPressure);
-    TheForms().Form1->Button3->setEnabled(byPressure);
     Label5->setEnabled(byPressure);
     TExtText::InitAll(*this);
     // The rod tolerances follow the method even where the query greyed out the rest of the rod row.
     for (TSpinExtEdit* edit : {SpinExtEdit10, SpinExtEdit11}) byPressure ? edit->InitOne() : edit->PassOne();
-    TheForms().Ves_Form->ShowLoadMethod(byPressure);
+    TheCraneChanges().Tell(byPressure ? CraneChange::ByPressure : CraneChange::ByRopeForce);
+}
+
+// A row that comes into use gets its label back; an open window shows the
+// row afresh, whose query greys it out when it went out of use.
+void TSens_Form::FollowCraneChange(CraneChange change) {
+    const auto follow = [this](SensorRow row, bool inUse) {
+        if (inUse) EnableRowLabel(row);
+        if (isVisible()) InitRow(row);
+    };
+    switch (change) {
+        case CraneChange::Telescopic: return follow(SensorRow::Length, true);
+        case CraneChange::ConstantLength: return follow(SensorRow::Length, false);
+        case CraneChange::AzimuthFitted: return follow(SensorRow::Azimuth, true);
+        default: return;
+    }
 }
 
 }  // namespace kbln

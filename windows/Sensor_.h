@@ -12,6 +12,7 @@
 
 #include "widgets/ExtEdit.h"
 #include "widgets/ExtText.h"
+#include "windows/CraneChanges.h"
 #include "windows/TopWindow.h"
 
 namespace kbln {
@@ -28,6 +29,8 @@ public:
     void InitRow(SensorRow row);
     // Enables the row's label ("Длина стрелы:", "Азимут:", "Давление в штоке:").
     void EnableRowLabel(SensorRow row);
+    // Follows the change notice: what another window changed of the crane.
+    void FollowCraneChange(CraneChange change);
 
     TSpinExtEdit* SpinExtEdit3;   // supply voltage
     TSpinExtEdit* SpinExtEdit12;  // "Усреднение"

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QShowEvent>
 
+#include "settings/CraneConfig.h"
 #include "settings/Layout.h"
 #include "windows/Bindings.h"
 #include "windows/Forms.h"
@@ -81,7 +82,7 @@ void TTest_Form::QueryAngle(long double& value) {
 }
 
 void TTest_Form::FollowAzimuthSwitch() {
-    const bool fitted = Settings().GetByte(SettingsAddr::AzimuthFitted) != 0;
+    const bool fitted = TheCraneConfig().azimuth;
     Label7->setEnabled(fitted);
     if (fitted) {
         ExtText7->setEnabled(true);
@@ -103,7 +104,7 @@ void TTest_Form::closeEvent(QCloseEvent* event) {
     GroupBox1->Abandon();
     TExtText::PassAll(*this);
     // The registration check keeps the calibration buttons off while it is open.
-    if (!TheForms().Gist_Form->isVisible()) TheForms().Form1->GroupBox3->setEnabled(true);
+    if (!TheForms().Gist_Form->isVisible()) TheForms().Form1->HoldCalibration(false);
     TopWindow::closeEvent(event);
 }
 

@@ -196,6 +196,14 @@ void TThreePointForm::showEvent(QShowEvent* event) {
     ShowImage();
 }
 
+// The window closes when its sensor is taken away; shown references follow
+// the geometry window's points.
+void TThreePointForm::FollowCraneChange(CraneChange change) {
+    if (!isVisible()) return;
+    if (change == definition_.closedBy) close();
+    else if (change == CraneChange::Points && !ReferencesEdited()) TExtText::InitAll(*this);
+}
+
 void TThreePointForm::ShowImage() {
     TExtText::InitAll(*this);
     TSpinExtEdit::InitAll(*this);

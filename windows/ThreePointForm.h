@@ -12,10 +12,12 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "measure/CraneState.h"
 #include "settings/Layout.h"
+#include "windows/CraneChanges.h"
 #include "windows/Bindings.h"
 #include "windows/CalibrationPictures.h"
 #include "windows/EditHistory.h"
@@ -52,12 +54,15 @@ struct ThreePointDefinition {
     RecordedColour recordedColour;
     bool placesItself;                  // centres itself when shown; else the main window places it
     const CalibrationDrawing* picture;  // nullptr: no picture
+    std::optional<CraneChange> closedBy{};  // the change of the crane that takes the sensor away
 };
 
 class TThreePointForm : public TopWindow {
 public:
     explicit TThreePointForm(const ThreePointDefinition& definition, QWidget* parent = nullptr);
     void ShowImage() override;
+    // Follows the change notice: what another window changed of the crane.
+    void FollowCraneChange(CraneChange change);
 
     // The window's bindings: the shown references (empty when they are
     // edited), the voltage edits and the edited references (empty when they

@@ -29,6 +29,7 @@
 #include "windows/LinkWatch.h"
 #include "windows/MaxVesView_.h"
 #include "windows/MaxVes_.h"
+#include "windows/Measurements.h"
 #include "windows/Sensor_.h"
 #include "windows/SettingsFlows.h"
 #include "windows/StatusLine.h"
@@ -92,6 +93,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     Timer2 = MakeTimer(this, 1000, [this] { ClockTick(); });
     Timer2->start();  // the clock display runs from the start
     Timer3 = MakeTimer(this, 300, [this] { MeasureTick(); });
+    connect(&TheMeasurements(), &Measurements::Resting, this, [this](bool resting) {
+        resting ? Timer3->stop() : Timer3->start();
+    });
     Timer4 = MakeTimer(this, 20, [this] { SlideTick(); });
 }
 
@@ -206,6 +210,24 @@ void TForm1::ConnectButtons() {
     connect(Button10, &QPushButton::clicked, this, [this] { Button10Click(); });
     connect(Button11, &QPushButton::clicked, this, [this] { Button11Click(); });
 }
+
+void TForm1::FollowCraneChange(CraneChange change) {
+    switch (change) {
+        case CraneChange::Telescopic:
+        case CraneChange::ConstantLength: Button4->setEnabled(change == CraneChange::Telescopic); break;
+        case CraneChange::AzimuthFitted:
+        case CraneChange::NoAzimuth: Button6->setEnabled(change == CraneChange::AzimuthFitted); break;
+        case CraneChange::ByPressure:
+        case CraneChange::ByRopeForce: Button3->setEnabled(change == CraneChange::ByPressure); break;
+        case CraneChange::Points: break;
+    }
+}
+
+void TForm1::HoldCalibration(bool held) { GroupBox3->setEnabled(!held); }
+
+void TForm1::AllowRegistrationCheck(bool allowed) { Button11->setEnabled(allowed); }
+
+void TForm1::ShowPort(int number) { Status->SetPort(number); }
 
 // The main window steps behind the others, then the window comes up without waiting.
 void TForm1::ShowBehind(QWidget& window) {

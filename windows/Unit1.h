@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "windows/CraneChanges.h"
+
 namespace kbln {
 
 class LinkWatch;
@@ -27,6 +29,14 @@ public:
     void CloseSetupWindows();
     // What the engineer started and what came of it, in the status bar with the time.
     void TellDone(const QString& done);
+    // The length, azimuth and cylinder buttons follow the crane's configuration.
+    void FollowCraneChange(CraneChange change);
+    // The calibration buttons stay off while a check window is open.
+    void HoldCalibration(bool held);
+    // The registration check is open once the service information was confirmed.
+    void AllowRegistrationCheck(bool allowed);
+    // COM `number` in the status bar: the recorder's port.
+    void ShowPort(int number);
 
     static constexpr int PanelWidth = 230;  // the button panel, slid in
 

@@ -11,6 +11,7 @@
 #include <initializer_list>
 
 #include "measure/CraneState.h"
+#include "settings/CraneConfig.h"
 #include "settings/AT24WP_Fun.h"
 #include "settings/Layout.h"
 #include "windows/Dialogs.h"
@@ -33,9 +34,6 @@ constexpr QSize kValueSize(121, 25);
 // The boom is at a point while it is closer than these to it.
 constexpr long double kLengthTolerance = 0.05L;  // m
 constexpr long double kAngleTolerance = 2.0L;    // degrees
-// Only a boom type byte of exactly this value measures the length; any other
-// nonzero value lays out a telescopic boom but matches the first length point alone.
-constexpr std::uint8_t kLengthMeasured = 255;
 
 const QColor kRecorded(0, 255, 0);
 const QColor kSelectable(Qt::white);
@@ -111,8 +109,6 @@ TSpinExtEdit* Form::*const kCells[3][3] = {{&Form::S_min_min, &Form::S_min_mid, 
                                            {&Form::S_max_min, &Form::S_max_mid, &Form::S_max_max}};
 TExtText* Form::*const kLengthPoints[3] = {&Form::Dlmin, &Form::Dlmid, &Form::Dlmax};
 TExtText* Form::*const kAnglePoints[3] = {&Form::Ugmin, &Form::Ugmid, &Form::Ugmax};
-
-bool SettingOn(std::uint16_t address) { return Settings().GetByte(address) != 0; }
 
 QGroupBox* MakeGroup(QWidget* parent, const char* name, const QString& title) {
     auto* group = new QGroupBox(title, parent);
@@ -299,7 +295,7 @@ void TVes_Form::closeEvent(QCloseEvent* event) {
 }
 
 void TVes_Form::ApplyBoomTypeLayout() {
-    const bool telescopic = SettingOn(S::BoomTelescopic);
+    const bool telescopic = TheCraneConfig().telescopic;
     matrixColumns_ = telescopic ? 3 : 1;
     for (QWidget* w : std::initializer_list<QWidget*>{Dlmid, Dlmax, Label4, Label5, Label6}) w->setVisible(telescopic);
     GroupBox5->setTitle(telescopic ? kOffsetsTitle : kConstantLengthTitle);
@@ -308,7 +304,7 @@ void TVes_Form::ApplyBoomTypeLayout() {
 
 // The caption and the length group follow the method only here, when the window is shown.
 void TVes_Form::ApplyMethodLayout() {
-    const bool byPressure = SettingOn(S::LoadByPressure);
+    const bool byPressure = TheCraneConfig().byPressure;
     GroupBox5->setTitle(byPressure ? kOffsetsTitle : kSingleOffsetTitle);
     GroupBox3->setVisible(byPressure);
     GroupBox4->setVisible(byPressure);
@@ -321,6 +317,21 @@ void TVes_Form::ShowLoadMethod(bool byPressure) {
     GroupBox4->setVisible(byPressure);
     matrixRows_ = byPressure ? 3 : 1;
     ShowMatrix();
+}
+
+void TVes_Form::FollowCraneChange(CraneChange change) {
+    switch (change) {
+        case CraneChange::Telescopic:
+        case CraneChange::ConstantLength:
+            if (isVisible()) ApplyBoomTypeLayout();
+            return;
+        case CraneChange::ByPressure:
+        case CraneChange::ByRopeForce: return ShowLoadMethod(change == CraneChange::ByPressure);
+        case CraneChange::Points:
+            if (isVisible()) TExtText::InitAll(*this);  // the points are shown beside the matrix
+            return;
+        default: return;
+    }
 }
 
 void TVes_Form::ShowMatrix() {
@@ -340,7 +351,7 @@ void TVes_Form::ClearRecordedMarks() {
 
 void TVes_Form::QueryLoadSignal(long double& value) {
     const CraneState& live = TheCraneState();
-    value = SettingOn(S::LoadByPressure) ? live.NetPressureVolts : live.PressureVolts;
+    value = TheCraneConfig().byPressure ? live.NetPressureVolts : live.PressureVolts;
     ExtText1->SetValue(live.BoomLength);
     ExtText3->SetValue(live.BoomAngle);
 }
@@ -358,13 +369,13 @@ void TVes_Form::CellChanged(TSpinExtEdit& cell) {
 // A cell is selectable while the boom stands at its length point and its
 // angle point; the rope force's single cell can be recorded anywhere.
 void TVes_Form::UpdateCellStates() {
-    if (!SettingOn(S::LoadByPressure)) {
+    if (!TheCraneConfig().byPressure) {
         Button2->setEnabled(!Recording());
         GroupBox8->FollowBoom({});
         return;
     }
     const CraneState& live = TheCraneState();
-    const bool lengthMeasured = Settings().GetByte(S::BoomTelescopic) == kLengthMeasured;
+    const bool lengthMeasured = TheCraneConfig().lengthMeasured;
     // Without a measured length the boom is always at its first length point.
     const long double length = lengthMeasured ? live.BoomLength : Dlmin->Value();
     const QColor neutral = DialogFace(*this);
@@ -396,7 +407,7 @@ void TVes_Form::UpdateCellStates() {
 // With the rope force there are no nodes: the one offset is recorded anywhere.
 NodeFlags TVes_Form::SelectableNodes() const {
     NodeFlags nodes{};
-    if (!SettingOn(S::LoadByPressure)) return nodes;
+    if (!TheCraneConfig().byPressure) return nodes;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) nodes[i][j] = states_[i][j] == CellState::Selectable;
     return nodes;
@@ -421,11 +432,11 @@ void TVes_Form::Button2Click() {
     if (ExtText2->LiveValueMissing()) return TheDialogs().Inform(LinkWatch::NothingToRecord);
     if (!TheDialogs().Ask(kUnloadedQuestion)) return;
     NodeFlags cells{};
-    if (SettingOn(S::LoadByPressure))
+    if (TheCraneConfig().byPressure)
         cells = SelectableNodes();
     else
         cells[0][0] = true;
-    const bool byPressure = SettingOn(S::LoadByPressure);
+    const bool byPressure = TheCraneConfig().byPressure;
     Button2->setEnabled(false);
     offsetSampler_->Start(
         kRecordingMeasurements,
@@ -441,7 +452,7 @@ void TVes_Form::Button2Click() {
 void TVes_Form::OffsetsSampled(const NodeFlags& cells, const LiveSample& signal) {
     EndSampling();
     UpdateCellStates();
-    const bool byPressure = SettingOn(S::LoadByPressure);
+    const bool byPressure = TheCraneConfig().byPressure;
     switch (JudgeSample(signal, kSteadyLoadVolts, byPressure ? BoomMustStand::Still : BoomMustStand::No)) {
         case SampleVerdict::Lost: return TheDialogs().Inform(LinkWatch::NothingToRecord);
         case SampleVerdict::Unsteady: return TheDialogs().Inform(LiveSampler::UnsteadyVoltage(signal, kSteadyLoadVolts));
@@ -484,7 +495,7 @@ QString TVes_Form::UnloadedDoubt(long double signal, const NodeFlags& cells) con
     const CraneState& live = TheCraneState();
     const SettingsImage& image = Settings();
     const long double capacity = std::fabs(live.Capacity);
-    const bool byPressure = SettingOn(S::LoadByPressure);
+    const bool byPressure = TheCraneConfig().byPressure;
     const auto fixed = [](long double v, int decimals) { return QString::number(static_cast<double>(v), 'f', decimals); };
     QString reasons, figures;
     if (LoadCalibrated() && live.LoadPercent > kDoubtfulShare * 100)

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "measure/TestLoad.h"
+#include "windows/CraneChanges.h"
 #include "windows/Bindings.h"
 #include "windows/EditHistory.h"
 #include "windows/LiveSampler.h"
@@ -38,6 +39,8 @@ public:
     // Follows the load measuring method: the angle group and three matrix rows
     // for the cylinder pressure, one row for the rope force.
     void ShowLoadMethod(bool byPressure);
+    // Follows the change notice: what another window changed of the crane.
+    void FollowCraneChange(CraneChange change);
     // "ЗАПИСАТЬ !" is measuring the load signal to record.
     bool Recording() const { return offsetSampler_->Sampling(); }
     // Forgets which cells were recorded: the settings were loaded afresh.

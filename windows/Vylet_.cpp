@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "measure/CraneState.h"
+#include "settings/CraneConfig.h"
 #include "settings/AT24WP_Fun.h"
 #include "settings/Layout.h"
 #include "windows/Forms.h"
@@ -184,7 +185,7 @@ void TVylet_Form::closeEvent(QCloseEvent* event) {
 }
 
 void TVylet_Form::ApplyBoomTypeLayout() {
-    const bool telescopic = Settings().GetByte(S::BoomTelescopic) != 0;
+    const bool telescopic = TheCraneConfig().telescopic;
     for (QWidget* w : std::initializer_list<QWidget*>{ExtText5, ExtText6, y2, y3, Label6, SpinExtEdit1})
         w->setVisible(telescopic);
 }
@@ -194,6 +195,11 @@ void TVylet_Form::QueryBoom(long double& value) {
     value = live.BoomLength;
     ExtText2->SetValue(live.Radius);
     ExtText3->SetValue(live.BoomAngle);
+}
+
+void TVylet_Form::FollowCraneChange(CraneChange change) {
+    if ((change == CraneChange::Telescopic || change == CraneChange::ConstantLength) && isVisible())
+        ApplyBoomTypeLayout();
 }
 
 }  // namespace kbln

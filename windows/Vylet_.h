@@ -11,6 +11,7 @@
 
 #include <span>
 
+#include "windows/CraneChanges.h"
 #include "windows/Bindings.h"
 #include "windows/EditHistory.h"
 #include "windows/TopWindow.h"
@@ -28,6 +29,8 @@ public:
 
     // Follows the boom type: three deflection columns and the radius correction, or one column.
     void ApplyBoomTypeLayout();
+    // Follows the change notice: what another window changed of the crane.
+    void FollowCraneChange(CraneChange change);
 
     // The live query, named in the display table: the length, with the radius and the angle.
     void QueryBoom(long double& value);
