@@ -18,7 +18,7 @@ TAbout_Form::TAbout_Form(QWidget* parent) : TopWindow(QStringLiteral("О про�
     Label1 = new QLabel(this);
     Label1->setAlignment(Qt::AlignCenter);
     NameControl(*Label1, "Label1", QStringLiteral("Версия программы"));
-    Button1 = MakeButton(this, "Button1", QStringLiteral("ЗАКРЫТЬ"));
+    Button1 = MakeCloseButton(this, "Button1");
     connect(Button1, &QPushButton::clicked, this, &QWidget::close);
     auto* layout = new QVBoxLayout(this);
     layout->addSpacing(kPictureHeight);

@@ -65,7 +65,7 @@ TArchive_Form::TArchive_Form(QWidget* parent) : TopWindow(QStringLiteral("Арх
     Table1->setWordWrap(true);
     auto* caption = new QLabel(kSessions + ':', this);
     caption->setBuddy(Table1);
-    Button1 = MakeButton(this, "Button1", QStringLiteral("ЗАКРЫТЬ"));
+    Button1 = MakeCloseButton(this, "Button1");
     Button2 = MakeButton(this, "Button2", QStringLiteral("Открыть папку сеанса"));
     Button3 = MakeButton(this, "Button3", QStringLiteral("Вернуть установки «до»"));
     connect(Button1, &QPushButton::clicked, this, &QWidget::close);
@@ -84,9 +84,7 @@ TArchive_Form::TArchive_Form(QWidget* parent) : TopWindow(QStringLiteral("Арх
     resize(720, 420);
 }
 
-void TArchive_Form::showEvent(QShowEvent* event) {
-    TopWindow::showEvent(event);
-    if (event->spontaneous()) return;
+void TArchive_Form::Shown() {
     CentreOnScreen(*this);
     ShowSessions();
 }

@@ -29,7 +29,7 @@ public:
     QPushButton* Button3;    // "Вернуть установки «до»"
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void Shown() override;
 
 private:
     QString ChosenSession() const;

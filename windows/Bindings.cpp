@@ -25,6 +25,25 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
     return button;
 }
 
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QWidget* buddy) {
+    auto* label = new QLabel(text, parent);
+    NameControl(*label, name, text);
+    label->setBuddy(buddy);
+    return label;
+}
+
+QGroupBox* MakeGroup(QWidget* parent, const char* name, const QString& title) {
+    auto* group = new QGroupBox(title, parent);
+    NameControl(*group, name, title);
+    return group;
+}
+
+void PaintBase(QWidget& edit, const QColor& colour) {
+    QPalette palette = edit.palette();
+    palette.setColor(QPalette::Base, colour);
+    edit.setPalette(palette);
+}
+
 long double ReadReal24(std::uint16_t address) { return Settings().GetReal24(address); }
 void WriteReal24(std::uint16_t address, long double value) { Settings().PutReal24(address, value); }
 long double ReadNegatedReal24(std::uint16_t address) { return -Settings().GetReal24(address); }

@@ -6,6 +6,7 @@
 // makes every control of the table, names it and wires its init and change
 // handlers, so the window's file reads like its definition.
 
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QString>
@@ -32,6 +33,12 @@ void NameControl(QWidget& control, const char* name, const QString& humanName);
 void NameDataLabel(QLabel& label, const char* name, const QString& humanName);
 // A push button with its name and caption.
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption);
+// A label with its name and text, the caption of `buddy` where it has one.
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QWidget* buddy = nullptr);
+// A group box with its name and title.
+QGroupBox* MakeGroup(QWidget* parent, const char* name, const QString& title);
+// An edit's background, as the calibration windows mark recorded and refined values.
+void PaintBase(QWidget& edit, const QColor& colour);
 
 // How a bound control reads and writes its number: at block base + offset
 // (the widget's ValueAdr) of the settings image.

@@ -1,18 +1,11 @@
 #include "windows/Forms.h"
 
-#include <QGuiApplication>
-#include <QKeyEvent>
-#include <QTimer>
-#include <QPushButton>
-#include <QScreen>
-#include <QShowEvent>
 
 #include <memory>
 #include <vector>
 
 #include "windows/CraneChanges.h"
 #include "windows/Find_.h"
-#include "windows/ScreenFit.h"
 #include "windows/Info_.h"
 #include "windows/Progress_.h"
 #include "windows/About_.h"
@@ -117,37 +110,6 @@ void DestroyForms() {
     auto& owned = Owned();
     while (!owned.empty()) owned.pop_back();
     Instance() = Forms{};
-}
-
-void TopWindow::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (event->spontaneous()) return;
-    FitOnScreen(*this);
-    // The window manager frames a new window a moment after it is mapped.
-    constexpr int kFramedMs = 300;
-    QTimer::singleShot(kFramedMs, this, [this] {
-        if (isVisible()) FitOnScreen(*this);
-    });
-}
-
-void TopWindow::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        for (QPushButton* button : findChildren<QPushButton*>()) {
-            if (button->text() != QStringLiteral("ЗАКРЫТЬ") || !button->isVisible() || !button->isEnabled()) continue;
-            button->click();
-            return;
-        }
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void CentreOnScreen(QWidget& window) {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen) return;
-    const QRect s = screen->geometry();
-    const QSize size = window.frameGeometry().size();
-    window.move((s.width() - size.width()) / 2, (s.height() - size.height() - 30) / 2);
-    FitOnScreen(window);  // a window taller or wider than the screen keeps its title bar on it
 }
 
 }  // namespace kbln

@@ -106,25 +106,6 @@ bool UsableAsReference(long double k) { return std::isfinite(k) && std::fabs(k) 
 
 const QColor kRefined(0, 255, 0);
 
-void PaintCell(QWidget& cell, const QColor& colour) {
-    QPalette palette = cell.palette();
-    palette.setColor(QPalette::Base, colour);
-    cell.setPalette(palette);
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, QWidget* buddy) {
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
-    NameControl(*label, name, label->text());
-    label->setBuddy(buddy);
-    return label;
-}
-
-QGroupBox* MakeGroup(QWidget* parent, const char* name, const QString& title) {
-    auto* group = new QGroupBox(title, parent);
-    NameControl(*group, name, title);
-    return group;
-}
-
 }  // namespace
 
 std::span<const EditBinding<TGeometry_Form>> TGeometry_Form::Bindings() { return kBindings; }
@@ -140,7 +121,7 @@ void TGeometry_Form::Build() {
     Picture = new BoomPicture(this);
     NameControl(*Picture, "BoomPicture", QStringLiteral("Схема стрелы крана"));
     for (const auto& [edit, dimension] : kOnPicture) Picture->Place(dimension, *(this->*edit));
-    Button1 = MakeButton(this, "Button1", QStringLiteral("ЗАКРЫТЬ"));
+    Button1 = MakeCloseButton(this, "Button1");
     connect(Button1, &QPushButton::clicked, this, &QWidget::close);
 
     auto* bottom = new QHBoxLayout;
@@ -248,9 +229,7 @@ void TGeometry_Form::ConnectRadioButtons() {
 
 // Loading the edits and selecting the radio buttons run their handlers,
 // which store what was already there; that is no change of the settings.
-void TGeometry_Form::showEvent(QShowEvent* event) {
-    TopWindow::showEvent(event);
-    if (event->spontaneous()) return;  // back from the taskbar: nothing to load
+void TGeometry_Form::Shown() {
     Button1->setFocus();
     ShowImage();
 }
@@ -279,7 +258,7 @@ void TGeometry_Form::SetRefinedMarks(const NodeFlags& refined) {
         for (int j = 0; j < 3; ++j) {
             TSpinExtEdit& cell = *(this->*kCells[i][j]);
             if (refined[i][j])
-                PaintCell(cell, kRefined);
+                PaintBase(cell, kRefined);
             else
                 cell.setPalette(QPalette());
         }

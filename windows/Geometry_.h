@@ -68,7 +68,7 @@ public:
     QPushButton* Button1;              // "ЗАКРЫТЬ"
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void Shown() override;
 
 private:
     // The geometry and the grid of points a matrix is derived for.

@@ -33,7 +33,7 @@ TGidro_Form::TGidro_Form(QWidget* parent) : TopWindow(QStringLiteral("Гидро
     NameControl(*Label25, "Label25", Label25->text());
     BindEdits(*this, this, kEdits);
     SpinExtEdit19->setFixedSize(SpinExtEdit19->size());  // its font follows its height
-    Button1 = MakeButton(this, "Button1", QStringLiteral("ЗАКРЫТЬ"));
+    Button1 = MakeCloseButton(this, "Button1");
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(CheckBox1, 0, 0, 1, 2);
@@ -58,9 +58,7 @@ TGidro_Form::TGidro_Form(QWidget* parent) : TopWindow(QStringLiteral("Гидро
 
 // The init rewrites the compensation byte through the box's handler: showing
 // the window keeps the change flags as they were.
-void TGidro_Form::showEvent(QShowEvent* event) {
-    TopWindow::showEvent(event);
-    if (event->spontaneous()) return;  // back from the taskbar: nothing to reload
+void TGidro_Form::Shown() {
     CentreOnScreen(*this);
     ShowImage();
     Button1->setFocus();

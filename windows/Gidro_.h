@@ -22,7 +22,7 @@ public:
     QPushButton* Button1;         // "ЗАКРЫТЬ"
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void Shown() override;
 
 private:
     // Sets the window after the stored compensation; true while it is on.

@@ -160,7 +160,7 @@ void TGist_Form::BuildStatisticsPage() {
     QFont bold = Label3->font();
     bold.setBold(true);
     Label3->setFont(bold);
-    Button1 = MakeButton(TabSheet1, "Button1", QStringLiteral("ЗАКРЫТЬ"));
+    Button1 = MakeCloseButton(TabSheet1, "Button1");
     connect(Button1, &QPushButton::clicked, this, &QWidget::close);
 
     auto* values = new QGridLayout;
@@ -216,7 +216,7 @@ void TGist_Form::BuildLogPage() {
     StringGrid1->viewport()->installEventFilter(this);
     header->viewport()->installEventFilter(this);
 
-    Button2 = MakeButton(TabSheet2, "Button2", QStringLiteral("ЗАКРЫТЬ"));
+    Button2 = MakeCloseButton(TabSheet2, "Button2");
     Button2->setAccessibleName(QStringLiteral("ЗАКРЫТЬ, ") + TabSheet2->accessibleName());  // one per page
     connect(Button2, &QPushButton::clicked, this, &QWidget::close);
     auto* page = new QVBoxLayout(TabSheet2);
@@ -225,9 +225,7 @@ void TGist_Form::BuildLogPage() {
     page->addWidget(Button2, 0, Qt::AlignRight);
 }
 
-void TGist_Form::showEvent(QShowEvent* event) {
-    TopWindow::showEvent(event);
-    if (event->spontaneous()) return;  // back from the taskbar: it kept working
+void TGist_Form::Shown() {
     // The recorder's own switch, which its log follows, not the image's.
     if (std::uint8_t fitted; ReadByte(MemSpace::Settings, SettingsAddr::AzimuthFitted, fitted))
         RecorderAzimuthFlag = fitted;

@@ -45,7 +45,7 @@ public:
     QTimer* Timer1;               // 400 ms: the statistics and the log
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void Shown() override;
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -56,8 +56,7 @@ QLineEdit* AddField(QGridLayout* grid, int row, const char* name, const char* la
 }
 
 QGroupBox* Group(const char* name, const char* title, QWidget* parent, QGridLayout*& grid) {
-    auto* box = new QGroupBox(QString::fromUtf8(title), parent);
-    NameControl(*box, name, box->title());
+    QGroupBox* box = MakeGroup(parent, name, QString::fromUtf8(title));
     grid = new QGridLayout(box);
     return box;
 }
@@ -109,7 +108,7 @@ void TInfo_Form::Build() {
     StaticText12->setMinimumWidth(160);
     bottom->addWidget(StaticText12, 0, 1);
     Button2 = MakeButton(this, "Button2", QStringLiteral("Очистить"));
-    Button4 = MakeButton(this, "Button4", QStringLiteral("ЗАКРЫТЬ"));
+    Button4 = MakeCloseButton(this, "Button4");
     bottom->addWidget(Button2, 0, 2);
     bottom->addWidget(Button4, 0, 3);
     layout->addLayout(bottom);
@@ -132,9 +131,7 @@ bool TInfo_Form::ServiceInfoComplete() const {
     return true;
 }
 
-void TInfo_Form::showEvent(QShowEvent* event) {
-    TopWindow::showEvent(event);
-    if (event->spontaneous()) return;  // back from the taskbar: nothing new to read
+void TInfo_Form::Shown() {
     CentreOnScreen(*this);
     ReadFields();
     Button4->setFocus();

@@ -32,7 +32,7 @@ public:
     bool ServiceInfoChanged = false;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void Shown() override;
     void closeEvent(QCloseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 

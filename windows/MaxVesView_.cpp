@@ -24,7 +24,7 @@ TMaxVesView_Form::TMaxVesView_Form(QWidget* parent) : TopWindow(QStringLiteral("
     Timer1->setInterval(300);
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
 
-    Button1 = MakeButton(this, "Button1", QStringLiteral("ЗАКРЫТЬ"));
+    Button1 = MakeCloseButton(this, "Button1");
     connect(Button1, &QPushButton::clicked, this, &QWidget::close);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Chart1);
@@ -58,9 +58,7 @@ void TMaxVesView_Form::Timer1Timer() {
     Chart1->ShowLoad(state.Radius, state.Load, state.LoadPercent >= OverloadPercent);
 }
 
-void TMaxVesView_Form::showEvent(QShowEvent* event) {
-    TopWindow::showEvent(event);
-    if (event->spontaneous()) return;  // back from the taskbar: the timer runs on
+void TMaxVesView_Form::Shown() {
     CentreOnScreen(*this);
     ShowImage();
     Chart1->HideLoad();  // until the first tick places it

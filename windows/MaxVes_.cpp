@@ -196,7 +196,7 @@ TMaxVes_Form::TMaxVes_Form(QWidget* parent) : TopWindow(QStringLiteral("Груз
     layout->addWidget(heads);
     layout->addWidget(StringGrid1);
 
-    Button1 = MakeButton(this, "Button1", QStringLiteral("ЗАКРЫТЬ"));
+    Button1 = MakeCloseButton(this, "Button1");
     connect(Button1, &QPushButton::clicked, this, &QWidget::close);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
@@ -375,9 +375,7 @@ void TMaxVes_Form::SetCellText(int column, int row, const std::string& text) {
 
 QString TMaxVes_Form::CellText(int column, int row) const { return StringGrid1->item(row, column)->text(); }
 
-void TMaxVes_Form::showEvent(QShowEvent* event) {
-    TopWindow::showEvent(event);
-    if (event->spontaneous()) return;  // back from the taskbar: nothing new to show
+void TMaxVes_Form::Shown() {
     CentreOnScreen(*this);
     ShowImage();
     Button1->setFocus();

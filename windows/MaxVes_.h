@@ -44,7 +44,7 @@ public:
     QPushButton* Button1;   // "ЗАКРЫТЬ"
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void Shown() override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -43,7 +43,7 @@ TOP_Name_Form::TOP_Name_Form(QWidget* parent) : TopWindow(QStringLiteral("Дат
         grid->addWidget(*members[k], 1, k + 1);
         connect(*members[k], &QLineEdit::textChanged, this, [this, k] { changed_[k] = true; });
     }
-    Button1 = MakeButton(this, "Button1", QStringLiteral("ЗАКРЫТЬ"));
+    Button1 = MakeCloseButton(this, "Button1");
     grid->addWidget(Button1, 2, 0, 1, ChannelCount + 1, Qt::AlignHCenter);
     grid->setSizeConstraint(QLayout::SetFixedSize);
     connect(Button1, &QPushButton::clicked, this, &QWidget::close);
@@ -52,9 +52,7 @@ TOP_Name_Form::TOP_Name_Form(QWidget* parent) : TopWindow(QStringLiteral("Дат
 std::array<QLineEdit*, 7> TOP_Name_Form::Edits() const { return {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7}; }
 
 // A stored name longer than four characters (an erased record has 255) shows empty.
-void TOP_Name_Form::showEvent(QShowEvent* event) {
-    TopWindow::showEvent(event);
-    if (event->spontaneous()) return;  // back from the taskbar: the edits hold the new texts
+void TOP_Name_Form::Shown() {
     CentreOnScreen(*this);
     ShowImage();
 }

@@ -90,12 +90,6 @@ const struct {
 const QString kPressure = QStringLiteral("Давление в гидроцилиндре:");
 const QString kRope = QStringLiteral("Усилие в канате:");
 
-QGroupBox* Group(const char* name, const char* title, QWidget* parent) {
-    auto* box = new QGroupBox(QString::fromUtf8(title), parent);
-    NameControl(*box, name, box->title());
-    return box;
-}
-
 }  // namespace
 
 TSens_Form::TSens_Form(QWidget* parent) : TopWindow(QStringLiteral("Датчики крана"), parent) { Build(); }
@@ -118,7 +112,7 @@ void TSens_Form::Build() {
     }
 
     auto* top = new QHBoxLayout;
-    QGroupBox* supply = Group("GroupBox1", "Напряжение питания датчиков", this);
+    QGroupBox* supply = MakeGroup(this, "GroupBox1", "Напряжение питания датчиков");
     (new QHBoxLayout(supply))->addWidget(SpinExtEdit3);
     top->addWidget(supply);
     top->addWidget(BuildLoadMethod());
@@ -130,7 +124,7 @@ void TSens_Form::Build() {
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(BuildOneShotInputs());
     bottom->addStretch();
-    Button1 = MakeButton(this, "Button1", QStringLiteral("ЗАКРЫТЬ"));
+    Button1 = MakeCloseButton(this, "Button1");
     bottom->addWidget(Button1, 0, Qt::AlignBottom);
 
     auto* layout = new QVBoxLayout(this);
@@ -149,7 +143,7 @@ void TSens_Form::Build() {
 }
 
 QWidget* TSens_Form::BuildLoadMethod() {
-    QGroupBox* box = Group("GroupBox2", "Способ измерения веса груза", this);
+    QGroupBox* box = MakeGroup(this, "GroupBox2", "Способ измерения веса груза");
     auto* column = new QVBoxLayout(box);
     RadioButton1 = new QRadioButton(QStringLiteral("Давление в гидроцилиндре"), box);
     RadioButton2 = new QRadioButton(QStringLiteral("Усилие в канате"), box);
@@ -168,7 +162,7 @@ QWidget* TSens_Form::BuildLoadMethod() {
 }
 
 QWidget* TSens_Form::BuildSignals() {
-    QGroupBox* box = Group("GroupBox3", "Сигналы датчиков", this);
+    QGroupBox* box = MakeGroup(this, "GroupBox3", "Сигналы датчиков");
     auto* grid = new QGridLayout(box);
     const char* heads[] = {"Текущее", "Мин. допуск", "Макс. допуск"};
     for (int c = 0; c < 3; ++c)
@@ -184,7 +178,7 @@ QWidget* TSens_Form::BuildSignals() {
 }
 
 QWidget* TSens_Form::BuildOneShotInputs() {
-    QGroupBox* box = Group("GroupBox4", "Каналы разовых команд", this);
+    QGroupBox* box = MakeGroup(this, "GroupBox4", "Каналы разовых команд");
     auto* grid = new QGridLayout(box);
     for (int k = 0; k < 7; ++k) {
         const QString number = QString::number(k + 1);
@@ -211,9 +205,7 @@ void TSens_Form::InitRow(SensorRow row) {
 
 void TSens_Form::EnableRowLabel(SensorRow row) { Row(row).label->setEnabled(true); }
 
-void TSens_Form::showEvent(QShowEvent* event) {
-    TopWindow::showEvent(event);
-    if (event->spontaneous()) return;  // back from the taskbar: nothing to reload
+void TSens_Form::Shown() {
     CentreOnScreen(*this);
     Button1->setFocus();
     ShowImage();

@@ -70,7 +70,7 @@ public:
     void ShowStoredAveraging(TSpinExtEdit& edit);
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void Shown() override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -71,12 +71,6 @@ bool Any(const NodeFlags& nodes) {
     return std::ranges::any_of(nodes, [](const auto& row) { return std::ranges::any_of(row, [](bool b) { return b; }); });
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text) {
-    auto* label = new QLabel(text, parent);
-    NameControl(*label, name, text);
-    return label;
-}
-
 }  // namespace
 
 QString GridNodeName(int i, int j) {

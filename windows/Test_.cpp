@@ -60,7 +60,7 @@ TTest_Form::TTest_Form(QWidget* parent) : TopWindow(QStringLiteral("  Прове
         rows->addWidget(label, row, 0);
         rows->addWidget(display, row++, 1);
     }
-    Button1 = MakeButton(this, "Button1", QStringLiteral("ЗАКРЫТЬ"));
+    Button1 = MakeCloseButton(this, "Button1");
     Button2 = MakeButton(this, "Button2", QStringLiteral("Загрузка"));
     connect(Button1, &QPushButton::clicked, this, &QWidget::close);
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
@@ -92,9 +92,7 @@ void TTest_Form::FollowAzimuthSwitch() {
     }
 }
 
-void TTest_Form::showEvent(QShowEvent* event) {
-    TopWindow::showEvent(event);
-    if (event->spontaneous()) return;  // back from the taskbar: nothing to do
+void TTest_Form::Shown() {
     CentreOnScreen(*this);
     TExtText::InitAll(*this);
     FollowAzimuthSwitch();  // the azimuth display's own init has just enabled it

@@ -34,7 +34,7 @@ public:
     void QueryAngle(long double& value);
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void Shown() override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -64,28 +64,15 @@ Field NthPoint(const Field& first, int k) {
     return f;
 }
 
-void Paint(QWidget& edit, const QColor& colour) {
-    QPalette palette = edit.palette();
-    palette.setColor(QPalette::Base, colour);
-    edit.setPalette(palette);
-}
-
 // The colour is the edit's mark: an undo puts back the one it had.
 const EditHistory::MarkHook kColourMark{
     .save = [](const TSpinExtEdit& edit) { return QVariant(edit.palette().color(QPalette::Base)); },
-    .restore = [](TSpinExtEdit& edit, const QVariant& colour) { Paint(edit, colour.value<QColor>()); },
+    .restore = [](TSpinExtEdit& edit, const QVariant& colour) { PaintBase(edit, colour.value<QColor>()); },
 };
 
 // Voltages are judged as the window shows them, to the hundredth.
 long double Hundredths(long double volts) { return std::round(volts * 100); }
 QString ShownVolts(long double volts) { return FormatValueText(QString::fromLatin1(kVolts), volts); }
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QWidget* buddy) {
-    auto* label = new QLabel(text, parent);
-    NameControl(*label, name, text);
-    label->setBuddy(buddy);
-    return label;
-}
 
 }  // namespace
 
@@ -150,7 +137,7 @@ void TThreePointForm::MakeControls() {
         connect(record, &QPushButton::clicked, this, [this, k] { Record(k); });
         this->*kPoints[k].record = record;
     }
-    Button4 = MakeButton(this, "Button4", QStringLiteral("ЗАКРЫТЬ"));
+    Button4 = MakeCloseButton(this, "Button4");
     connect(Button4, &QPushButton::clicked, this, &QWidget::close);
     if (definition_.picture) {
         Image1 = new CalibrationPicture(*definition_.picture, this);
@@ -188,9 +175,7 @@ void TThreePointForm::LayOut() {
     root->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void TThreePointForm::showEvent(QShowEvent* event) {
-    TopWindow::showEvent(event);
-    if (event->spontaneous()) return;  // back from the taskbar: nothing to load
+void TThreePointForm::Shown() {
     if (definition_.placesItself) CentreOnScreen(*this);
     Button4->setFocus();
     ShowImage();
@@ -261,7 +246,7 @@ void TThreePointForm::Sampled(int point, const LiveSample& sample) {
     TSpinExtEdit& edit = *(this->*kPoints[point].voltage);
     const EditHistory::OneStep step(*history_, {&edit});
     edit.SetValue(volts);
-    if (definition_.recordedColour == RecordedColour::AquaAlways) Paint(edit, kAqua);
+    if (definition_.recordedColour == RecordedColour::AquaAlways) PaintBase(edit, kAqua);
 }
 
 void TThreePointForm::EndSampling() {
@@ -314,7 +299,7 @@ void TThreePointForm::QueryVoltage(long double& value) {
     Y->SetValue(definition_.measured ? TheCraneState().*definition_.measured : AzimuthOverTheEdits(value));
 }
 
-void TThreePointForm::VoltageWritten(TSpinExtEdit& edit) { Paint(edit, kLime); }
+void TThreePointForm::VoltageWritten(TSpinExtEdit& edit) { PaintBase(edit, kLime); }
 
 // The curve through the window's own voltages and azimuths as the edits hold
 // them now, not through the stored ones that the live measurement uses.

@@ -102,7 +102,7 @@ public:
     CalibrationPicture* Image1 = nullptr;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void Shown() override;
     // The acceptance check, whoever asks the window to close.
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;

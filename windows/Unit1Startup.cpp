@@ -7,6 +7,7 @@
 #include "windows/Find_.h"
 #include "link/UsbPortEnable.h"
 #include "measure/CraneState.h"
+#include "settings/CraneConfig.h"
 #include "settings/Layout.h"
 #include "windows/Progress_.h"
 #include "settings/Transfers.h"
@@ -31,8 +32,6 @@ QString VersionMessage(std::uint16_t recorder) {
            QString::fromStdString(FormatVersion(ExpectedVersion)) + QStringLiteral(" и регистратора: ") +
            QString::fromStdString(FormatVersion(recorder)) + " !";
 }
-
-bool SettingsByteSet(std::uint16_t address) { return Settings().GetByte(address) != 0; }
 
 }  // namespace
 
@@ -118,7 +117,7 @@ void TForm1::StartupTick() {
         TellIfWriteWasCutOff();
     }
     FollowServiceInfoConfirmed();
-    Button3->setEnabled(SettingsByteSet(SettingsAddr::LoadByPressure));
+    Button3->setEnabled(TheCraneConfig().byPressure);
     TheForms().Info_Form->ReadCraneName();  // the status bar and the save dialog name the crane
     Status->Refresh();
     TheDialogs().Beep();
@@ -137,8 +136,8 @@ void TForm1::SlideTick() {
     if (Timer4->isActive()) return;
     StaticText1->show();
     WriteClock(MemSpace::Clock, 0);
-    Button4->setEnabled(SettingsByteSet(SettingsAddr::BoomTelescopic));
-    Button6->setEnabled(SettingsByteSet(SettingsAddr::AzimuthFitted));
+    Button4->setEnabled(TheCraneConfig().telescopic);
+    Button6->setEnabled(TheCraneConfig().azimuth);
     N1->setEnabled(true);
 }
 

@@ -110,19 +110,6 @@ TSpinExtEdit* Form::*const kCells[3][3] = {{&Form::S_min_min, &Form::S_min_mid, 
 TExtText* Form::*const kLengthPoints[3] = {&Form::Dlmin, &Form::Dlmid, &Form::Dlmax};
 TExtText* Form::*const kAnglePoints[3] = {&Form::Ugmin, &Form::Ugmid, &Form::Ugmax};
 
-QGroupBox* MakeGroup(QWidget* parent, const char* name, const QString& title) {
-    auto* group = new QGroupBox(title, parent);
-    NameControl(*group, name, title);
-    return group;
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, QWidget* buddy) {
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
-    NameControl(*label, name, label->text());
-    label->setBuddy(buddy);
-    return label;
-}
-
 // The neutral colour of cells and point displays.
 QColor DialogFace(const QWidget& window) { return window.palette().color(QPalette::Window); }
 
@@ -163,7 +150,7 @@ void TVes_Form::Build() {
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) Paint(i, j, CellState::Neutral);
 
-    Button1 = MakeButton(this, "Button1", QStringLiteral("ЗАКРЫТЬ"));
+    Button1 = MakeCloseButton(this, "Button1");
     connect(Button1, &QPushButton::clicked, this, &QWidget::close);
     // Every recording and typed number, and each result of the test load,
     // can be taken back; a cell's recorded mark goes back with it.
@@ -265,9 +252,7 @@ QWidget* TVes_Form::BuildLoad() {
     return block;
 }
 
-void TVes_Form::showEvent(QShowEvent* event) {
-    TopWindow::showEvent(event);
-    if (event->spontaneous()) return;  // back from the taskbar: nothing to reload
+void TVes_Form::Shown() {
     Button1->setFocus();
     ShowImage();
     // Placed last: the layouts set the window's size.

@@ -77,7 +77,7 @@ public:
     EditHistory* History;  // "Отменить" and Ctrl+Z
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void Shown() override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

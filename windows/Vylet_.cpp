@@ -66,19 +66,6 @@ const DisplayBinding<Form> kDisplays[] = {
      .stored = Real24At(S::LengthPoints, 6)},
 };
 
-QGroupBox* MakeGroup(QWidget* parent, const char* name, const char* title) {
-    auto* group = new QGroupBox(QString::fromUtf8(title), parent);
-    NameControl(*group, name, group->title());
-    return group;
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, QWidget* buddy) {
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
-    NameControl(*label, name, label->text());
-    label->setBuddy(buddy);
-    return label;
-}
-
 }  // namespace
 
 std::span<const EditBinding<TVylet_Form>> TVylet_Form::Edits() { return kEdits; }
@@ -97,7 +84,7 @@ void TVylet_Form::Build() {
     bold.setBold(true);
     ExtText2->setFont(bold);
 
-    Button1 = MakeButton(this, "Button1", QStringLiteral("ЗАКРЫТЬ"));
+    Button1 = MakeCloseButton(this, "Button1");
     connect(Button1, &QPushButton::clicked, this, &QWidget::close);
     history_ = EditHistory::Attach(*this, {y1, y2, y3, SpinExtEdit1});
 
@@ -158,9 +145,7 @@ QWidget* TVylet_Form::BuildDeflection() {
     return block;
 }
 
-void TVylet_Form::showEvent(QShowEvent* event) {
-    TopWindow::showEvent(event);
-    if (event->spontaneous()) return;  // back from the taskbar: nothing to reload
+void TVylet_Form::Shown() {
     Button1->setFocus();
     ShowImage();
     // Placed last: the boom type sets the window's size.
