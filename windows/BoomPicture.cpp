@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <numbers>
+#include "windows/PicturePalette.h"
 
 namespace kbln {
 
@@ -13,7 +14,7 @@ namespace {
 // The drawing in pixels: screen coordinates, y growing downwards.
 constexpr QSize kSize(800, 370);
 constexpr QPointF kPivot(200, 250);
-constexpr qreal kAxisX = 50;               // the crane's axis of rotation
+constexpr qreal kReferenceX = 50;               // the crane's axis of rotation
 constexpr qreal kBoomAngle = 22;           // degrees above the horizontal
 constexpr qreal kBoomLength = 430;         // pivot to the head
 constexpr qreal kBoomMountDistance = 160;  // pivot to the cylinder's mount on the boom
@@ -24,20 +25,16 @@ constexpr qreal kSheaveRadius = 14;
 constexpr qreal kAngleArcRadius = 250;
 constexpr qreal kEditGap = 5;  // between a dimension line and its edit
 
+using palette::Direction;
+using palette::kBoom;
+using palette::kBoomTop;
+using palette::kDimension;
+using palette::kReference;
+
 const QColor kFrame(225, 225, 215);
 const QColor kSteel(90, 90, 100);
-const QColor kBoom(230, 170, 30);
-const QColor kBoomInner(240, 195, 70);
 const QColor kCylinder(150, 150, 160);
 const QColor kLine(40, 40, 40);
-const QColor kAxis(0, 90, 170);
-const QColor kDimension(170, 30, 30);
-
-// The unit vector at `degrees` above the horizontal forward.
-QPointF Direction(qreal degrees) {
-    const qreal r = degrees * std::numbers::pi / 180;
-    return {std::cos(r), -std::sin(r)};
-}
 
 QPointF Unit(QPointF v) { return v / std::hypot(v.x(), v.y()); }
 
@@ -59,7 +56,7 @@ struct LengthDimension {
 // The unit vector square to the way from..to, a quarter turn clockwise on the screen.
 QPointF ClockwiseOf(QPointF from, QPointF to) { return Unit({-(to - from).y(), (to - from).x()}); }
 
-const LengthDimension kVylet0{{kAxisX, kPivot.y()}, kPivot, {0, -1}, 34};
+const LengthDimension kVylet0{{kReferenceX, kPivot.y()}, kPivot, {0, -1}, 34};
 const LengthDimension kA{kPivot, kBoomMount, -kBelowBoom, 30};
 const LengthDimension kB{kPivot, kLowerMount, ClockwiseOf(kPivot, kLowerMount), 24};
 const LengthDimension kC{kLowerMount, kBoomMount, ClockwiseOf(kLowerMount, kBoomMount), 24};
@@ -139,10 +136,10 @@ void DrawAngleDimension(QPainter& p) {
 }
 
 void DrawAxes(QPainter& p) {
-    QPen dashDot(kAxis, 1, Qt::DashDotLine);
+    QPen dashDot(kReference, 1, Qt::DashDotLine);
     p.setPen(dashDot);
-    p.drawLine(QPointF(kAxisX, 12), QPointF(kAxisX, kSize.height() - 8));
-    p.drawLine(QPointF(kAxisX - 25, kPivot.y()), QPointF(kSize.width() - 20, kPivot.y()));
+    p.drawLine(QPointF(kReferenceX, 12), QPointF(kReferenceX, kSize.height() - 8));
+    p.drawLine(QPointF(kReferenceX - 25, kPivot.y()), QPointF(kSize.width() - 20, kPivot.y()));
     // The boom's axis, carried past the head for the sheave's offset.
     p.drawLine(kPivot, kHead + 60 * kBoomDirection);
     p.drawLine(kSheave - 20 * kBoomDirection, kSheave + 60 * kBoomDirection);
@@ -152,15 +149,15 @@ void DrawAxes(QPainter& p) {
 void DrawFrame(QPainter& p) {
     p.setPen(QPen(kLine, 1));
     p.setBrush(kFrame);
-    p.drawPolygon(QPolygonF({{kAxisX - 30, 345},
-                             {kAxisX - 30, 275},
+    p.drawPolygon(QPolygonF({{kReferenceX - 30, 345},
+                             {kReferenceX - 30, 275},
                              {kPivot.x() - 30, 275},
                              {kPivot.x() - 12, kPivot.y() + 8},
                              {kPivot.x() + 14, kPivot.y() + 8},
                              {kLowerMount.x() + 30, 300},
                              {kLowerMount.x() + 30, 345}}));
     p.setBrush(kSteel);
-    p.drawRect(QRectF(kAxisX - 40, 345, 80, 10));
+    p.drawRect(QRectF(kReferenceX - 40, 345, 80, 10));
     p.setPen(QPen(kSteel, 5, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(kPivot, kLowerMount);
 }
@@ -172,7 +169,7 @@ void DrawBoom(QPainter& p) {
     p.setPen(QPen(kLine, 1));
     p.setBrush(kBoom);
     p.drawRect(QRectF(-14, -10, 0.62 * kBoomLength + 14, 20));  // base section
-    p.setBrush(kBoomInner);
+    p.setBrush(kBoomTop);
     p.drawRect(QRectF(0.62 * kBoomLength, -7, 0.38 * kBoomLength + 4, 14));  // telescoped section
     p.drawRect(QRectF(kBoomLength - 6, -7, 14, kSheaveOffset + 8));          // head carrying the sheave
     p.restore();

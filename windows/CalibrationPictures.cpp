@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include "windows/PicturePalette.h"
 
 namespace kbln {
 
@@ -14,19 +15,7 @@ namespace {
 // and scaled to the area they get.
 constexpr QSizeF kGrid(240, 180);
 
-const QColor kBody(230, 170, 30);
-const QColor kBoomTop(240, 195, 70);
-const QColor kDark(60, 60, 60);
-const QColor kSteel(120, 120, 130);
-const QColor kGlass(170, 210, 240);
-const QColor kReference(0, 90, 170);  // the line the angle is counted from
-const QColor kAngle(170, 30, 30);     // the angle itself
-
-// The unit vector at `degrees` counter-clockwise from the right, on the screen.
-QPointF Direction(qreal degrees) {
-    const qreal r = degrees * std::numbers::pi / 180;
-    return {std::cos(r), -std::sin(r)};
-}
+using namespace palette;
 
 // A boom of `length` and `width` from `foot`, raised or slewed `degrees` from the right.
 void DrawBoom(QPainter& p, QPointF foot, qreal degrees, qreal length, qreal width) {
@@ -34,7 +23,7 @@ void DrawBoom(QPainter& p, QPointF foot, qreal degrees, qreal length, qreal widt
     p.translate(foot);
     p.rotate(-degrees);
     p.setPen(QPen(kDark, 1));
-    p.setBrush(kBody);
+    p.setBrush(kBoom);
     p.drawRect(QRectF(-4, -width / 2, length * 0.55, width));
     p.setBrush(kBoomTop);
     p.drawRect(QRectF(length * 0.5, -width * 0.4, length * 0.5, width * 0.8));
@@ -52,14 +41,14 @@ void DrawReference(QPainter& p, QPointF from, QPointF to) {
 // An arc from the reference (0°) to `degrees` around `centre`, with an arrow
 // head at its end and `letter` beside its middle.
 void DrawAngle(QPainter& p, QPointF centre, qreal radius, qreal degrees, const QString& letter) {
-    p.setPen(QPen(kAngle, 1.5));
+    p.setPen(QPen(kDimension, 1.5));
     p.setBrush(Qt::NoBrush);
     p.drawArc(QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius), 0,
               static_cast<int>(degrees * 16));
     const QPointF tip = centre + radius * Direction(degrees);
     const QPointF along = Direction(degrees + 90);  // the way the arc runs at its end
     const QPointF across = Direction(degrees);
-    p.setBrush(kAngle);
+    p.setBrush(kDimension);
     p.drawPolygon(QPolygonF({tip, tip - 7 * along + 3 * across, tip - 7 * along - 3 * across}));
     const QPointF label = centre + (radius + 9) * Direction(degrees / 2);
     QFont font = p.font();
@@ -90,12 +79,12 @@ constexpr qreal kGround = 160;
 
 void DrawChassisFromTheSide(QPainter& p) {
     p.setPen(QPen(kDark, 1));
-    p.setBrush(kBody);
+    p.setBrush(kBoom);
     p.drawRoundedRect(QRectF(18, 128, 184, 16), 3, 3);
     p.drawRect(QRectF(170, 104, 34, 26));  // cab
     p.setBrush(kGlass);
     p.drawRect(QRectF(186, 108, 14, 11));
-    p.setBrush(kBody);
+    p.setBrush(kBoom);
     p.drawRect(QRectF(46, 114, 64, 14));  // superstructure
     p.setBrush(kDark);
     for (qreal x : {44.0, 68.0, 148.0, 172.0}) p.drawEllipse(QPointF(x, kGround - 10), 10, 10);
@@ -129,12 +118,12 @@ void DrawChassisFromAbove(QPainter& p) {
     p.setBrush(kSteel);
     for (const QPointF corner : {QPointF(44, 84), QPointF(44, 132), QPointF(160, 84), QPointF(160, 132)})
         p.drawRect(QRectF(corner.x() - 3, corner.y() - 14, 6, 28));  // outriggers
-    p.setBrush(kBody);
+    p.setBrush(kBoom);
     p.drawRoundedRect(QRectF(24, 90, 182, 36), 3, 3);
     p.drawRect(QRectF(180, 92, 26, 32));  // cab
     p.setBrush(kGlass);
     p.drawRect(QRectF(198, 96, 6, 24));
-    p.setBrush(kBody);
+    p.setBrush(kBoom);
     p.drawEllipse(kSlewingCentre, 22, 22);  // turntable
     p.setBrush(kDark);
     p.drawEllipse(kSlewingCentre, 3, 3);

@@ -1,21 +1,20 @@
 #include "windows/CranePicture.h"
 
 #include <QPainterPath>
+#include "windows/PicturePalette.h"
 
 namespace kbln {
 
 namespace {
 
-const QColor kBody(230, 170, 30);
-const QColor kDark(60, 60, 60);
-const QColor kSteel(120, 120, 130);
+using namespace palette;
 
 // The picture is laid out on a 200 x 160 grid and scaled to the area.
 void Chassis(QPainter& p) {
-    p.setBrush(kBody);
+    p.setBrush(kBoom);
     p.drawRoundedRect(QRectF(10, 112, 150, 16), 3, 3);  // frame
     p.drawRect(QRectF(138, 92, 30, 22));               // cab
-    p.setBrush(QColor(170, 210, 240));
+    p.setBrush(kGlass);
     p.drawRect(QRectF(152, 96, 12, 10));               // cab window
     p.setBrush(kDark);
     for (double x : {30.0, 52.0, 118.0, 140.0}) p.drawEllipse(QPointF(x, 132), 9, 9);
@@ -28,9 +27,9 @@ void Boom(QPainter& p) {
     p.save();
     p.translate(58, 104);
     p.rotate(-38);
-    p.setBrush(kBody);
+    p.setBrush(kBoom);
     p.drawRect(QRectF(-6, -5, 70, 10));   // base section
-    p.setBrush(QColor(240, 195, 70));
+    p.setBrush(kBoomTop);
     p.drawRect(QRectF(60, -4, 60, 8));    // telescopic section
     p.restore();
     p.setBrush(kSteel);
