@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <numbers>
+
 #include "windows/PicturePalette.h"
 
 namespace kbln {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+
 #include "windows/PicturePalette.h"
 
 namespace kbln {

@@ -1,6 +1,7 @@
 #include "windows/CranePicture.h"
 
 #include <QPainterPath>
+
 #include "windows/PicturePalette.h"
 
 namespace kbln {
