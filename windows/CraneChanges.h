@@ -17,6 +17,7 @@ enum class CraneChange {
     NoAzimuth,       // no azimuth sensor any more
     ByPressure,      // the sensors window shows the load by cylinder pressure
     ByRopeForce,     // … by the rope's force
+    RodCompensated,  // the cylinder window shows the rod compensation on
     Points,          // the geometry window's calibration points changed
 };
 

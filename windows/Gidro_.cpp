@@ -4,12 +4,11 @@
 #include <QGridLayout>
 #include <QShowEvent>
 
-#include "settings/CraneConfig.h"
 #include "settings/AT24WP_Fun.h"
+#include "settings/CraneConfig.h"
 #include "settings/Layout.h"
 #include "windows/Bindings.h"
-#include "windows/Forms.h"
-#include "windows/Sensor_.h"
+#include "windows/CraneChanges.h"
 
 namespace kbln {
 
@@ -75,11 +74,7 @@ bool TGidro_Form::FollowRodCompensation() {
     CheckBox1->setChecked(on);
     SpinExtEdit19->setEnabled(on);
     Label25->setEnabled(on);
-    if (on) {
-        TSens_Form& sensors = *TheForms().Sens_Form;
-        sensors.EnableRowLabel(SensorRow::Rod);
-        if (sensors.isVisible()) sensors.InitRow(SensorRow::Rod);
-    }
+    if (on) TheCraneChanges().Tell(CraneChange::RodCompensated);
     return on;
 }
 

@@ -301,6 +301,7 @@ void TSens_Form::FollowCraneChange(CraneChange change) {
         case CraneChange::Telescopic: return follow(SensorRow::Length, true);
         case CraneChange::ConstantLength: return follow(SensorRow::Length, false);
         case CraneChange::AzimuthFitted: return follow(SensorRow::Azimuth, true);
+        case CraneChange::RodCompensated: return follow(SensorRow::Rod, true);
         default: return;
     }
 }

@@ -219,6 +219,7 @@ void TForm1::FollowCraneChange(CraneChange change) {
         case CraneChange::NoAzimuth: Button6->setEnabled(change == CraneChange::AzimuthFitted); break;
         case CraneChange::ByPressure:
         case CraneChange::ByRopeForce: Button3->setEnabled(change == CraneChange::ByPressure); break;
+        case CraneChange::RodCompensated:
         case CraneChange::Points: break;
     }
 }
