@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The settings rules that kbln04, kbln04ctl and the report share: a crane with
-// one field spoiled breaks exactly the rule that field breaks, and each rule
-// has Russian words of its own, by which a finding is told with the field and
-// the value that `kbln04ctl check` names.
+// one field spoiled breaks exactly the rule that field breaks, every rule has
+// such a case, and each rule has Russian words of its own, by which a finding
+// is told with the field and the value that `kbln04ctl check` names.
 
 #include <gtest/gtest.h>
 
@@ -141,6 +141,16 @@ const SpoiledField kSpoiledFields[] = {
      nullptr},
     {"rows beyond the count", [](SettingsImage& s) { s.PutByte(A::CapacityRowCount, 2); }, nullptr},
 };
+
+// Every rule of the table is broken by a case above: a rule added without
+// one fails here by its name.
+TEST(SettingsRuleCases, EveryRuleHasASpoiledFieldThatBreaksIt) {
+    std::set<std::string> broken;
+    for (const SpoiledField& c : kSpoiledFields)
+        if (c.rule) broken.insert(c.rule);
+    for (const report::SettingsRule& rule : report::SettingsRules())
+        EXPECT_TRUE(broken.count(rule.name)) << rule.name << " has no case in kSpoiledFields";
+}
 
 TEST(SettingsRuleWords, EveryRuleHasRussianWordsOfItsOwn) {
     std::set<std::string> seen;
