@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <iterator>
 
 #include "link/Commands.h"
 
@@ -18,23 +19,47 @@ double SteadySeconds() {
 enum class Op { Read, Byte, Word, Real24, Dword, Begin, End, Version, Unknown };
 
 struct CodeMeaning {
+    int code;
     Op op;
     MemSpace space;
 };
 
-// What each command code does, and where.
+// What each command code does, and where: row k is code k.
+constexpr CodeMeaning kMeanings[] = {
+    {Cmd::ReadRam, Op::Read, MemSpace::Ram},
+    {Cmd::WriteRamByte, Op::Byte, MemSpace::Ram},
+    {Cmd::WriteRamWord, Op::Word, MemSpace::Ram},
+    {Cmd::WriteRamReal24, Op::Real24, MemSpace::Ram},
+    {Cmd::WriteRamDword, Op::Dword, MemSpace::Ram},
+    {Cmd::ReadClock, Op::Read, MemSpace::Clock},
+    {Cmd::WriteClockDword, Op::Dword, MemSpace::Clock},
+    {Cmd::ReadStorage, Op::Read, MemSpace::Storage},
+    {Cmd::WriteStorageByte, Op::Byte, MemSpace::Storage},
+    {Cmd::WriteStorageWord, Op::Word, MemSpace::Storage},
+    {Cmd::WriteStorageReal24, Op::Real24, MemSpace::Storage},
+    {Cmd::WriteStorageDword, Op::Dword, MemSpace::Storage},
+    {Cmd::ReadSettings, Op::Read, MemSpace::Settings},
+    {Cmd::WriteSettingsByte, Op::Byte, MemSpace::Settings},
+    {Cmd::WriteSettingsWord, Op::Word, MemSpace::Settings},
+    {Cmd::WriteSettingsReal24, Op::Real24, MemSpace::Settings},
+    {Cmd::WriteSettingsDword, Op::Dword, MemSpace::Settings},
+    {Cmd::BeginReadout, Op::Begin, MemSpace::Ram},
+    {Cmd::EndReadout, Op::End, MemSpace::Ram},
+    {Cmd::ReadVersion, Op::Version, MemSpace::Ram},
+};
+
+// Each code 0..Cmd::Count-1 has its row, in its place: a code without one
+// would otherwise be answered as a RAM read.
+constexpr bool EveryCodeHasItsRow() {
+    if (std::size(kMeanings) != Cmd::Count) return false;
+    for (int k = 0; k < Cmd::Count; ++k)
+        if (kMeanings[k].code != k) return false;
+    return true;
+}
+static_assert(EveryCodeHasItsRow(), "kMeanings needs one row for each command code, in code order");
+
 CodeMeaning Meaning(int code) {
-    using M = MemSpace;
-    static const CodeMeaning kTable[Cmd::Count] = {
-        {Op::Read, M::Ram},          {Op::Byte, M::Ram},          {Op::Word, M::Ram},
-        {Op::Real24, M::Ram},        {Op::Dword, M::Ram},         {Op::Read, M::Clock},
-        {Op::Dword, M::Clock},       {Op::Read, M::Storage},      {Op::Byte, M::Storage},
-        {Op::Word, M::Storage},      {Op::Real24, M::Storage},    {Op::Dword, M::Storage},
-        {Op::Read, M::Settings},     {Op::Byte, M::Settings},     {Op::Word, M::Settings},
-        {Op::Real24, M::Settings},   {Op::Dword, M::Settings},    {Op::Begin, M::Ram},
-        {Op::End, M::Ram},           {Op::Version, M::Ram},
-    };
-    return code < Cmd::Count ? kTable[code] : CodeMeaning{Op::Unknown, M::Ram};
+    return code < Cmd::Count ? kMeanings[code] : CodeMeaning{code, Op::Unknown, MemSpace::Ram};
 }
 
 int WriteWidth(Op op) {

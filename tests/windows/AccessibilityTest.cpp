@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Covers every window that windows/Forms.cpp creates (windows/Unit1.cpp and each
+// windows/*_.cpp window), and windows/Test_.cpp's value displays in particular.
 // Every control of every window is found by its definition name and heard by
 // a human one: screen readers and GUI automation depend on it.
 

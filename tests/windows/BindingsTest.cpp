@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Covers windows/Bindings.cpp.
 // The machinery under the windows' binding tables, on a window of its own.
 
 #include "windows/Bindings.h"

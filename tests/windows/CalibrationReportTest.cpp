@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Covers windows/CalibrationReport.cpp as windows/Unit1.cpp's "Файл" menu starts it, told
+// through windows/StatusLine.cpp, after windows/SettingsFlows.cpp's storage readout.
 // "Файл" → "Отчёт о юстировке…": the page of kbln04ctl report made of the
 // program's image (and of the storage read in this run), where the save
 // dialog was pointed, told in the status bar and shown in the browser; a

@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Covers windows/Unit1.cpp, windows/Geometry_.cpp, windows/ThreePointForm.cpp (the Just_ windows),
+// windows/Ves_.cpp with windows/TestLoadGroup.cpp, windows/Vylet_.cpp, windows/Test_.cpp with
+// windows/VerificationGroup.cpp, windows/SettingsFlows.cpp, windows/ArchiveSession.cpp, windows/CalibrationReport.cpp.
 // The whole calibration road: kbln04-sim runs its crane with a recorder whose
 // sensor calibration belongs to no crane at all; the program, in this process
 // on the system's serial port, finds the recorder and reads its settings, and

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Covers windows/MaxVes_.cpp, windows/MaxVesView_.cpp and windows/CapacityChart.cpp.
 // The capacity table window and the load chart view: the grid's cells and
 // their stores, the row count, the free text; the chart's curve, the load bar,
 // and the view following the simulated crane with the demo settings.

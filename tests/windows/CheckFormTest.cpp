@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Covers windows/Test_.cpp, and windows/MaxVesView_.cpp as it opens it.
 // The calibration check window: the live values side by side, the azimuth row
 // following the switch, the way to the load chart view.
 

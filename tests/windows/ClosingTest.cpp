@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Covers windows/Unit1Closing.cpp with windows/SettingsFlows.cpp's save and write, and
+// windows/Unit1.cpp's hidden erase.
 // What the main window asks before it closes, and the hidden erase of its panel.
 
 #include <QLineEdit>

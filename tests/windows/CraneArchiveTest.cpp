@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Covers windows/ArchiveSession.cpp and windows/Archive_.cpp, with windows/SettingsFlows.cpp's writes.
 // The crane's archive as the windows keep it (windows/ArchiveSession): the
 // recorder's settings as found before the run's first write, what it holds
 // after each write, read back, and a write stopped when the archive cannot

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Covers windows/DateText.cpp.
 // The recorder's date and time in the system's formats, without a time zone.
 
 #include "windows/DateText.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Covers windows/FileErrorText.cpp.
 // The core's file errors as the windows word them: the system's reason in
 // Russian for those an engineer meets, the system's own words for the rest.
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Covers windows/Geometry_.cpp and windows/BoomPicture.cpp, and what a change there does in
+// windows/ThreePointForm.cpp's and windows/Ves_.cpp's windows.
 // The boom geometry window: every edit on its field, the sensitivity matrix
 // derived from the geometry, the boom type and azimuth buttons with what they
 // do to the other windows, and a show that leaves the change flags alone.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Covers windows/Info_.cpp, opened through windows/Unit1.cpp.
 // The service information window, opened from the main window: its fields in
 // the recorder's storage, the confirmation byte, the date, the clearing and
 // the hidden test fill.

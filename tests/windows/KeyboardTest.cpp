@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Covers windows/Forms.cpp's Escape, windows/Unit1.cpp's menus, windows/Geometry_.cpp's tab order
+// and windows/ThreePointForm.cpp's opening.
 // The keyboard does what the mouse does: Escape closes a window as its
 // "ЗАКРЫТЬ" does, the main window's menus open with their mnemonics and F10,
 // Tab follows the reading order, and a number typed as soon as a window opens

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Covers windows/LinkWatch.cpp and windows/StatusLine.cpp, with windows/ThreePointForm.cpp's
+// recordings over a lost link; its first suites drive the core's search (link/Discovery) alone.
 // A recorder whose adapter drops out and comes back: the link is known as lost
 // at once, the engineer is told without a box, the recorder is looked for in
 // the background and taken up again, and nothing of the work is lost.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Covers windows/SettingsFlows.cpp from windows/Unit1.cpp's menu, windows/Progress_.cpp,
+// windows/Forms.cpp's ShowNewImage, windows/Dialogs.cpp's production boxes and windows/Translations.cpp.
 // The main window's "Файл" menu: the settings between the recorder, the image
 // and the settings file, and the storage readout into a dump file.
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Covers windows/Gist_.cpp and windows/GistHistogram.cpp, with windows/Unit1.cpp's measurement
+// timer while the window is open.
 // The registration check window against the simulated recorder: the
 // histogram and counters, the current load, the operational log following the
 // recorder, the clearings and what they report, and the main window's

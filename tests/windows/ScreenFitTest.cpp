@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Covers windows/ScreenFit.cpp and windows/Forms.cpp's showing of every window.
 // Every window fits a 1024 × 600 netbook screen and a 1366 × 768 screen at a
 // scale of 1.5 with every control reachable, and one that fits keeps its
 // size and its place. A control reached by the keys or a click in a window

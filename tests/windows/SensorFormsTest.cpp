@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Covers windows/Sensor_.cpp, windows/Gidro_.cpp and windows/OP_Name_.cpp.
 // The sensors window, the hydraulic cylinder window and the one-shot command
 // names window: their bindings to the settings image, the live rows and the
 // rows the crane does not use, the load method, the averaging byte sent to the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Covers windows/Find_.cpp, windows/Progress_.cpp and windows/About_.cpp.
 // The search, progress and about windows on their own.
 
 #include <QGuiApplication>

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Covers windows/Unit1Startup.cpp, windows/Find_.cpp and windows/SettingsFlows.cpp's demo crane and
+// cut-off write.
 // The program's start-up against a simulated recorder.
 
 #include <QDir>

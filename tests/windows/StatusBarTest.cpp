@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Covers windows/StatusLine.cpp, windows/Help.cpp and windows/SettingsFlows.cpp's file dialog
+// places and proposed names.
 // The main window tells where it stands: the status bar's port, recorder,
 // crane, link and the two marks after each kind of change, the title's "*"
 // and its lost-link form, the help that opens the guide, and where the file

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Covers windows/TestLoadGroup.cpp in windows/Ves_.cpp.
 // The weight window's test load: the live load read over a run of
 // measurements, the load normalisation or a node's sensitivity scaled so that
 // the load reads the mass, and a swinging load, a lost link, a boom that

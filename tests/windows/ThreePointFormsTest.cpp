@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Covers windows/ThreePointForm.cpp with windows/Just_Dlina_.cpp, windows/Just_Ugol_.cpp,
+// windows/Just_Azimut_.cpp and windows/LiveSampler.cpp.
 // The three calibration windows of boom length, boom angle and azimuth: their
 // bindings, what a show loads, recording with its confirmation and colours,
 // the acceptance check on every close, whoever asks for it, the azimuth over

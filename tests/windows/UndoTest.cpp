@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Covers windows/EditHistory.cpp in windows/ThreePointForm.cpp's and windows/Vylet_.cpp's windows.
 // "Отменить" in the length, angle, azimuth and radius windows: every
 // recording, typed value and spin step taken back one at a time, the settings
 // image and the edits' colours with it, down to what the window showed when

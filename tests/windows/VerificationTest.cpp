@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Covers windows/VerificationGroup.cpp in windows/Test_.cpp, with windows/ArchiveSession.cpp and
+// windows/CalibrationReport.cpp's protocol.
 // The verification with weighed loads in the calibration check window
 // (windows/VerificationGroup, in windows/Test_): a steady live sample of the
 // load makes a row of what was measured, refused as a test load's is; rows are

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Covers windows/WriteCheck.cpp on each way windows/SettingsFlows.cpp writes: windows/Unit1.cpp's
+// menu, buttons and closing, and windows/Info_.cpp's close.
 // Every write of the settings into the recorder judges the image first: a
 // sound crane is asked about as always, a faulty one is told what is wrong in
 // the same question, and No writes nothing.

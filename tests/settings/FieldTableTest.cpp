@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings field table: where each named field lies and how it decodes.
 
 #include "settings/FieldTable.h"
