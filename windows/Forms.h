@@ -1,6 +1,8 @@
 #pragma once
 // The program's eighteen windows, created once at start-up in their order and
-// kept until the end; windows reach each other through here.
+// kept until the end. A window opens, places or asks another through here
+// (by a method named for what it does); what one changes of the crane, the
+// others learn from the change notice (CraneChanges.h), connected here.
 
 #include <vector>
 
