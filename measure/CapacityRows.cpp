@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "measure/CapacityCurve.h"
+#include "settings/Cp1251.h"
 #include "settings/CraneConfig.h"
 
 namespace kbln {
@@ -31,6 +32,16 @@ constexpr Column kColumns[CapacityRows::Columns] = {
 };
 
 std::uint16_t AddressOf(int column, int row) { return A::CapacityRow(row) + kColumns[column].offset; }
+
+// Every occurrence of `from` in `text` replaced by `to`, left to right.
+std::string Replaced(std::string_view text, std::string_view from, std::string_view to) {
+    std::string result;
+    for (std::size_t at = text.find(from); at != std::string_view::npos; at = text.find(from)) {
+        result.append(text.substr(0, at)).append(to);
+        text.remove_prefix(at + from.size());
+    }
+    return result.append(text);
+}
 
 }  // namespace
 
@@ -108,6 +119,14 @@ bool CapacityRows::LengthIsConstant(int column) const {
 // for saving and writing like any other edit.
 void CapacityRows::StoreByteWhenChanged(std::uint16_t address, std::uint8_t value) {
     if (image_.GetByte(address) != value) image_.PutByte(address, value);
+}
+
+std::string CapacityFreeText(const SettingsImage& image) {
+    return Replaced(Cp1251ToUtf8(image.GetString(A::CapacityText, A::CapacityTextMax)), "\r\n", "\n");
+}
+
+void PutCapacityFreeText(SettingsImage& image, std::string_view text) {
+    image.PutString(A::CapacityText, Utf8ToCp1251(Replaced(text, "\n", "\r\n")), A::CapacityTextMax);
 }
 
 }  // namespace kbln

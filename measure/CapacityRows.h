@@ -5,6 +5,7 @@
 // each of the three points), each cell the text it shows. The texts come from
 // the settings image, an edit of one cell goes back into it, and the table
 // ends at the first row without a mode, which is the count the image keeps.
+// And the free text the window shows above the rows.
 
 #include <array>
 #include <string>
@@ -59,5 +60,10 @@ private:
     SettingsImage& image_;
     std::array<std::array<std::string, Columns>, Rows> cells_;
 };
+
+// The table's free text as the window edits it: UTF-8 with a line feed
+// between the lines. The recorder keeps it in Windows-1251 with CR LF.
+std::string CapacityFreeText(const SettingsImage& image);
+void PutCapacityFreeText(SettingsImage& image, std::string_view text);
 
 }  // namespace kbln

@@ -22,13 +22,9 @@
 #include "measure/CapacityRows.h"
 #include "settings/CraneConfig.h"
 #include "settings/AT24WP_Fun.h"
-#include "settings/Cp1251.h"
-#include "settings/Layout.h"
 #include "windows/Bindings.h"
 
 namespace kbln {
-
-namespace A = SettingsAddr;
 
 namespace {
 
@@ -69,14 +65,6 @@ const PointHead kPointHeads[] = {
     {&TMaxVes_Form::StaticText9, "StaticText9", "Точка 3", 6},
 };
 bool UnderPointHead(int column) { return column >= kPointHeads[0].firstColumn; }
-
-// The recorder keeps the text in Windows-1251 with CR LF between the lines.
-QString FromRecorderText(const std::string& bytes) {
-    return QString::fromStdString(Cp1251ToUtf8(bytes)).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
-std::string ToRecorderText(QString text) {
-    return Utf8ToCp1251(text.replace(QLatin1Char('\n'), QStringLiteral("\r\n")).toStdString());
-}
 
 // The free text takes no tab from a paste or a drop either: each becomes a
 // space. A tab the settings already hold is shown as it is.
@@ -259,7 +247,7 @@ void TMaxVes_Form::RefreshCapacityGrid() {
     {
         // Showing the stored text is no change of it.
         const QSignalBlocker quiet(Memo1);
-        Memo1->setPlainText(FromRecorderText(Settings().GetString(A::CapacityText, A::CapacityTextMax)));
+        Memo1->setPlainText(QString::fromStdString(CapacityFreeText(Settings())));
     }
     table_.Read();
     ShowTable();
@@ -299,7 +287,7 @@ void TMaxVes_Form::CountCapacityRows() {
 }
 
 void TMaxVes_Form::Memo1Change() {
-    Settings().PutString(A::CapacityText, ToRecorderText(Memo1->toPlainText()), A::CapacityTextMax);
+    PutCapacityFreeText(Settings(), Memo1->toPlainText().toStdString());
 }
 
 // Only the cells whose text the table changed are set: the grid holds no

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The capacity table's rows as the grid shows them: what is read from the
 // image, what an edit of one cell stores and shows, and the count the table
-// keeps after edits.
+// keeps after edits; and the table's free text.
 
 #include "measure/CapacityRows.h"
 
@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "settings/Cp1251.h"
 #include "settings/Layout.h"
 
 namespace kbln {
@@ -238,6 +239,48 @@ TEST_F(CapacityRowsTest, RowsBelowTheCountKeepTheirRecords) {
     EXPECT_TRUE(RowsEmptyFrom(1));
     EXPECT_EQ(records(1, 3), rows1to3);
     EXPECT_EQ(image.GetByte(AddressOf(0, 4)), 5);
+}
+
+// The free text: Windows-1251 with CR LF in the image, UTF-8 with a line
+// feed in the window.
+TEST(CapacityFreeText, ReadsTheRecordersText) {
+    const struct {
+        std::string stored;
+        std::string shown;
+    } cases[] = {
+        {Utf8ToCp1251("Стрела 30 м\r\nГак 0,25 т"), "Стрела 30 м\nГак 0,25 т"},
+        {"a\rb\n\r\r\nc", "a\rb\n\r\nc"},  // only a CR LF pair is a line break
+        {"", ""},
+        {std::string(254, 'x'), std::string(254, 'x')},
+    };
+    for (const auto& c : cases) {
+        SettingsImage image;
+        image.PutString(A::CapacityText, c.stored, A::CapacityTextMax);
+        EXPECT_EQ(CapacityFreeText(image), c.shown) << c.shown;
+    }
+    SettingsImage image;
+    image.Bytes()[A::CapacityText] = 255;
+    EXPECT_EQ(CapacityFreeText(image), "") << "a length beyond the field shows nothing";
+}
+
+TEST(CapacityFreeText, StoresTheTextAsTheRecorderKeepsIt) {
+    const struct {
+        std::string typed;
+        std::string stored;
+    } cases[] = {
+        {"КС-45717\n25 т", Utf8ToCp1251("КС-45717\r\n25 т")},
+        {"\n\n", "\r\n\r\n"},
+        {"a ✓ b", "a ? b"},  // no byte for it in Windows-1251
+        {std::string(300, 'x'), std::string(254, 'x')},
+        {std::string(127, 'x') + "\n", std::string(127, 'x') + "\r\n"},
+        {std::string(253, 'x') + "\n", std::string(253, 'x') + "\r"},  // cut after the field's 254
+    };
+    for (const auto& c : cases) {
+        SettingsImage image;
+        PutCapacityFreeText(image, c.typed);
+        EXPECT_EQ(image.GetString(A::CapacityText, A::CapacityTextMax), c.stored) << c.typed;
+        EXPECT_TRUE(image.SettingsModified && image.SettingsPending);
+    }
 }
 
 }  // namespace
