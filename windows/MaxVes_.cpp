@@ -1,11 +1,9 @@
 #include "windows/MaxVes_.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollBar>
@@ -22,6 +20,7 @@
 #include "measure/CapacityRows.h"
 #include "settings/CraneConfig.h"
 #include "settings/AT24WP_Fun.h"
+#include "widgets/CommaToPoint.h"
 #include "windows/Bindings.h"
 
 namespace kbln {
@@ -77,24 +76,6 @@ protected:
         if (!source->hasText() || !source->text().contains(QLatin1Char('\t')))
             return QPlainTextEdit::insertFromMimeData(source);
         insertPlainText(source->text().replace(QLatin1Char('\t'), QLatin1Char(' ')));
-    }
-};
-
-// A typed comma becomes a point, so that numbers read the same whatever the
-// keyboard's decimal key gives.
-class CommaToPoint : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress) return false;
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->text() != QStringLiteral(",")) return false;
-        QKeyEvent point(QEvent::KeyPress, Qt::Key_Period, key->modifiers(), QStringLiteral("."), key->isAutoRepeat(),
-                        static_cast<quint16>(key->count()));
-        QCoreApplication::sendEvent(watched, &point);
-        return true;
     }
 };
 
