@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "measure/FormatValue.h"
+#include "widgets/CommaToPoint.h"
 #include "widgets/SpinButton.h"
 #include "widgets/ValueText.h"
 
@@ -120,9 +121,8 @@ void TExtEdit::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    if (event->text() == QStringLiteral(",")) {
-        QKeyEvent point(event->type(), Qt::Key_Period, event->modifiers(), QStringLiteral("."),
-                        event->isAutoRepeat(), static_cast<quint16>(event->count()));
+    if (CommaToPoint::IsComma(*event)) {
+        QKeyEvent point = CommaToPoint::AsPoint(*event);
         QLineEdit::keyPressEvent(&point);
         event->setAccepted(point.isAccepted());
         return;

@@ -1,11 +1,9 @@
 #include "windows/MaxVes_.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollBar>
@@ -19,49 +17,38 @@
 #include <vector>
 
 #include "measure/CapacityCurve.h"
+#include "measure/CapacityRows.h"
 #include "settings/CraneConfig.h"
 #include "settings/AT24WP_Fun.h"
-#include "settings/Cp1251.h"
-#include "settings/Layout.h"
+#include "widgets/CommaToPoint.h"
 #include "windows/Bindings.h"
 
 namespace kbln {
 
-namespace A = SettingsAddr;
-
 namespace {
 
-enum class CellKind {
-    Mode,    // the row's mode number, a byte
-    Length,  // the row's boom length; a boom of constant length has its one length here
-    Number,  // a radius or a capacity
-};
-
-// The grid's columns: where each one's value lies in the row's record, what
-// it holds, its width in pixels (at least) and its head.
+// The grid's columns, in the table's order: each one's width in pixels (at
+// least) and its head.
 struct GridColumn {
-    std::uint16_t offset;
-    CellKind kind;
     int width;
     QLabel* TMaxVes_Form::*head;
     const char* headName;
     const char* headText;
 };
 
-// The record keeps the three radii first and the capacities after them; the
-// grid shows each point as a pair of radius and capacity.
 const GridColumn kColumns[] = {
-    {A::CapacityRowNumber, CellKind::Mode, 26, &TMaxVes_Form::StaticText1, "StaticText1", " Реж."},
-    {A::CapacityRowLength, CellKind::Length, 59, &TMaxVes_Form::StaticText2, "StaticText2", "Длина стрелы"},
-    {A::Point(A::CapacityRowRadii, 0), CellKind::Number, 59, &TMaxVes_Form::StaticText4, "StaticText4", "Вылет"},
-    {A::Point(A::CapacityRowLoads, 0), CellKind::Number, 63, &TMaxVes_Form::StaticText5, "StaticText5", "Грузоп."},
-    {A::Point(A::CapacityRowRadii, 1), CellKind::Number, 59, &TMaxVes_Form::StaticText7, "StaticText7", "Вылет"},
-    {A::Point(A::CapacityRowLoads, 1), CellKind::Number, 59, &TMaxVes_Form::StaticText8, "StaticText8", "Грузоп."},
-    {A::Point(A::CapacityRowRadii, 2), CellKind::Number, 59, &TMaxVes_Form::StaticText10, "StaticText10", "Вылет"},
-    {A::Point(A::CapacityRowLoads, 2), CellKind::Number, 59, &TMaxVes_Form::StaticText11, "StaticText11", "Грузоп."},
+    {26, &TMaxVes_Form::StaticText1, "StaticText1", " Реж."},
+    {59, &TMaxVes_Form::StaticText2, "StaticText2", "Длина стрелы"},
+    {59, &TMaxVes_Form::StaticText4, "StaticText4", "Вылет"},
+    {63, &TMaxVes_Form::StaticText5, "StaticText5", "Грузоп."},
+    {59, &TMaxVes_Form::StaticText7, "StaticText7", "Вылет"},
+    {59, &TMaxVes_Form::StaticText8, "StaticText8", "Грузоп."},
+    {59, &TMaxVes_Form::StaticText10, "StaticText10", "Вылет"},
+    {59, &TMaxVes_Form::StaticText11, "StaticText11", "Грузоп."},
 };
-constexpr int kColumnCount = static_cast<int>(std::size(kColumns));
-constexpr int kRowCount = A::CapacityRowsMax;
+constexpr int kColumnCount = CapacityRows::Columns;
+static_assert(std::size(kColumns) == kColumnCount);
+constexpr int kRowCount = CapacityRows::Rows;
 constexpr int kVisibleRows = 16;
 
 // The heads over the two columns of each point.
@@ -78,25 +65,6 @@ const PointHead kPointHeads[] = {
 };
 bool UnderPointHead(int column) { return column >= kPointHeads[0].firstColumn; }
 
-bool BoomTelescopic() { return TheCraneConfig().telescopic; }
-long double ConstantBoomLength() { return Settings().GetReal24(A::LengthPoints); }
-
-// The text of a stored value as its column shows it.
-std::string StoredCellText(const GridColumn& column, int row) {
-    const std::uint16_t at = A::CapacityRow(row) + column.offset;
-    if (column.kind == CellKind::Mode) return ModeCellText(Settings().GetByte(at));
-    if (column.kind == CellKind::Length && !BoomTelescopic()) return NumberCellText(ConstantBoomLength());
-    return NumberCellText(Settings().GetReal24(at));
-}
-
-// The recorder keeps the text in Windows-1251 with CR LF between the lines.
-QString FromRecorderText(const std::string& bytes) {
-    return QString::fromStdString(Cp1251ToUtf8(bytes)).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
-std::string ToRecorderText(QString text) {
-    return Utf8ToCp1251(text.replace(QLatin1Char('\n'), QStringLiteral("\r\n")).toStdString());
-}
-
 // The free text takes no tab from a paste or a drop either: each becomes a
 // space. A tab the settings already hold is shown as it is.
 class TextWithoutNewTabs : public QPlainTextEdit {
@@ -108,24 +76,6 @@ protected:
         if (!source->hasText() || !source->text().contains(QLatin1Char('\t')))
             return QPlainTextEdit::insertFromMimeData(source);
         insertPlainText(source->text().replace(QLatin1Char('\t'), QLatin1Char(' ')));
-    }
-};
-
-// A typed comma becomes a point, so that numbers read the same whatever the
-// keyboard's decimal key gives.
-class CommaToPoint : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress) return false;
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->text() != QStringLiteral(",")) return false;
-        QKeyEvent point(QEvent::KeyPress, Qt::Key_Period, key->modifiers(), QStringLiteral("."), key->isAutoRepeat(),
-                        static_cast<quint16>(key->count()));
-        QCoreApplication::sendEvent(watched, &point);
-        return true;
     }
 };
 
@@ -177,7 +127,8 @@ private:
     mutable QPointer<QLineEdit> editor_;
 };
 
-TMaxVes_Form::TMaxVes_Form(QWidget* parent) : TopWindow(QStringLiteral("Грузоподъемность"), parent) {
+TMaxVes_Form::TMaxVes_Form(QWidget* parent)
+    : TopWindow(QStringLiteral("Грузоподъемность"), parent), table_(Settings()) {
     auto* layout = new QVBoxLayout(this);
     Memo1 = new TextWithoutNewTabs(this);
     NameControl(*Memo1, "Memo1", QStringLiteral("Текст таблицы грузоподъемности"));
@@ -236,7 +187,7 @@ void TMaxVes_Form::SizeGrid() {
     const int modeWidth = metrics.horizontalAdvance(QString::fromStdString(ModeCellText(888))) + margins;
     int gridWidth = 2 * StringGrid1->frameWidth() + StringGrid1->verticalScrollBar()->sizeHint().width();
     for (int c = 0; c < kColumnCount; ++c) {
-        const int needed = kColumns[c].kind == CellKind::Mode ? modeWidth : numberWidth;
+        const int needed = CapacityRows::KindOf(c) == CapacityRows::CellKind::Mode ? modeWidth : numberWidth;
         StringGrid1->setColumnWidth(c, std::max(kColumns[c].width, needed));
         gridWidth += StringGrid1->columnWidth(c);
     }
@@ -277,14 +228,12 @@ void TMaxVes_Form::RefreshCapacityGrid() {
     {
         // Showing the stored text is no change of it.
         const QSignalBlocker quiet(Memo1);
-        Memo1->setPlainText(FromRecorderText(Settings().GetString(A::CapacityText, A::CapacityTextMax)));
+        Memo1->setPlainText(QString::fromStdString(CapacityFreeText(Settings())));
     }
-    const int rows = TheCraneConfig().rows;
-    EmptyRowsFrom(rows);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < kColumnCount; ++c) SetCellText(c, r, StoredCellText(kColumns[c], r));
+    table_.Read();
+    ShowTable();
     QFont lengthHead = StaticText2->font();
-    lengthHead.setStrikeOut(!BoomTelescopic());
+    lengthHead.setStrikeOut(!TheCraneConfig().telescopic);
     StaticText2->setFont(lengthHead);
     // The cell that is current now is the one the engineer edits first: its
     // edit is stored when it is left, like any other.
@@ -306,71 +255,31 @@ void TMaxVes_Form::StringGrid1SelectCell(int column, int row) {
 // not even the decimals that the grid does not show.
 void TMaxVes_Form::LeavePendingCell() {
     if (!pending_ || CellText(pending_->column, pending_->row) == pending_->shown) return;
-    if (kColumns[pending_->column].kind == CellKind::Mode)
-        StoreModeCell(*pending_);
-    else
-        StoreNumberCell(*pending_);
+    table_.Edit(pending_->column, pending_->row, CellText(pending_->column, pending_->row).toStdString());
+    ShowTable();
     pending_->shown = CellText(pending_->column, pending_->row);
 }
 
-// A number that cannot be read empties the cell and stores nothing; one that
-// can is stored, and the cell then shows the value as stored.
-void TMaxVes_Form::StoreNumberCell(const Cell& cell) {
-    const GridColumn& column = kColumns[cell.column];
-    if (column.kind == CellKind::Length && !BoomTelescopic())
-        SetCellText(cell.column, cell.row, NumberCellText(ConstantBoomLength()));
-    const std::optional<long double> value = ReadNumberCell(CellText(cell.column, cell.row).toStdString());
-    if (!value) {
-        SetCellText(cell.column, cell.row, {});
-        return;
-    }
-    const std::uint16_t at = A::CapacityRow(cell.row) + column.offset;
-    Settings().PutReal24(at, *value);
-    SetCellText(cell.column, cell.row, StoredCellText(column, cell.row));
-}
-
-// A mode is a byte: a number outside 0..255 is refused and the cell shows the
-// stored mode again, rather than storing some other mode (300 would be 44)
-// under the number typed. Text that is no number at all empties the cell.
-void TMaxVes_Form::StoreModeCell(const Cell& cell) {
-    const ModeCell typed = ReadModeCell(CellText(cell.column, cell.row).toStdString());
-    if (typed.kind == ModeCell::NotANumber) {
-        SetCellText(cell.column, cell.row, {});
-        return;
-    }
-    if (typed.kind == ModeCell::Mode) StoreByteWhenChanged(A::CapacityRow(cell.row), typed.mode);
-    SetCellText(cell.column, cell.row, StoredCellText(kColumns[cell.column], cell.row));
-}
-
 // The table ends at the first row without a mode: that row and the rows
-// below it are emptied in the grid (their records stay in the image).
+// below it are emptied in the grid.
 void TMaxVes_Form::CountCapacityRows() {
-    int rows = 0;
-    while (rows < kRowCount && !CellText(0, rows).trimmed().isEmpty()) ++rows;
-    StoreByteWhenChanged(A::CapacityRowCount, static_cast<std::uint8_t>(rows));
-    EmptyRowsFrom(rows);
-}
-
-// The count is stored at every move through the grid and a mode whenever
-// its cell is left: only a byte that really changes marks the settings, so
-// moving through the grid marks nothing, while a row added or taken away is
-// offered for saving and writing like any other edit.
-void TMaxVes_Form::StoreByteWhenChanged(std::uint16_t address, std::uint8_t value) {
-    if (Settings().GetByte(address) != value) Settings().PutByte(address, value);
-}
-
-void TMaxVes_Form::EmptyRowsFrom(int row) {
-    for (int r = row; r < kRowCount; ++r)
-        for (int c = 0; c < kColumnCount; ++c)
-            if (!CellText(c, r).isEmpty()) SetCellText(c, r, {});
+    table_.StoreRowCount();
+    ShowTable();
 }
 
 void TMaxVes_Form::Memo1Change() {
-    Settings().PutString(A::CapacityText, ToRecorderText(Memo1->toPlainText()), A::CapacityTextMax);
+    PutCapacityFreeText(Settings(), Memo1->toPlainText().toStdString());
 }
 
-void TMaxVes_Form::SetCellText(int column, int row, const std::string& text) {
-    StringGrid1->item(row, column)->setText(QString::fromStdString(text));
+// Only the cells whose text the table changed are set: the grid holds no
+// other text than the table's but the one typed into the current cell, which
+// the table takes when that cell is left.
+void TMaxVes_Form::ShowTable() {
+    for (int r = 0; r < kRowCount; ++r)
+        for (int c = 0; c < kColumnCount; ++c) {
+            const QString text = QString::fromStdString(table_.Text(c, r));
+            if (CellText(c, r) != text) StringGrid1->item(r, c)->setText(text);
+        }
 }
 
 QString TMaxVes_Form::CellText(int column, int row) const { return StringGrid1->item(row, column)->text(); }

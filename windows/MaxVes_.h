@@ -8,8 +8,8 @@
 #include <QTableWidget>
 
 #include <optional>
-#include <string>
 
+#include "measure/CapacityRows.h"
 #include "windows/CraneChanges.h"
 #include "windows/TopWindow.h"
 
@@ -58,15 +58,12 @@ private:
     void StringGrid1SelectCell(int column, int row);
     void LeavePendingCell();
     void KeepLastEdit();
-    void StoreNumberCell(const Cell& cell);
-    void StoreModeCell(const Cell& cell);
     void CountCapacityRows();
-    static void StoreByteWhenChanged(std::uint16_t address, std::uint8_t value);
-    void EmptyRowsFrom(int row);
     void Memo1Change();
-    void SetCellText(int column, int row, const std::string& text);
+    void ShowTable();
     QString CellText(int column, int row) const;
 
+    CapacityRows table_;  // what the grid shows
     CapacityCellDelegate* cells_;
     // The cell most recently made current: its text is read and stored when
     // the engineer leaves it, if it was edited.
