@@ -6,6 +6,7 @@
 
 #include "measure/BoomGeometry.h"
 #include "measure/FormatValue.h"
+#include "measure/Interpolation.h"
 #include "settings/CraneConfig.h"
 #include "report/NumberText.h"
 #include "report/SettingsFileLength.h"
@@ -45,8 +46,8 @@ std::string Text(const Triple& t) { return Real24Text(t[0]) + "  " + Real24Text(
 
 bool StrictlyRising(const Triple& t) { return t[0] < t[1] && t[1] < t[2]; }
 bool StrictlyFalling(const Triple& t) { return t[0] > t[1] && t[1] > t[2]; }
-// The calibration windows' acceptance check: min(x1, x3) < x2 < max(x1, x3).
-bool StrictlyMonotonic(const Triple& t) { return StrictlyRising(t) || StrictlyFalling(t); }
+// The calibration windows' acceptance check.
+bool StrictlyMonotonic(const Triple& t) { return MiddleStrictlyBetween(t[0], t[1], t[2]); }
 
 using TripleTest = bool (*)(const Triple&);
 
