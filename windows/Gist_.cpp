@@ -20,6 +20,7 @@
 #include "measure/FormatValue.h"
 #include "measure/Interpolation.h"
 #include "settings/Layout.h"
+#include "settings/RegistrationSummary.h"
 #include "widgets/ExtText.h"
 #include "windows/Bindings.h"
 #include "windows/DateText.h"
@@ -104,8 +105,9 @@ QLabel* MakeValueBox(QWidget* parent, const char* name, const QString& humanName
 }
 
 // A counter never written holds no count.
-QString CounterText(std::int32_t stored, const QString& shown) {
-    return IsErasedCounter(static_cast<std::uint32_t>(stored)) ? QStringLiteral("нет данных  ") : shown + "  ";
+template <class Value, class Show>
+QString CounterText(const std::optional<Value>& value, Show show) {
+    return value ? show(*value) + "  " : QStringLiteral("нет данных  ");
 }
 
 }  // namespace
@@ -325,15 +327,16 @@ void TGist_Form::ReadStatistics() {
         ShowCurrentLoad(load);
     else if (Link().LinkLost)
         ShowCurrentLoad(std::nullopt);
+    const RegistrationRead read = ReadRegistrationCounters(storage_);
+    const RegistrationSummary summary = SummariseRegistration(storage_);
     for (int bar = 0; bar < HistogramBars; ++bar)
-        if (std::int32_t count; ReadDword(MemSpace::Storage, HistogramBarAddress(bar), count))
-            Chart1->SetCount(bar, static_cast<std::uint32_t>(count));
-    if (std::int32_t cycles; ReadDword(MemSpace::Storage, StorageAddr::TotalCycles, cycles))
-        StaticText1->setText(CounterText(cycles, QString::number(static_cast<std::uint32_t>(cycles))));
-    if (std::int32_t number; ReadDword(MemSpace::Storage, StorageAddr::CharacteristicNumber, number))
-        StaticText2->setText(CounterText(
-            number,
-            SystemNumber(FormatValue("########0.000", CharacteristicNumberValue(static_cast<std::uint32_t>(number))))));
+        if (read.bars[bar]) Chart1->SetCount(bar, summary.bars[bar].stored);
+    if (read.totalCycles)
+        StaticText1->setText(CounterText(summary.totalCycles.Count(), [](std::uint32_t n) { return QString::number(n); }));
+    if (read.characteristicNumber)
+        StaticText2->setText(CounterText(summary.Characteristic(), [](long double x) {
+            return SystemNumber(FormatValue("########0.000", x));
+        }));
 }
 
 void TGist_Form::ShowCurrentLoad(std::optional<long double> percent) {

@@ -15,7 +15,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
+#include "settings/Layout.h"
 #include "settings/OperationLog.h"
 #include "windows/GistHistogram.h"
 #include "windows/TopWindow.h"
@@ -67,6 +69,8 @@ private:
     void ReportClearing(const ClearingOutcome& outcome, const QString& what);
 
     bool clearing_ = false;  // a clearing runs: its message pump must not start another
+    // The storage as far as the statistics page read it: its counters in their places.
+    std::vector<std::uint8_t> storage_ = std::vector<std::uint8_t>(StorageAddr::StorageSize, 0xFF);
 };
 
 }  // namespace kbln
