@@ -37,7 +37,6 @@ namespace {
 constexpr int kTimerMs = 400;
 constexpr int kRowHeight = 20;
 constexpr int kVisibleRows = 18;
-constexpr std::uint8_t kAzimuthMeasured = 255;
 constexpr long double kHighLoadPercent = 10;
 
 struct LogColumn {
@@ -228,9 +227,7 @@ void TGist_Form::BuildLogPage() {
 }
 
 void TGist_Form::Shown() {
-    // The recorder's own switch, which its log follows, not the image's.
-    if (std::uint8_t fitted; ReadByte(MemSpace::Settings, SettingsAddr::AzimuthFitted, fitted))
-        RecorderAzimuthFlag = fitted;
+    if (const std::optional<bool> carried = ReadLogCarriesAzimuth()) LogCarriesAzimuth = *carried;
     CentreOnScreen(*this);
     TheForms().Form1->HoldCalibration(true);
     Chart1->Reset();
@@ -276,7 +273,7 @@ void TGist_Form::ReadLogIndex() {
 void TGist_Form::AddLogRow() {
     const int row = StringGrid1->rowCount() - 1;
     SetLogRow(row, nullptr);
-    const auto entry = ReadLogRecord(LogIndex, RecorderAzimuthFlag == kAzimuthMeasured);
+    const auto entry = ReadLogRecord(LogIndex, LogCarriesAzimuth);
     if (!entry) return;
     SetLogRow(row, &*entry);
     StringGrid1->insertRow(row + 1);
@@ -293,7 +290,7 @@ void TGist_Form::SetLogRow(int row, const LogEntry* entry) {
         for (const ValueColumn& c : kValueColumns)
             if (const auto& value = entry->*c.value)
                 cells[c.column] = SystemNumber(PadLeft(c.format, *value, c.width)) + QString::fromUtf8(c.unit);
-        if (RecorderAzimuthFlag != kAzimuthMeasured) cells[kAzimuthColumn] = kNoAzimuth;
+        if (!LogCarriesAzimuth) cells[kAzimuthColumn] = kNoAzimuth;
         cells[kChannelColumn] = kChannelIndent + QString::fromStdString(ChannelText(entry->flags));
     }
     for (int c = 0; c < kColumnCount; ++c) {

@@ -31,8 +31,8 @@ public:
     // Appends the record at LogIndex to the log grid.
     void AddLogRow();
 
-    std::uint16_t LogIndex = 0;              // the log record shown last
-    std::uint8_t RecorderAzimuthFlag = 0;    // the recorder's own AzimuthFitted
+    std::uint16_t LogIndex = 0;      // the log record shown last
+    bool LogCarriesAzimuth = false;  // as the recorder's own switch says
 
     QTabWidget* PageControl1;
     QWidget* TabSheet1;           // "Статистическая информация"

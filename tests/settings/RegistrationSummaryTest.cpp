@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The registration's summary from a storage dump, and from the counters read
 // from the recorder into their places: the same figures either way, with the
-// requests and the failed reads of the registration check window.
+// requests and the failed reads of the registration check window; and what
+// the recorder's own switch says of the azimuth in its log.
 
 #include "settings/RegistrationSummary.h"
 
@@ -127,6 +128,28 @@ TEST_F(RegistrationReadTest, AFailedReadKeepsItsCountersBytes) {
         EXPECT_EQ(got.characteristicNumber, c.address != S::CharacteristicNumber);
         EXPECT_EQ(summary.characteristicNumber.stored, c.address == S::CharacteristicNumber ? 42u : 1000u);
     }
+}
+
+// The recorder logs the azimuth by its own switch, and only while that byte
+// is exactly 255; the settings image has no say.
+TEST_F(RegistrationReadTest, TheLogCarriesTheAzimuthOnlyWhileTheRecordersSwitchIs255) {
+    const struct {
+        std::uint8_t fitted;
+        bool carried;
+    } cases[] = {{255, true}, {0, false}, {1, false}, {254, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int{c.fitted});
+        model_.Memory().settings[SettingsAddr::AzimuthFitted] = c.fitted;
+        Settings().PutByte(SettingsAddr::AzimuthFitted, c.carried ? 0 : 255);
+        const std::size_t mark = Sent().size();
+        EXPECT_EQ(ReadLogCarriesAzimuth(), c.carried);
+        const std::vector<Request> sent = SentSince(mark);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].command, Cmd::ReadSettings);
+        EXPECT_EQ(sent[0].address, SettingsAddr::AzimuthFitted);
+    }
+    model_.Faults().Add(sim::Fault::AtAddress(sim::FaultKind::Silent, SettingsAddr::AzimuthFitted));
+    EXPECT_EQ(ReadLogCarriesAzimuth(), std::nullopt) << "a byte that cannot be read says nothing";
 }
 
 }  // namespace
