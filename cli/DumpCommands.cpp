@@ -19,6 +19,7 @@
 #include "settings/Cp1251.h"
 #include "settings/Layout.h"
 #include "settings/OperationLog.h"
+#include "settings/RegistrationSummary.h"
 
 namespace kbln::ctl {
 
@@ -141,33 +142,35 @@ std::vector<int> UsedRecords(const Dump& d) {
     return records;
 }
 
-void JsonCount(JsonWriter& json, const Dump& d, std::size_t at) {
-    if (IsErased(d, at, 4)) json.Null();
-    else json.Number(std::to_string(Dword(d, at)));
+void JsonCount(JsonWriter& json, const StoredCounter& counter) {
+    if (const auto count = counter.Count()) json.Number(std::to_string(*count));
+    else json.Null();
 }
 
-std::string CountAt(const Dump& d, std::size_t at) {
-    return IsErased(d, at, 4) ? Tr(NoDataText) : std::to_string(Dword(d, at));
+std::string CountText(const StoredCounter& counter) {
+    const auto count = counter.Count();
+    return count ? std::to_string(*count) : Tr(NoDataText);
 }
 
-std::string CharacteristicAt(const Dump& d, std::size_t at) {
-    return IsErased(d, at, 4) ? Tr(NoDataText) : FormatValue("0.000", CharacteristicNumberValue(Dword(d, at)));
+std::string CharacteristicText(const RegistrationSummary& summary) {
+    const auto characteristic = summary.Characteristic();
+    return characteristic ? FormatValue("0.000", *characteristic) : Tr(NoDataText);
 }
 
 // Counters the recorder never wrote are null.
-void PrintStatsJson(const Dump& d) {
+void PrintStatsJson(const RegistrationSummary& summary) {
     JsonWriter json;
     json.BeginObject().Key("histogram").BeginArray();
     for (int bar = 0; bar < HistogramBars; ++bar) {
-        json.BeginObject().Key("percent").Number(std::to_string(10 * (bar + 1))).Key("count");
-        JsonCount(json, d, HistogramBarAddress(bar));
+        json.BeginObject().Key("percent").Number(std::to_string(HistogramBarPercent(bar))).Key("count");
+        JsonCount(json, summary.bars[bar]);
         json.EndObject();
     }
     json.EndArray().Key("total_cycles");
-    JsonCount(json, d, TotalCycles);
+    JsonCount(json, summary.totalCycles);
     json.Key("characteristic_number");
-    if (IsErased(d, CharacteristicNumber, 4)) json.Null();
-    else json.Number(DecimalText(CharacteristicNumberValue(Dword(d, CharacteristicNumber))));
+    if (const auto characteristic = summary.Characteristic()) json.Number(DecimalText(*characteristic));
+    else json.Null();
     Print(json.EndObject().Text() + "\n");
 }
 
@@ -197,15 +200,16 @@ int LogCommand(const Args& args) {
 int StatsCommand(const Args& args) {
     Dump dump;
     if (!LoadDump(args.files[0], dump)) return ExitFailed;
+    const RegistrationSummary summary = SummariseRegistration(dump);
     if (args.json) {
-        PrintStatsJson(dump);
+        PrintStatsJson(summary);
         return ExitOk;
     }
     Printf("Гистограмма загрузки\n");
     for (int bar = 0; bar < HistogramBars; ++bar)
-        Printf("%4d%%  %s\n", 10 * (bar + 1), CountAt(dump, HistogramBarAddress(bar)).c_str());
-    Printf("Общее количество циклов  %s\n", CountAt(dump, TotalCycles).c_str());
-    Printf("Характеристическое число  %s\n", CharacteristicAt(dump, CharacteristicNumber).c_str());
+        Printf("%4d%%  %s\n", HistogramBarPercent(bar), CountText(summary.bars[bar]).c_str());
+    Printf("Общее количество циклов  %s\n", CountText(summary.totalCycles).c_str());
+    Printf("Характеристическое число  %s\n", CharacteristicText(summary).c_str());
     return ExitOk;
 }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "settings/FieldLimits.h"
+
 namespace kbln {
 
 namespace {
@@ -53,8 +55,8 @@ SensitivityNodes RelativeToReference(const SensitivityNodes& k, long double limi
 
 bool SameAsShown(const SensitivityNodes& a, const SensitivityNodes& b, int columns) {
     // Half a unit of the third decimal, and the 16 significant bits of a
-    // stored number on a cell of up to 10.
-    constexpr long double kShownAlike = 0.0005L + 10.0L / 65536;
+    // stored number on a cell of the largest the cells hold.
+    constexpr long double kShownAlike = 0.0005L + Limits::LoadSensitivity.max / 65536;
     for (int i = 0; i < columns; ++i)
         for (int j = 0; j < 3; ++j)
             if (!(std::fabs(a[i][j] - b[i][j]) <= kShownAlike)) return false;

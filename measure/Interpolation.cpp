@@ -12,6 +12,10 @@ long double Larger(long double a, long double b) { return a > b ? a : b; }
 
 long double Smaller(long double a, long double b) { return a < b ? a : b; }
 
+bool MiddleStrictlyBetween(long double first, long double middle, long double last) {
+    return Smaller(first, last) < middle && middle < Larger(first, last);
+}
+
 long double ClampBetween(long double a, long double v, long double b) {
     const long double lo = Smaller(a, b);
     const long double hi = Larger(a, b);

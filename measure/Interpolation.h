@@ -18,6 +18,10 @@ long double Larger(long double a, long double b);
 long double Smaller(long double a, long double b);
 // v limited to the interval between a and b, whichever of the two is smaller.
 long double ClampBetween(long double a, long double v, long double b);
+// The middle of three calibration points lies strictly between the outer two,
+// so the three rise or fall strictly: what a three-point calibration needs for
+// its curve to give one value for each voltage. Equal neighbours fail.
+bool MiddleStrictlyBetween(long double first, long double middle, long double last);
 
 // The curve y = (p + q x) / (1 + r x) through the three points; 0 when the
 // points do not define one or x is at its pole.

@@ -13,6 +13,7 @@
 #include "settings/Cp1251.h"
 #include "settings/Layout.h"
 #include "settings/OperationLog.h"
+#include "settings/RegistrationSummary.h"
 
 namespace kbln::report {
 
@@ -58,13 +59,12 @@ std::string CountText(const Dump& d, std::uint16_t address) {
     return IsErased(d, address, 4) ? kNoData : std::to_string(Dword(d, address));
 }
 
-std::vector<Bar> HistogramOf(const Dump& d) {
+std::vector<Bar> HistogramOf(const RegistrationSummary& summary) {
     std::vector<Bar> bars;
     for (int bar = 0; bar < HistogramBars; ++bar) {
-        const std::uint16_t at = HistogramBarAddress(bar);
-        const bool erased = IsErased(d, at, 4);
-        bars.push_back({std::to_string(10 * (bar + 1)) + "%", erased ? 0.0L : static_cast<long double>(Dword(d, at)),
-                        bar < 10 ? "#2e9d3a" : "#d0312d", erased ? "—" : std::to_string(Dword(d, at))});
+        const std::optional<std::uint32_t> count = summary.bars[bar].Count();
+        bars.push_back({std::to_string(HistogramBarPercent(bar)) + "%", count ? static_cast<long double>(*count) : 0.0L,
+                        IsOverloadBar(bar) ? "#d0312d" : "#2e9d3a", count ? std::to_string(*count) : "—"});
     }
     return bars;
 }
@@ -72,13 +72,12 @@ std::vector<Bar> HistogramOf(const Dump& d) {
 // A number by a picture format of the windows, with the page's decimal comma.
 std::string Shown(const char* format, long double x) { return WithDecimalComma(FormatValue(format, x)); }
 
-std::string CountersTable(const Dump& d) {
+std::string CountersTable(const Dump& d, const RegistrationSummary& summary) {
     HtmlTable t("class=\"pairs\" id=\"counters\"");
-    t.Row({"Общее количество циклов", CountText(d, S::TotalCycles)});
-    t.Row({"Характеристическое число",
-           IsErased(d, S::CharacteristicNumber, 4)
-               ? kNoData
-               : Shown("0.000", CharacteristicNumberValue(Dword(d, S::CharacteristicNumber)))});
+    const std::optional<std::uint32_t> cycles = summary.totalCycles.Count();
+    const std::optional<long double> characteristic = summary.Characteristic();
+    t.Row({"Общее количество циклов", cycles ? std::to_string(*cycles) : kNoData});
+    t.Row({"Характеристическое число", characteristic ? Shown("0.000", *characteristic) : kNoData});
     std::string counters;
     for (int k = 0; k < RamAddr::RamCounterCount; ++k) counters += (k ? " / " : "") + CountText(d, S::RamCounterCopy(k));
     t.Row({"Счётчики регистратора 1–5 при считывании", counters});
@@ -127,10 +126,11 @@ std::string ServiceSection(const Dump& d) {
 }
 
 std::string RegistrationSection(const Dump& d) {
+    const RegistrationSummary summary = SummariseRegistration(d);
     const std::string chart = BarChart({"histogram", "Гистограмма загрузки: количество циклов по загрузке крана"},
-                                       HistogramOf(d), "Количество циклов", {560, 240});
+                                       HistogramOf(summary), "Количество циклов", {560, 240});
     return Heading("Регистрация параметров") +
-           Figure(chart, "Гистограмма загрузки: циклы по загрузке от 10 % до 130 %.") + CountersTable(d);
+           Figure(chart, "Гистограмма загрузки: циклы по загрузке от 10 % до 130 %.") + CountersTable(d, summary);
 }
 
 std::string LogSection(const Dump& d, const SettingsImage& s) {

@@ -6,7 +6,9 @@
 
 #include "measure/BoomGeometry.h"
 #include "measure/FormatValue.h"
+#include "measure/Interpolation.h"
 #include "settings/CraneConfig.h"
+#include "settings/FieldLimits.h"
 #include "report/NumberText.h"
 #include "report/SettingsFileLength.h"
 #include "settings/Layout.h"
@@ -45,8 +47,8 @@ std::string Text(const Triple& t) { return Real24Text(t[0]) + "  " + Real24Text(
 
 bool StrictlyRising(const Triple& t) { return t[0] < t[1] && t[1] < t[2]; }
 bool StrictlyFalling(const Triple& t) { return t[0] > t[1] && t[1] > t[2]; }
-// The calibration windows' acceptance check: min(x1, x3) < x2 < max(x1, x3).
-bool StrictlyMonotonic(const Triple& t) { return StrictlyRising(t) || StrictlyFalling(t); }
+// The calibration windows' acceptance check.
+bool StrictlyMonotonic(const Triple& t) { return MiddleStrictlyBetween(t[0], t[1], t[2]); }
 
 using TripleTest = bool (*)(const Triple&);
 
@@ -172,9 +174,10 @@ void CheckNormalised(const Crane& c, Report& r) {
 void CheckSensitivityRange(const Crane& c, Report& r) {
     std::vector<Number> cells;
     AddLoadMatrix(cells, "LoadSensitivities", A::LoadSensitivities, c);
+    const FieldLimits& limits = Limits::LoadSensitivity;
     for (const Number& n : cells)
-        if (const long double k = c.Real(n.address); !(k >= -10 && k <= 10))
-            r.Add(n.name, n.address, Real24Text(k), "outside -10...10");
+        if (const long double k = c.Real(n.address); !WithinLimits(limits, k))
+            r.Add(n.name, n.address, Real24Text(k), "outside " + Real24Text(limits.min) + "..." + Real24Text(limits.max));
 }
 
 struct Channel {
@@ -201,8 +204,10 @@ void CheckTolerances(const Crane& c, Report& r) {
 }
 
 void CheckSupply(const Crane& c, Report& r) {
-    const long double v = c.Real(A::SupplyVolts);
-    if (!(v > 0 && v <= 24)) r.Add("SupplyVolts", A::SupplyVolts, Real24Text(v), "not above 0 V and at most 24 V");
+    const FieldLimits& limits = Limits::SupplyVolts;
+    if (const long double v = c.Real(A::SupplyVolts); !WithinLimits(limits, v))
+        r.Add("SupplyVolts", A::SupplyVolts, Real24Text(v),
+              "not above " + Real24Text(limits.min) + " V and at most " + Real24Text(limits.max) + " V");
 }
 
 void CheckRowCount(const Crane& c, Report& r) {

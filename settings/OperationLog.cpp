@@ -13,6 +13,7 @@ using namespace StorageAddr;
 
 constexpr int kLastRecord = LogRecordCount - 1;
 constexpr std::uint8_t kEmptyRecord = 0xFF;
+constexpr std::uint8_t kAzimuthLogged = 255;
 
 // The values of a record, in the order they stand in it.
 struct LogValue {
@@ -70,6 +71,12 @@ LogEntry DecodeLogRecord(std::span<const std::uint8_t> storage, int n) {
         if (!IsErased(bytes)) entry.*v.field = DecodeReal24(bytes[0], bytes[1], bytes[2]);
     }
     return entry;
+}
+
+std::optional<bool> ReadLogCarriesAzimuth() {
+    std::uint8_t fitted = 0;
+    if (!ReadByte(MemSpace::Settings, SettingsAddr::AzimuthFitted, fitted)) return std::nullopt;
+    return fitted == kAzimuthLogged;
 }
 
 std::optional<LogEntry> ReadLogRecord(int n, bool withAzimuth) {

@@ -45,6 +45,10 @@ struct LogEntry {
 // Record `n` of a storage dump (the whole storage). An erased value (all
 // ones) is left empty, as an erased time stamp is.
 LogEntry DecodeLogRecord(std::span<const std::uint8_t> storage, int n);
+// Asks the recorder for its own AzimuthFitted byte, which its log follows
+// (the settings image's may say otherwise): its records carry the azimuth
+// only while that byte is exactly 255. Nothing when the byte cannot be read.
+std::optional<bool> ReadLogCarriesAzimuth();
 // Record `n` from the recorder, one request for the flags and one for each
 // value, the azimuth only when `withAzimuth`. Nothing when the flags cannot
 // be read or mark the record empty.

@@ -14,6 +14,7 @@
 
 #include "measure/BoomGeometry.h"
 #include "settings/CraneConfig.h"
+#include "settings/FieldLimits.h"
 #include "settings/Layout.h"
 #include "windows/BoomPicture.h"
 #include "windows/CraneChanges.h"
@@ -31,7 +32,7 @@ constexpr EditLook kPivotToAxis{"#####0.00 m", 0.00001, 10000, 0.01};
 constexpr EditLook kSheaveOffset{"#####0.00 m", 0.00001, 20, 0.01};
 constexpr EditLook kPointLength{"#####0.00 m", 0.00001, 100, 0.01};
 constexpr EditLook kAngle{"##0.0°", 0.000001, 90, 0.1};
-constexpr EditLook kSensitivity{"#####0.000", -10, 10, 0.005};
+constexpr EditLook kSensitivity{"#####0.000", Limits::LoadSensitivity.min, Limits::LoadSensitivity.max, 0.005};
 
 // The length and angle points lie at LengthPoints + their offset, the cells at
 // LoadOffsets + theirs: each length row of 18 bytes holds its three load

@@ -7,11 +7,12 @@
 #include <algorithm>
 #include <ranges>
 
+#include "settings/RegistrationSummary.h"
+
 namespace kbln {
 
 namespace {
 
-constexpr int kFirstOverloadBar = 10;  // 110 %
 constexpr int kCountIntervals = 5;
 const QColor kNormalBar(0, 128, 0);
 const QColor kOverloadBar(Qt::red);
@@ -76,14 +77,14 @@ QRectF TGistHistogram::BarRect(const chart::Plot& plot, int bar) const {
     return RectOf(chart::BarBox(plot, bar, Height(Count(bar)), 0));
 }
 
-QColor TGistHistogram::BarColour(int bar) { return bar >= kFirstOverloadBar ? kOverloadBar : kNormalBar; }
+QColor TGistHistogram::BarColour(int bar) { return IsOverloadBar(bar) ? kOverloadBar : kNormalBar; }
 
 QString TGistHistogram::MarkText(int bar) const {
     if (IsErasedCounter(Count(bar))) return QStringLiteral("—");
     return QLocale().toString(static_cast<qulonglong>(Count(bar)));
 }
 
-QString TGistHistogram::BarLabel(int bar) { return QString::number(10 * (bar + 1)) + '%'; }
+QString TGistHistogram::BarLabel(int bar) { return QString::number(HistogramBarPercent(bar)) + '%'; }
 
 QString TGistHistogram::ShownText() const {
     QStringList bars;

@@ -20,6 +20,7 @@
 #include "measure/FormatValue.h"
 #include "measure/Interpolation.h"
 #include "settings/Layout.h"
+#include "settings/RegistrationSummary.h"
 #include "widgets/ExtText.h"
 #include "windows/Bindings.h"
 #include "windows/DateText.h"
@@ -36,7 +37,6 @@ namespace {
 constexpr int kTimerMs = 400;
 constexpr int kRowHeight = 20;
 constexpr int kVisibleRows = 18;
-constexpr std::uint8_t kAzimuthMeasured = 255;
 constexpr long double kHighLoadPercent = 10;
 
 struct LogColumn {
@@ -104,8 +104,9 @@ QLabel* MakeValueBox(QWidget* parent, const char* name, const QString& humanName
 }
 
 // A counter never written holds no count.
-QString CounterText(std::int32_t stored, const QString& shown) {
-    return IsErasedCounter(static_cast<std::uint32_t>(stored)) ? QStringLiteral("нет данных  ") : shown + "  ";
+template <class Value, class Show>
+QString CounterText(const std::optional<Value>& value, Show show) {
+    return value ? show(*value) + "  " : QStringLiteral("нет данных  ");
 }
 
 }  // namespace
@@ -226,9 +227,7 @@ void TGist_Form::BuildLogPage() {
 }
 
 void TGist_Form::Shown() {
-    // The recorder's own switch, which its log follows, not the image's.
-    if (std::uint8_t fitted; ReadByte(MemSpace::Settings, SettingsAddr::AzimuthFitted, fitted))
-        RecorderAzimuthFlag = fitted;
+    if (const std::optional<bool> carried = ReadLogCarriesAzimuth()) LogCarriesAzimuth = *carried;
     CentreOnScreen(*this);
     TheForms().Form1->HoldCalibration(true);
     Chart1->Reset();
@@ -274,7 +273,7 @@ void TGist_Form::ReadLogIndex() {
 void TGist_Form::AddLogRow() {
     const int row = StringGrid1->rowCount() - 1;
     SetLogRow(row, nullptr);
-    const auto entry = ReadLogRecord(LogIndex, RecorderAzimuthFlag == kAzimuthMeasured);
+    const auto entry = ReadLogRecord(LogIndex, LogCarriesAzimuth);
     if (!entry) return;
     SetLogRow(row, &*entry);
     StringGrid1->insertRow(row + 1);
@@ -291,7 +290,7 @@ void TGist_Form::SetLogRow(int row, const LogEntry* entry) {
         for (const ValueColumn& c : kValueColumns)
             if (const auto& value = entry->*c.value)
                 cells[c.column] = SystemNumber(PadLeft(c.format, *value, c.width)) + QString::fromUtf8(c.unit);
-        if (RecorderAzimuthFlag != kAzimuthMeasured) cells[kAzimuthColumn] = kNoAzimuth;
+        if (!LogCarriesAzimuth) cells[kAzimuthColumn] = kNoAzimuth;
         cells[kChannelColumn] = kChannelIndent + QString::fromStdString(ChannelText(entry->flags));
     }
     for (int c = 0; c < kColumnCount; ++c) {
@@ -325,15 +324,16 @@ void TGist_Form::ReadStatistics() {
         ShowCurrentLoad(load);
     else if (Link().LinkLost)
         ShowCurrentLoad(std::nullopt);
+    const RegistrationRead read = ReadRegistrationCounters(storage_);
+    const RegistrationSummary summary = SummariseRegistration(storage_);
     for (int bar = 0; bar < HistogramBars; ++bar)
-        if (std::int32_t count; ReadDword(MemSpace::Storage, HistogramBarAddress(bar), count))
-            Chart1->SetCount(bar, static_cast<std::uint32_t>(count));
-    if (std::int32_t cycles; ReadDword(MemSpace::Storage, StorageAddr::TotalCycles, cycles))
-        StaticText1->setText(CounterText(cycles, QString::number(static_cast<std::uint32_t>(cycles))));
-    if (std::int32_t number; ReadDword(MemSpace::Storage, StorageAddr::CharacteristicNumber, number))
-        StaticText2->setText(CounterText(
-            number,
-            SystemNumber(FormatValue("########0.000", CharacteristicNumberValue(static_cast<std::uint32_t>(number))))));
+        if (read.bars[bar]) Chart1->SetCount(bar, summary.bars[bar].stored);
+    if (read.totalCycles)
+        StaticText1->setText(CounterText(summary.totalCycles.Count(), [](std::uint32_t n) { return QString::number(n); }));
+    if (read.characteristicNumber)
+        StaticText2->setText(CounterText(summary.Characteristic(), [](long double x) {
+            return SystemNumber(FormatValue("########0.000", x));
+        }));
 }
 
 void TGist_Form::ShowCurrentLoad(std::optional<long double> percent) {

@@ -15,7 +15,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
+#include "settings/Layout.h"
 #include "settings/OperationLog.h"
 #include "windows/GistHistogram.h"
 #include "windows/TopWindow.h"
@@ -29,8 +31,8 @@ public:
     // Appends the record at LogIndex to the log grid.
     void AddLogRow();
 
-    std::uint16_t LogIndex = 0;              // the log record shown last
-    std::uint8_t RecorderAzimuthFlag = 0;    // the recorder's own AzimuthFitted
+    std::uint16_t LogIndex = 0;      // the log record shown last
+    bool LogCarriesAzimuth = false;  // as the recorder's own switch says
 
     QTabWidget* PageControl1;
     QWidget* TabSheet1;           // "Статистическая информация"
@@ -67,6 +69,8 @@ private:
     void ReportClearing(const ClearingOutcome& outcome, const QString& what);
 
     bool clearing_ = false;  // a clearing runs: its message pump must not start another
+    // The storage as far as the statistics page read it: its counters in their places.
+    std::vector<std::uint8_t> storage_ = std::vector<std::uint8_t>(StorageAddr::StorageSize, 0xFF);
 };
 
 }  // namespace kbln

@@ -9,6 +9,7 @@
 
 #include "measure/CraneState.h"
 #include "settings/CraneConfig.h"
+#include "settings/FieldLimits.h"
 #include "settings/AT24WP_Fun.h"
 #include "settings/Layout.h"
 #include "windows/Bindings.h"
@@ -23,7 +24,8 @@ using namespace SettingsAddr;
 using Form = TSens_Form;
 
 constexpr char kVolts[] = "#####0.00 V";
-constexpr EditLook kSupplyLook{kVolts, 0.00001L, 24.0L, 0.1L};
+// The least supply the edit takes lies above the rules' 0.
+constexpr EditLook kSupplyLook{kVolts, 0.00001L, Limits::SupplyVolts.max, 0.1L};
 constexpr EditLook kToleranceLook{kVolts, 0.000001L, 20.0L, 0.1L};
 constexpr EditLook kAveragingLook{"#0", 0.00001L, 100.0L, 1.0L};
 constexpr int kQueryMs = 250;
@@ -91,6 +93,8 @@ const QString kPressure = QStringLiteral("Давление в гидроцили
 const QString kRope = QStringLiteral("Усилие в канате:");
 
 }  // namespace
+
+std::span<const EditBinding<TSens_Form>> TSens_Form::Edits() { return kEdits; }
 
 TSens_Form::TSens_Form(QWidget* parent) : TopWindow(QStringLiteral("Датчики крана"), parent) { Build(); }
 

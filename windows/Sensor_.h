@@ -9,9 +9,11 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "widgets/ExtEdit.h"
 #include "widgets/ExtText.h"
+#include "windows/Bindings.h"
 #include "windows/CraneChanges.h"
 #include "windows/TopWindow.h"
 
@@ -24,6 +26,9 @@ class TSens_Form : public TopWindow {
 public:
     explicit TSens_Form(QWidget* parent = nullptr);
     void ShowImage() override;
+
+    // Every bound edit of the window.
+    static std::span<const EditBinding<TSens_Form>> Edits();
 
     // Re-initialises one row: its live display and its two tolerance edits.
     void InitRow(SensorRow row);

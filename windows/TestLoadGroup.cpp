@@ -11,6 +11,7 @@
 #include "measure/CapacityCurve.h"
 #include "measure/CraneState.h"
 #include "settings/AT24WP_Fun.h"
+#include "settings/FieldLimits.h"
 #include "settings/Layout.h"
 #include "windows/Bindings.h"
 #include "windows/Dialogs.h"
@@ -23,7 +24,6 @@ namespace {
 
 namespace S = SettingsAddr;
 
-constexpr long double kSensitivityLimit = 10;  // the boom window's cells hold -10..10
 const QString kNoResultYet = QStringLiteral("Результат измерения контрольного груза");
 const QString kNoMass = QStringLiteral("Введите массу контрольного груза.");
 const QString kLinkLost = QStringLiteral("НЕТ СВЯЗИ С РЕГИСТРАТОРОМ\n\nИзмерения контрольного груза нет: ничего не изменено.");
@@ -236,7 +236,8 @@ void TestLoadGroup::Refine(long double factor) {
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
             if (next.nodes[i][j] != now.nodes[i][j])
-                image.PutReal24(S::LoadSensitivities(i, j), std::clamp(next.nodes[i][j], -kSensitivityLimit, kSensitivityLimit));
+                image.PutReal24(S::LoadSensitivities(i, j),
+                                std::clamp(next.nodes[i][j], Limits::LoadSensitivity.min, Limits::LoadSensitivity.max));
             marks[i][j] = marks[i][j] || nodesAtStart_[i][j];
             if (nodesAtStart_[i][j] && (i != kReferenceLength || j != kReferenceAngle))
                 told += QStringLiteral(" Точка %1: чувствительность %2 → %3.")

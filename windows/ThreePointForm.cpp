@@ -210,11 +210,7 @@ void TThreePointForm::closeEvent(QCloseEvent* event) {
     TopWindow::closeEvent(event);
 }
 
-bool TThreePointForm::VoltagesInOrder() const {
-    const long double a = Larger(X1->Value(), X3->Value());
-    const long double b = Smaller(X1->Value(), X3->Value());
-    return b < X2->Value() && X2->Value() < a;
-}
+bool TThreePointForm::VoltagesInOrder() const { return MiddleStrictlyBetween(X1->Value(), X2->Value(), X3->Value()); }
 
 // Once the engineer confirms, the voltage is sampled afresh; a voltage kept
 // from before the link was lost is no reading and is refused at once.

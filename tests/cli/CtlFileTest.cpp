@@ -5,11 +5,13 @@
 
 #include "CtlTestSupport.h"
 #include "link/ClockRecord.h"
+#include "report/JsonReader.h"
 #include "settings/AT24WP_Fun.h"
 #include "settings/Cp1251.h"
 #include "settings/Layout.h"
 #include "settings/Real24.h"
 #include "settings/SettingsFile.h"
+#include "support/RegistrationDumps.h"
 
 namespace kbln::test {
 namespace {
@@ -352,6 +354,41 @@ TEST_F(CtlFileTest, LogAndStatsAsJson) {
               std::string::npos)
         << erased.out;
     EXPECT_EQ(Run({"log", "--json", Path("new.nkp")}).out, "{\"records\":[]}\n");
+}
+
+// stats tells of each dump the figures the report and the registration
+// check window show of it; null for a counter never written.
+TEST_F(CtlFileTest, StatsTellsADumpsFiguresAsTheReportAndTheWindowDo) {
+    const auto number = [](const report::JsonValue* v) -> std::optional<long double> {
+        if (v == nullptr || v->kind != report::JsonValue::Kind::Number) return std::nullopt;
+        return v->number;
+    };
+    for (const RegistrationDump& d : RegistrationDumps()) {
+        SCOPED_TRACE(d.what);
+        WriteBytes(Path("d.nkp"), d.storage);
+        const CtlResult r = Run({"stats", "--json", Path("d.nkp")});
+        ASSERT_EQ(r.code, 0) << r.err;
+        std::string error;
+        const std::optional<report::JsonValue> stats = report::ParseJson(r.out, error);
+        ASSERT_TRUE(stats) << error;
+        const report::JsonValue* histogram = stats->Find("histogram");
+        ASSERT_TRUE(histogram && histogram->items.size() == static_cast<std::size_t>(HistogramBars)) << r.out;
+        for (int bar = 0; bar < HistogramBars; ++bar) {
+            const report::JsonValue& b = histogram->items[bar];
+            EXPECT_EQ(number(b.Find("percent")), 10 * (bar + 1));
+            const std::optional<long double> count = number(b.Find("count"));
+            EXPECT_EQ(count.has_value(), d.bars[bar].has_value()) << bar;
+            if (count && d.bars[bar]) {
+                EXPECT_EQ(*count, *d.bars[bar]) << bar;
+            }
+        }
+        const std::optional<long double> cycles = number(stats->Find("total_cycles"));
+        ASSERT_EQ(cycles.has_value(), d.totalCycles.has_value());
+        if (cycles) {
+            EXPECT_EQ(*cycles, *d.totalCycles);
+        }
+        EXPECT_EQ(number(stats->Find("characteristic_number")), d.characteristic);
+    }
 }
 
 TEST_F(CtlFileTest, ADumpOfAnotherSizeIsRefused) {

@@ -31,6 +31,30 @@ TEST(ClampBetween, LargerAndSmallerGoByValueNotByPosition) {
     EXPECT_EQ(Smaller(2, -3), -3);
 }
 
+TEST(MiddleStrictlyBetween, HoldsForThreePointsThatRiseOrFallStrictly) {
+    const struct {
+        const char* what;
+        long double first, middle, last;
+        bool holds;
+    } cases[] = {
+        {"rising", 0.5L, 2.5L, 4.5L, true},
+        {"falling", 4.5L, 2.5L, 0.5L, true},
+        {"rising through zero", -1, 0, 1e-6L, true},
+        {"middle equal to the first", 1, 1, 3, false},
+        {"middle equal to the last", 1, 3, 3, false},
+        {"falling onto an equal last", 3, 1, 1, false},
+        {"all three equal", 2, 2, 2, false},
+        {"outer two equal", 2, 3, 2, false},
+        {"middle above both", 1, 5, 3, false},
+        {"middle below both", 3, 0, 1, false},
+        {"middle just above a falling pair", 3, 3.0000001L, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(MiddleStrictlyBetween(c.first, c.middle, c.last), c.holds);
+    }
+}
+
 struct Points3 {
     long double x1, y1, x2, y2, x3, y3;
 };

@@ -8,9 +8,20 @@
 
 #include <QTest>
 
+#include <algorithm>
+#include <span>
+#include <string>
+#include <vector>
+
 #include "measure/CraneState.h"
 #include "settings/AT24WP_Fun.h"
+#include "settings/FieldLimits.h"
+#include "tests/support/FieldNumbers.h"
+#include "windows/Geometry_.h"
+#include "windows/Sensor_.h"
 #include "windows/TopWindow.h"
+#include "windows/Ves_.h"
+#include "windows/Vylet_.h"
 
 namespace kbln {
 namespace {
@@ -133,6 +144,51 @@ TEST_F(BindingsTest, TheChangeFlagsComeBackAsTheyWereAfterAShow) {
             EXPECT_EQ(Settings().SettingsModified, modified);
             EXPECT_EQ(Settings().SettingsPending, pending);
         }
+}
+
+// An edit of a window's binding table: the field it edits and its look.
+struct BoundEdit {
+    std::string name;
+    std::uint16_t address;
+    EditLook look;
+};
+
+template <class Form>
+void AddEdits(std::vector<BoundEdit>& out, std::span<const EditBinding<Form>> table) {
+    for (const EditBinding<Form>& b : table) out.push_back({b.name, b.field.Address(), b.look});
+}
+
+std::vector<BoundEdit> EveryBoundEdit() {
+    std::vector<BoundEdit> edits;
+    AddEdits(edits, TGeometry_Form::Bindings());
+    AddEdits(edits, TSens_Form::Edits());
+    AddEdits(edits, TVes_Form::Edits());
+    AddEdits(edits, TVylet_Form::Edits());
+    return edits;
+}
+
+// Whatever such an edit lets the engineer set, the settings rules accept; its
+// maximum is the rules' own, and so is its minimum where the rules accept that.
+TEST(FieldLimitsOfTheWindows, AnEditOfALimitedFieldKeepsToTheLimitsTheRulesHold) {
+    const std::vector<BoundEdit> edits = EveryBoundEdit();
+    for (const FieldLimits& limits : kFieldLimits) {
+        SCOPED_TRACE(std::string(limits.field));
+        const SettingsField* field = test::FieldNamed(limits.field);
+        ASSERT_NE(field, nullptr);
+        const std::vector<std::uint16_t> numbers = test::NumberAddresses(*field);
+        int bound = 0;
+        for (const BoundEdit& e : edits) {
+            if (std::find(numbers.begin(), numbers.end(), e.address) == numbers.end()) continue;
+            SCOPED_TRACE(e.name);
+            ++bound;
+            EXPECT_EQ(e.look.max, limits.max);
+            EXPECT_TRUE(WithinLimits(limits, e.look.min)) << static_cast<double>(e.look.min);
+            if (!limits.minExcluded) {
+                EXPECT_EQ(e.look.min, limits.min);
+            }
+        }
+        EXPECT_GT(bound, 0) << "some window edits the field";
+    }
 }
 
 }  // namespace

@@ -11,12 +11,14 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 
 #include "link/Commands.h"
 #include "settings/Layout.h"
 #include "settings/OperationLog.h"
 #include "settings/Real24.h"
 #include "sim/RecorderMemory.h"
+#include "tests/support/RegistrationDumps.h"
 #include "tests/windows/ProgramFixture.h"
 #include "widgets/ExtText.h"
 #include "windows/DateText.h"
@@ -298,6 +300,32 @@ TEST_F(RegistrationCheckTest, ErasedCountersShowNoData) {
     PutLe(Storage(), TotalCycles, 0xFFFFFFFEu, 4);
     ASSERT_TRUE(RunUntil([&] { return Gist().StaticText1->text() == "4294967294  "; }, 2000))
         << Gist().StaticText1->text().toStdString();
+}
+
+// The window shows of each dump, put into the recorder's storage, the
+// figures the report and `kbln04ctl stats` tell of it.
+TEST_F(RegistrationCheckTest, TheStatisticsPageShowsADumpsFiguresAsTheReportAndStatsDo) {
+    const auto shownNumber = [](const QString& text) {
+        return QString(text).trimmed().replace(QLocale().decimalPoint(), QChar('.')).toDouble();
+    };
+    const auto shows = [&](const RegistrationDump& d) {
+        for (int bar = 0; bar < HistogramBars; ++bar)
+            if (d.bars[bar] ? Gist().Chart1->Count(bar) != *d.bars[bar] : Gist().Chart1->MarkText(bar) != "—")
+                return false;
+        const QString cycles = d.totalCycles ? QString::number(*d.totalCycles) + "  " : "нет данных  ";
+        if (Gist().StaticText1->text() != cycles) return false;
+        const QString characteristic = Gist().StaticText2->text();
+        return d.characteristic ? std::abs(shownNumber(characteristic) - static_cast<double>(*d.characteristic)) < 0.0005
+                                : characteristic == "нет данных  ";
+    };
+    for (const RegistrationDump& d : RegistrationDumps()) {
+        SCOPED_TRACE(d.what);
+        Storage() = d.storage;
+        ASSERT_NO_FATAL_FAILURE(Reopen());
+        EXPECT_TRUE(RunUntil([&] { return shows(d); }, 2000))
+            << Gist().StaticText1->text().toStdString() << " | " << Gist().StaticText2->text().toStdString() << " | "
+            << ChartMarks().join(" ").toStdString();
+    }
 }
 
 // A screen reader hears the histogram's name and every bar's count.
