@@ -365,8 +365,9 @@ void TGist_Form::ClearLog() {
     clearing_ = true;
     TProgress_Form& progress = *TheForms().Progress_Form;
     progress.ShowWith(QStringLiteral("Очистка протокола."));
-    const ClearingOutcome outcome = ClearOperationLog(progress.Ui());
-    progress.ProgressBar1->setValue(0);
+    const TransferUi ui = progress.Ui();
+    const ClearingOutcome outcome = ClearOperationLog(ui);
+    ui.SetPosition(0);
     progress.CloseProgress();
     StartLog();
     AddLogRow();
