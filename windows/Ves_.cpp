@@ -6,11 +6,10 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <cmath>
 #include <initializer_list>
 
 #include "measure/CraneState.h"
+#include "measure/LoadOffsets.h"
 #include "settings/CraneConfig.h"
 #include "settings/AT24WP_Fun.h"
 #include "settings/Layout.h"
@@ -31,10 +30,6 @@ constexpr EditLook kOffsetLook{"   ##0.00", -100, 100, 0.01};
 constexpr int kQueryMs = 250;
 constexpr QSize kValueSize(121, 25);
 
-// The boom is at a point while it is closer than these to it.
-constexpr long double kLengthTolerance = 0.05L;  // m
-constexpr long double kAngleTolerance = 2.0L;    // degrees
-
 const QColor kRecorded(0, 255, 0);
 const QColor kSelectable(Qt::white);
 
@@ -46,9 +41,6 @@ const QString kUnloadedQuestion = QStringLiteral("Вы уверены, что к
 const QString kRecord = QStringLiteral("ЗАПИСАТЬ !");
 const QString kBoomLeftTheNode = QStringLiteral(
     "Стрела двигалась, пока измерялся сигнал веса: смещение не записано. Остановите стрелу в точке и запишите снова.");
-// A load, or a shift of the reading, of more than this share of the rated
-// capacity is asked about before an unloaded offset is stored.
-constexpr long double kDoubtfulShare = 0.10L;
 
 // A cell at length point i, angle point j lies at LoadOffsets + 18 i + 3 j:
 // each 18-byte length row holds its three offsets, then its three sensitivities.
@@ -351,52 +343,49 @@ void TVes_Form::CellChanged(TSpinExtEdit& cell) {
     if (const auto at = CellOf(cell)) recorded_[at->first][at->second] = true;
 }
 
-// A cell is selectable while the boom stands at its length point and its
-// angle point; the rope force's single cell can be recorded anywhere.
+// A cell is selectable while the boom stands at its node; the rope force's
+// single cell, which has none, keeps its colour and can be recorded anywhere.
 void TVes_Form::UpdateCellStates() {
-    if (!TheCraneConfig().byPressure) {
+    const CraneConfig config = TheCraneConfig();
+    if (!config.byPressure) {
         Button2->setEnabled(!Recording());
         GroupBox8->FollowBoom({});
         return;
     }
     const CraneState& live = TheCraneState();
-    const bool lengthMeasured = TheCraneConfig().lengthMeasured;
-    // Without a measured length the boom is always at its first length point.
-    const long double length = lengthMeasured ? live.BoomLength : Dlmin->Value();
-    const QColor neutral = DialogFace(*this);
-    bool atLength[3], atAngle[3];
+    GridPoints points;
     for (int k = 0; k < 3; ++k) {
-        TExtText& lengthPoint = *(this->*kLengthPoints[k]);
-        TExtText& anglePoint = *(this->*kAnglePoints[k]);
-        atLength[k] = std::fabs(length - lengthPoint.Value()) < kLengthTolerance;
-        atAngle[k] = std::fabs(live.BoomAngle - anglePoint.Value()) < kAngleTolerance;
-        Fill(lengthPoint, atLength[k] ? kSelectable : neutral);
-        Fill(anglePoint, atAngle[k] ? kSelectable : neutral);
+        points.lengths[k] = (this->*kLengthPoints[k])->Value();
+        points.angles[k] = (this->*kAnglePoints[k])->Value();
     }
-    bool anySelectable = false;
+    const BoomOnGrid boom = LocateBoom(points, live.BoomLength, live.BoomAngle, config.lengthMeasured);
+    const QColor neutral = DialogFace(*this);
+    for (int k = 0; k < 3; ++k) {
+        Fill(*(this->*kLengthPoints[k]), boom.atLength[k] ? kSelectable : neutral);
+        Fill(*(this->*kAnglePoints[k]), boom.atAngle[k] ? kSelectable : neutral);
+    }
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
-            const bool selectable = (i == 0 || lengthMeasured) && atLength[i] && atAngle[j];
-            anySelectable = anySelectable || selectable;
             const CellState otherwise = recorded_[i][j] ? CellState::Recorded : CellState::Neutral;
-            Paint(i, j, selectable ? CellState::Selectable : otherwise);
+            Paint(i, j, boom.nodes[i][j] ? CellState::Selectable : otherwise);
         }
     // A button that loses its use while it has the focus would hand it to the
     // first cell with its text selected, where the next key would replace an
     // offset: the focus goes to "ЗАКРЫТЬ" instead.
-    if (!anySelectable && Button2->hasFocus()) Button1->setFocus();
-    Button2->setEnabled(anySelectable && !Recording());
+    if (!boom.AtAnyNode() && Button2->hasFocus()) Button1->setFocus();
+    Button2->setEnabled(boom.AtAnyNode() && !Recording());
     GroupBox8->FollowBoom(SelectableNodes());
 }
 
-// With the rope force there are no nodes: the one offset is recorded anywhere.
-NodeFlags TVes_Form::SelectableNodes() const {
+// The nodes the boom stood at when the cell states were last updated.
+NodeFlags TVes_Form::PaintedNodes() const {
     NodeFlags nodes{};
-    if (!TheCraneConfig().byPressure) return nodes;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) nodes[i][j] = states_[i][j] == CellState::Selectable;
     return nodes;
 }
+
+NodeFlags TVes_Form::SelectableNodes() const { return NodesInUse(TheCraneConfig().byPressure, PaintedNodes()); }
 
 void TVes_Form::Paint(int i, int j, CellState state) {
     states_[i][j] = state;
@@ -416,12 +405,8 @@ void TVes_Form::Button2Click() {
     if (Recording()) return;
     if (ExtText2->LiveValueMissing()) return TheDialogs().Inform(LinkWatch::NothingToRecord);
     if (!TheDialogs().Ask(kUnloadedQuestion)) return;
-    NodeFlags cells{};
-    if (TheCraneConfig().byPressure)
-        cells = SelectableNodes();
-    else
-        cells[0][0] = true;
     const bool byPressure = TheCraneConfig().byPressure;
+    const NodeFlags cells = CellsToRecord(byPressure, PaintedNodes());
     Button2->setEnabled(false);
     offsetSampler_->Start(
         kRecordingMeasurements,
@@ -444,7 +429,7 @@ void TVes_Form::OffsetsSampled(const NodeFlags& cells, const LiveSample& signal)
         case SampleVerdict::BoomMoved: return TheDialogs().Inform(kBoomLeftTheNode);
         case SampleVerdict::Steady: break;
     }
-    if (byPressure && SelectableNodes() != cells) return TheDialogs().Inform(kBoomLeftTheNode);
+    if (BoomLeftTheCells(byPressure, cells, SelectableNodes())) return TheDialogs().Inform(kBoomLeftTheNode);
     const long double mean = signal.Mean();
     const QString doubt = UnloadedDoubt(mean, cells);
     if (!doubt.isEmpty() && !TheDialogs().AskDefaultNo(doubt)) return;
@@ -460,53 +445,49 @@ void TVes_Form::EndSampling() {
     Button2->setText(kRecord);
 }
 
-// The live load means something only while the calibration it is computed
-// with is no blank recorder's.
-bool TVes_Form::LoadCalibrated() const {
+// The calibration the live load is computed with, the offsets as the cells
+// show them.
+LoadCalibration TVes_Form::CurrentCalibration() const {
     const SettingsImage& image = Settings();
-    if (IsErasedReal24(image, S::LoadNorm)) return false;
-    for (int i = 0; i < matrixColumns_; ++i)
-        for (int j = 0; j < matrixRows_; ++j)
-            if (IsErasedReal24(image, S::LoadOffsets(i, j)) || IsErasedReal24(image, S::LoadSensitivities(i, j)))
-                return false;
-    return true;
+    const auto stored = [&image](std::uint16_t address) {
+        return StoredNumber{image.GetReal24(address), IsErasedReal24(image, address)};
+    };
+    LoadCalibration calibration{.norm = stored(S::LoadNorm), .columns = matrixColumns_, .rows = matrixRows_};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            calibration.offsets[i][j] = {Cell(i, j).Value(), IsErasedReal24(image, S::LoadOffsets(i, j))};
+            calibration.sensitivities[i][j] = stored(S::LoadSensitivities(i, j));
+        }
+    return calibration;
 }
 
-// Why the crane may not be unloaded: the live load reads more than a tenth of
-// the rated capacity here, or a new offset would move the reading by more
-// than that. Empty when neither; otherwise the question, naming each cell's
-// point and its voltages.
+// Why the crane may not be unloaded, as a question naming each cell's point
+// and its voltages; empty when there is no doubt.
 QString TVes_Form::UnloadedDoubt(long double signal, const NodeFlags& cells) const {
     const CraneState& live = TheCraneState();
-    const SettingsImage& image = Settings();
-    const long double capacity = std::fabs(live.Capacity);
-    const bool byPressure = TheCraneConfig().byPressure;
+    const UnloadedCheck check = CheckUnloaded(CurrentCalibration(), cells, signal, live.LoadPercent, live.Capacity);
     const auto fixed = [](long double v, int decimals) { return QString::number(static_cast<double>(v), 'f', decimals); };
-    QString reasons, figures;
-    if (LoadCalibrated() && live.LoadPercent > kDoubtfulShare * 100)
-        reasons = QStringLiteral("Сейчас показывается груз %1 т (%2 % грузоподъёмности).")
-                      .arg(fixed(live.Load, 1), fixed(live.LoadPercent, 0));
-    const bool normErased = IsErasedReal24(image, S::LoadNorm);
-    const long double norm = image.GetReal24(S::LoadNorm);
-    long double largestShift = 0;
+    QString reasons;
+    switch (check.doubt) {
+        case OffsetDoubt::None: return {};
+        case OffsetDoubt::LoadShown:
+            reasons = QStringLiteral("Сейчас показывается груз %1 т (%2 % грузоподъёмности).")
+                          .arg(fixed(live.Load, 1), fixed(live.LoadPercent, 0));
+            break;
+        case OffsetDoubt::ReadingShifts:
+            reasons = QStringLiteral("Новое смещение сдвигает показание веса на %1 т (%2 % грузоподъёмности).")
+                          .arg(fixed(check.shift, 1), fixed(check.shiftPercent, 0));
+            break;
+    }
+    const bool byPressure = TheCraneConfig().byPressure;
+    QString figures;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
             if (!cells[i][j]) continue;
             const long double before = Cell(i, j).Value();
             const QString point = byPressure ? QStringLiteral("Точка ") + GridNodeName(i, j) : QStringLiteral("Смещение");
             figures += QStringLiteral("\n%1: %2 V вместо %3 V.").arg(point, fixed(signal, 2), fixed(before, 2));
-            const std::uint16_t sensitivity = S::LoadSensitivities(i, j);
-            if (normErased || IsErasedReal24(image, S::LoadOffsets(i, j)) || IsErasedReal24(image, sensitivity))
-                continue;
-            const long double shift = std::fabs((signal - before) * image.GetReal24(sensitivity) * norm);
-            largestShift = std::max(largestShift, shift);
         }
-    // At the node the new offset takes the shown load to zero: the shift is
-    // told only where the load shown says nothing of it.
-    if (reasons.isEmpty() && largestShift > kDoubtfulShare * capacity)
-        reasons = QStringLiteral("Новое смещение сдвигает показание веса на %1 т (%2 % грузоподъёмности).")
-                      .arg(fixed(largestShift, 1), fixed(largestShift / capacity * 100, 0));
-    if (reasons.isEmpty()) return {};
     return reasons + QStringLiteral(" Кран точно без груза?\n") + figures;
 }
 

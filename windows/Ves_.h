@@ -15,6 +15,7 @@
 #include <span>
 #include <utility>
 
+#include "measure/LoadOffsets.h"
 #include "measure/TestLoad.h"
 #include "windows/CraneChanges.h"
 #include "windows/Bindings.h"
@@ -95,8 +96,9 @@ private:
     void Button2Click();
     void OffsetsSampled(const NodeFlags& cells, const LiveSample& signal);
     void EndSampling();
+    NodeFlags PaintedNodes() const;
     NodeFlags SelectableNodes() const;
-    bool LoadCalibrated() const;
+    LoadCalibration CurrentCalibration() const;
     QString UnloadedDoubt(long double signal, const NodeFlags& cells) const;
 
     TSpinExtEdit& Cell(int i, int j) const;
