@@ -14,6 +14,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
+#include <vector>
 
 #include "measure/CraneState.h"
 #include "settings/AT24WP_Fun.h"
@@ -106,6 +108,18 @@ void BindEdits(Form& form, QWidget* parent, const EditBinding<Form> (&table)[N])
         if (b.afterChange) after = [&form, f = b.afterChange](TSpinExtEdit& changed) { (form.*f)(changed); };
         form.*(b.control) = MakeBoundEdit(parent, b.name, QString::fromUtf8(b.label), b.field, b.look, std::move(after));
     }
+}
+
+// The edits of a window's binding tables, table after table, each in its
+// table's order: the list its undo history follows, in the order it names them.
+template <class Form, class... Tables>
+std::vector<TSpinExtEdit*> BoundEdits(const Form& form, const Tables&... tables) {
+    std::vector<TSpinExtEdit*> edits;
+    const auto add = [&form, &edits](std::span<const EditBinding<Form>> table) {
+        for (const EditBinding<Form>& b : table) edits.push_back(form.*(b.control));
+    };
+    (add(tables), ...);
+    return edits;
 }
 
 // Where a display takes its number at each query: a stored field, a live

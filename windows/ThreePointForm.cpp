@@ -8,7 +8,6 @@
 #include <QStringList>
 
 #include <cmath>
-#include <vector>
 
 #include "measure/Interpolation.h"
 #include "settings/AT24WP_Fun.h"
@@ -121,9 +120,7 @@ void TThreePointForm::MakeControls() {
     if (!ReferencesEdited()) BindDisplays(*this, this, shownReferences_);
     BindEdits(*this, this, voltages_);
     if (ReferencesEdited()) BindEdits(*this, this, editedReferences_);
-    std::vector<TSpinExtEdit*> undoable = {X1, X2, X3};
-    if (ReferencesEdited()) undoable.insert(undoable.end(), {y1, y2, y3});
-    history_ = EditHistory::Attach(*this, undoable, kColourMark);
+    history_ = EditHistory::Attach(*this, BoundEdits(*this, voltages_, EditedReferenceBindings()), kColourMark);
     for (QWidget* value : findChildren<QWidget*>())
         if (qobject_cast<TExtText*>(value) || qobject_cast<TSpinExtEdit*>(value)) value->setFixedSize(kValueSize);
 

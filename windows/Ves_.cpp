@@ -146,8 +146,7 @@ void TVes_Form::Build() {
     connect(Button1, &QPushButton::clicked, this, &QWidget::close);
     // Every recording and typed number, and each result of the test load,
     // can be taken back; a cell's recorded mark goes back with it.
-    History = EditHistory::Attach(*this, {S_min_min, S_min_mid, S_min_max, S_mid_min, S_mid_mid, S_mid_max, S_max_min,
-                                          S_max_mid, S_max_max, Ves_Norm, SpinExtEdit1},
+    History = EditHistory::Attach(*this, BoundEdits(*this, kEdits),
                                   {.save = [this](const TSpinExtEdit& e) {
                                        const auto cell = CellOf(e);
                                        return cell ? QVariant(recorded_[cell->first][cell->second]) : QVariant();

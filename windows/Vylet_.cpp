@@ -86,7 +86,7 @@ void TVylet_Form::Build() {
 
     Button1 = MakeCloseButton(this, "Button1");
     connect(Button1, &QPushButton::clicked, this, &QWidget::close);
-    history_ = EditHistory::Attach(*this, {y1, y2, y3, SpinExtEdit1});
+    history_ = EditHistory::Attach(*this, BoundEdits(*this, kEdits));
 
     auto* root = new QVBoxLayout(this);
     root->addWidget(BuildLiveValues());

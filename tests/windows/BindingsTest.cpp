@@ -146,6 +146,15 @@ TEST_F(BindingsTest, TheChangeFlagsComeBackAsTheyWereAfterAShow) {
         }
 }
 
+// The undo history follows the windows' edits in the order their tables name
+// them, table after table; a table that is empty (references not edited) adds none.
+TEST_F(BindingsTest, TheBoundEditsFollowTheTablesInTheirOrder) {
+    const std::span<const EditBinding<SampleForm>> none;
+    EXPECT_EQ(BoundEdits(form, kEdits), (std::vector<TSpinExtEdit*>{form.Plain, form.Shifted, form.Turned}));
+    EXPECT_EQ(BoundEdits(form, std::span(kEdits).last(1), none, std::span(kEdits).first(2)),
+              (std::vector<TSpinExtEdit*>{form.Turned, form.Plain, form.Shifted}));
+}
+
 // An edit of a window's binding table: the field it edits and its look.
 struct BoundEdit {
     std::string name;
