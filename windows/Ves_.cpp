@@ -1,12 +1,7 @@
 #include "windows/Ves_.h"
 
 #include <QCloseEvent>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QShowEvent>
-#include <QVBoxLayout>
-
-#include <initializer_list>
+#include <QLayout>
 
 #include "measure/CraneState.h"
 #include "measure/LoadOffsets.h"
@@ -33,12 +28,7 @@ constexpr QSize kValueSize(121, 25);
 const QColor kRecorded(0, 255, 0);
 const QColor kSelectable(Qt::white);
 
-// The seventh letter of the first caption is a Latin a, as the recorder's own tool has it.
-const QString kOffsetsTitle = QString::fromUtf8("Матриц" "a" " смещений");
-const QString kConstantLengthTitle = QStringLiteral("Матрица давл.");
-const QString kSingleOffsetTitle = QStringLiteral("Смещение");
 const QString kUnloadedQuestion = QStringLiteral("Вы уверены, что кран не нагружен ?");
-const QString kRecord = QStringLiteral("ЗАПИСАТЬ !");
 const QString kBoomLeftTheNode = QStringLiteral(
     "Стрела двигалась, пока измерялся сигнал веса: смещение не записано. Остановите стрелу в точке и запишите снова.");
 
@@ -125,6 +115,8 @@ TVes_Form::TVes_Form(QWidget* parent)
 }
 
 TSpinExtEdit& TVes_Form::Cell(int i, int j) const { return *(this->*kCells[i][j]); }
+TExtText& TVes_Form::LengthPoint(int k) const { return *(this->*kLengthPoints[k]); }
+TExtText& TVes_Form::AnglePoint(int k) const { return *(this->*kAnglePoints[k]); }
 
 std::optional<std::pair<int, int>> TVes_Form::CellOf(const TSpinExtEdit& edit) const {
     for (int i = 0; i < 3; ++i)
@@ -155,92 +147,7 @@ void TVes_Form::Build() {
                                        if (const auto cell = CellOf(e); cell && mark.isValid())
                                            recorded_[cell->first][cell->second] = mark.toBool();
                                    }});
-
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(BuildLoad());
-    bottom->addStretch();
-    bottom->addWidget(History->Button(), 0, Qt::AlignBottom);
-    bottom->addWidget(Button1, 0, Qt::AlignBottom);
-    GroupBox8 = new TestLoadGroup(this, {[this] { return SelectableNodes(); }, Ves_Norm, History});
-    auto* middle = new QHBoxLayout;
-    middle->addWidget(BuildRecording(), 0, Qt::AlignLeft);
-    middle->addWidget(GroupBox8);
-    auto* root = new QVBoxLayout(this);
-    root->addWidget(BuildLiveValues());
-    root->addLayout(middle);
-    root->addLayout(bottom);
-    root->setSizeConstraint(QLayout::SetFixedSize);
-}
-
-QWidget* TVes_Form::BuildLiveValues() {
-    GroupBox1 = MakeGroup(this, "GroupBox1", QStringLiteral("Текущие значения"));
-    auto* grid = new QGridLayout(GroupBox1);
-    grid->addWidget(MakeLabel(GroupBox1, "Label1", "Длина стрелы:", ExtText1), 0, 0);
-    grid->addWidget(ExtText1, 0, 1);
-    grid->addWidget(MakeLabel(GroupBox1, "Label2", "Угол стрелы:", ExtText3), 0, 2);
-    grid->addWidget(ExtText3, 0, 3);
-    grid->addWidget(MakeLabel(GroupBox1, "Label3", "Текущее давление в гидроцилиндре: (условное):", ExtText2), 1, 0,
-                    1, 3);
-    grid->addWidget(ExtText2, 1, 3);
-    grid->setColumnStretch(4, 1);
-    return GroupBox1;
-}
-
-// The angle points stand left of the matrix, one a row; the length points
-// above it, one a column; so each cell sits at its two points.
-QWidget* TVes_Form::BuildRecording() {
-    GroupBox2 = MakeGroup(this, "GroupBox2", QStringLiteral("Кран без нагрузки !"));
-    auto* grid = new QGridLayout(GroupBox2);
-
-    GroupBox3 = MakeGroup(GroupBox2, "GroupBox3", QStringLiteral("Длина стрелы"));
-    auto* lengths = new QGridLayout(GroupBox3);
-    Label4 = MakeLabel(GroupBox3, "Label4", "Мин.", Dlmin);
-    Label5 = MakeLabel(GroupBox3, "Label5", "Сред.", Dlmid);
-    Label6 = MakeLabel(GroupBox3, "Label6", "Макс.", Dlmax);
-    QLabel* lengthLabels[] = {Label4, Label5, Label6};
-    for (int i = 0; i < 3; ++i) {
-        lengths->addWidget(lengthLabels[i], 0, i, Qt::AlignHCenter);
-        lengths->addWidget(this->*kLengthPoints[i], 1, i);
-    }
-
-    GroupBox4 = MakeGroup(GroupBox2, "GroupBox4", QStringLiteral("Угол"));
-    auto* angles = new QGridLayout(GroupBox4);
-    const char* angleLabels[][2] = {{"Label7", "Мин."}, {"Label8", "Сред."}, {"Label9", "Макс."}};
-    for (int j = 0; j < 3; ++j) {
-        TExtText* point = this->*kAnglePoints[j];
-        angles->addWidget(MakeLabel(GroupBox4, angleLabels[j][0], angleLabels[j][1], point), j, 0);
-        angles->addWidget(point, j, 1);
-    }
-
-    GroupBox5 = MakeGroup(GroupBox2, "GroupBox5", kOffsetsTitle);
-    auto* matrix = new QGridLayout(GroupBox5);
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) matrix->addWidget(&Cell(i, j), j, i);
-
-    Button2 = MakeButton(GroupBox2, "Button2", kRecord);
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
-
-    grid->addWidget(GroupBox3, 0, 1, Qt::AlignLeft | Qt::AlignBottom);
-    grid->addWidget(GroupBox4, 1, 0, Qt::AlignRight | Qt::AlignTop);
-    grid->addWidget(GroupBox5, 1, 1, Qt::AlignLeft | Qt::AlignTop);
-    grid->addWidget(Button2, 2, 0, 1, 2);
-    return GroupBox2;
-}
-
-QWidget* TVes_Form::BuildLoad() {
-    auto* block = new QWidget(this);
-    auto* row = new QHBoxLayout(block);
-    row->setContentsMargins(0, 0, 0, 0);
-    GroupBox6 = MakeGroup(block, "GroupBox6", QStringLiteral("Вес груза"));
-    auto* load = new QGridLayout(GroupBox6);
-    load->addWidget(Y, 0, 0);
-    load->addWidget(MakeLabel(GroupBox6, "Label10", "Нормировка веса", Ves_Norm), 0, 1, Qt::AlignRight);
-    load->addWidget(Ves_Norm, 0, 2);
-    GroupBox7 = MakeGroup(block, "GroupBox7", QStringLiteral("Вес крюка"));
-    (new QHBoxLayout(GroupBox7))->addWidget(SpinExtEdit1);
-    row->addWidget(GroupBox6);
-    row->addWidget(GroupBox7);
-    return block;
+    LayOut();
 }
 
 void TVes_Form::Shown() {
@@ -270,31 +177,6 @@ void TVes_Form::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void TVes_Form::ApplyBoomTypeLayout() {
-    const bool telescopic = TheCraneConfig().telescopic;
-    matrixColumns_ = telescopic ? 3 : 1;
-    for (QWidget* w : std::initializer_list<QWidget*>{Dlmid, Dlmax, Label4, Label5, Label6}) w->setVisible(telescopic);
-    GroupBox5->setTitle(telescopic ? kOffsetsTitle : kConstantLengthTitle);
-    ShowMatrix();
-}
-
-// The caption and the length group follow the method only here, when the window is shown.
-void TVes_Form::ApplyMethodLayout() {
-    const bool byPressure = TheCraneConfig().byPressure;
-    GroupBox5->setTitle(byPressure ? kOffsetsTitle : kSingleOffsetTitle);
-    GroupBox3->setVisible(byPressure);
-    GroupBox4->setVisible(byPressure);
-    matrixRows_ = byPressure ? 3 : 1;
-    if (!byPressure) matrixColumns_ = 1;
-    ShowMatrix();
-}
-
-void TVes_Form::ShowLoadMethod(bool byPressure) {
-    GroupBox4->setVisible(byPressure);
-    matrixRows_ = byPressure ? 3 : 1;
-    ShowMatrix();
-}
-
 void TVes_Form::FollowCraneChange(CraneChange change) {
     switch (change) {
         case CraneChange::Telescopic:
@@ -308,11 +190,6 @@ void TVes_Form::FollowCraneChange(CraneChange change) {
             return;
         default: return;
     }
-}
-
-void TVes_Form::ShowMatrix() {
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) Cell(i, j).setVisible(i < matrixColumns_ && j < matrixRows_);
 }
 
 // Only lime goes: a selectable cell stays white, and with the rope force,
@@ -354,14 +231,14 @@ void TVes_Form::UpdateCellStates() {
     const CraneState& live = TheCraneState();
     GridPoints points;
     for (int k = 0; k < 3; ++k) {
-        points.lengths[k] = (this->*kLengthPoints[k])->Value();
-        points.angles[k] = (this->*kAnglePoints[k])->Value();
+        points.lengths[k] = LengthPoint(k).Value();
+        points.angles[k] = AnglePoint(k).Value();
     }
     const BoomOnGrid boom = LocateBoom(points, live.BoomLength, live.BoomAngle, config.lengthMeasured);
     const QColor neutral = DialogFace(*this);
     for (int k = 0; k < 3; ++k) {
-        Fill(*(this->*kLengthPoints[k]), boom.atLength[k] ? kSelectable : neutral);
-        Fill(*(this->*kAnglePoints[k]), boom.atAngle[k] ? kSelectable : neutral);
+        Fill(LengthPoint(k), boom.atLength[k] ? kSelectable : neutral);
+        Fill(AnglePoint(k), boom.atAngle[k] ? kSelectable : neutral);
     }
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
@@ -441,7 +318,7 @@ void TVes_Form::OffsetsSampled(const NodeFlags& cells, const LiveSample& signal)
 // The button's use comes back with the cell states.
 void TVes_Form::EndSampling() {
     offsetSampler_->Abandon();
-    Button2->setText(kRecord);
+    Button2->setText(RecordCaption);
 }
 
 // The calibration the live load is computed with, the offsets as the cells

@@ -84,13 +84,19 @@ protected:
 private:
     enum class CellState { Neutral, Recorded, Selectable };
 
+    // Button2's caption, which the count of a measurement replaces meanwhile.
+    static const QString RecordCaption;
+
+    // The bindings and the history; then the layout, which with the part of
+    // the matrix on show has a file of its own (Ves_Layout.cpp).
     void Build();
+    void LayOut();
     QWidget* BuildLiveValues();
     QWidget* BuildRecording();
     QWidget* BuildLoad();
-
     void ApplyMethodLayout();
     void ShowMatrix();
+
     void UpdateCellStates();
     void Paint(int i, int j, CellState state);
     void Button2Click();
@@ -102,6 +108,9 @@ private:
     QString UnloadedDoubt(long double signal, const NodeFlags& cells) const;
 
     TSpinExtEdit& Cell(int i, int j) const;
+    // The displays of length point k and angle point k.
+    TExtText& LengthPoint(int k) const;
+    TExtText& AnglePoint(int k) const;
     // The cell's length and angle points, if the edit is an offset cell.
     std::optional<std::pair<int, int>> CellOf(const TSpinExtEdit& edit) const;
 
