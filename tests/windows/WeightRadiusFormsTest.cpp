@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Covers windows/Ves_.cpp and windows/Vylet_.cpp.
+// Covers windows/Ves_.cpp, windows/Ves_Layout.cpp and windows/Vylet_.cpp.
 // The weight calibration window and the radius window: their bindings to the
 // settings image, the cells the boom stands at and their recording, the marks
 // of recorded cells, the layouts by boom type and load method, the radius
