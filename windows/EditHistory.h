@@ -8,11 +8,12 @@
 // image and marks the settings modified and pending as any change does.
 //
 // A window attaches it with one call, after its edits are bound (their
-// change handlers set), places the button beside "ЗАКРЫТЬ", and starts the
+// change handlers set; the edits listed from its binding tables, whose order
+// the undo follows), places the button beside "ЗАКРЫТЬ", and starts the
 // history afresh at the end of every showing of the settings image (on show,
 // and when a new image comes while the window is open):
 //
-//     history_ = EditHistory::Attach(*this, {X1, X2, X3}, kColourMark);
+//     history_ = EditHistory::Attach(*this, BoundEdits(*this, kEdits), kColourMark);
 //     buttons->addWidget(history_->Button());
 //     void ShowImage() { ...; TSpinExtEdit::InitAll(*this); history_->Clear(); }
 //
