@@ -1,5 +1,7 @@
 #include "windows/Bindings.h"
 
+#include <QGridLayout>
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -36,6 +38,19 @@ QGroupBox* MakeGroup(QWidget* parent, const char* name, const QString& title) {
     auto* group = new QGroupBox(title, parent);
     NameControl(*group, name, title);
     return group;
+}
+
+std::array<QLabel*, 3> LayOutLengthPoints(QGroupBox& group, const std::array<const char*, 3>& labelNames,
+                                          const std::array<QWidget*, 3>& points) {
+    static const char* const kCaptions[] = {"Мин.", "Сред.", "Макс."};
+    auto* grid = new QGridLayout(&group);
+    std::array<QLabel*, 3> labels{};
+    for (int i = 0; i < 3; ++i) {
+        labels[i] = MakeLabel(&group, labelNames[i], QString::fromUtf8(kCaptions[i]), points[i]);
+        grid->addWidget(labels[i], 0, i, Qt::AlignHCenter);
+        grid->addWidget(points[i], 1, i);
+    }
+    return labels;
 }
 
 void PaintBase(QWidget& edit, const QColor& colour) {

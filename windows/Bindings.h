@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QString>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -39,6 +40,11 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QWidget* buddy = nullptr);
 // A group box with its name and title.
 QGroupBox* MakeGroup(QWidget* parent, const char* name, const QString& title);
+// Lays out the three length points min, mid and max in `group`, one a
+// column under its caption ("Мин.", "Сред.", "Макс."), the captions named
+// `labelNames`; returns the captions.
+std::array<QLabel*, 3> LayOutLengthPoints(QGroupBox& group, const std::array<const char*, 3>& labelNames,
+                                          const std::array<QWidget*, 3>& points);
 // An edit's background, as the calibration windows mark recorded and refined values.
 void PaintBase(QWidget& edit, const QColor& colour);
 

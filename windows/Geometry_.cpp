@@ -157,16 +157,10 @@ QWidget* TGeometry_Form::BuildPointsAndMatrix() {
     grid->setContentsMargins(0, 0, 0, 0);
 
     GroupBox1 = MakeGroup(block, "GroupBox1", QStringLiteral("Длина стрелы"));
-    auto* lengths = new QGridLayout(GroupBox1);
-    Label1 = MakeLabel(GroupBox1, "Label1", "Мин.", Dl_min);
-    Label2 = MakeLabel(GroupBox1, "Label2", "Сред.", Dl_mid);
-    Label3 = MakeLabel(GroupBox1, "Label3", "Макс.", Dl_max);
-    TSpinExtEdit* lengthPoints[] = {Dl_min, Dl_mid, Dl_max};
-    QLabel* lengthLabels[] = {Label1, Label2, Label3};
-    for (int i = 0; i < 3; ++i) {
-        lengths->addWidget(lengthLabels[i], 0, i, Qt::AlignHCenter);
-        lengths->addWidget(lengthPoints[i], 1, i);
-    }
+    const auto lengthLabels = LayOutLengthPoints(*GroupBox1, {"Label1", "Label2", "Label3"}, {Dl_min, Dl_mid, Dl_max});
+    Label1 = lengthLabels[0];
+    Label2 = lengthLabels[1];
+    Label3 = lengthLabels[2];
 
     GroupBox2 = MakeGroup(block, "GroupBox2", QStringLiteral("Угол"));
     auto* angles = new QGridLayout(GroupBox2);

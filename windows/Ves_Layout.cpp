@@ -65,15 +65,10 @@ QWidget* TVes_Form::BuildRecording() {
     auto* grid = new QGridLayout(GroupBox2);
 
     GroupBox3 = MakeGroup(GroupBox2, "GroupBox3", QStringLiteral("Длина стрелы"));
-    auto* lengths = new QGridLayout(GroupBox3);
-    Label4 = MakeLabel(GroupBox3, "Label4", "Мин.", Dlmin);
-    Label5 = MakeLabel(GroupBox3, "Label5", "Сред.", Dlmid);
-    Label6 = MakeLabel(GroupBox3, "Label6", "Макс.", Dlmax);
-    QLabel* lengthLabels[] = {Label4, Label5, Label6};
-    for (int i = 0; i < 3; ++i) {
-        lengths->addWidget(lengthLabels[i], 0, i, Qt::AlignHCenter);
-        lengths->addWidget(&LengthPoint(i), 1, i);
-    }
+    const auto lengthLabels = LayOutLengthPoints(*GroupBox3, {"Label4", "Label5", "Label6"}, {Dlmin, Dlmid, Dlmax});
+    Label4 = lengthLabels[0];
+    Label5 = lengthLabels[1];
+    Label6 = lengthLabels[2];
 
     GroupBox4 = MakeGroup(GroupBox2, "GroupBox4", QStringLiteral("Угол"));
     auto* angles = new QGridLayout(GroupBox4);
