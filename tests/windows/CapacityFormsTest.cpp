@@ -22,6 +22,7 @@
 #include "settings/Cp1251.h"
 #include "settings/Layout.h"
 #include "tests/windows/ProgramFixture.h"
+#include "windows/Geometry_.h"
 #include "windows/MaxVesView_.h"
 #include "windows/MaxVes_.h"
 #include "windows/SettingsFlows.h"
@@ -275,6 +276,21 @@ TEST_F(CapacityTableTest, ABoomOfConstantLengthHasItsOneLengthInEveryRow) {
     Table().RefreshCapacityGrid();
     EXPECT_FALSE(Table().StaticText2->font().strikeOut());
     EXPECT_EQ(Cell(1, 1), " 20.00");
+}
+
+// The boom type chosen in the geometry window re-lays the open table: it
+// follows the change notice, not the geometry window reaching into it.
+TEST_F(CapacityTableTest, FollowsTheBoomTypeChosenInTheGeometryWindow) {
+    Open();
+    TGeometry_Form& geometry = *TheForms().Geometry_Form;
+    geometry.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&geometry));
+    geometry.RadioButton2->click();
+    for (int r = 0; r < 3; ++r) EXPECT_EQ(Cell(1, r), " 10.00") << r;
+    EXPECT_TRUE(Table().StaticText2->font().strikeOut());
+    geometry.RadioButton1->click();
+    EXPECT_EQ(Cell(1, 1), " 20.00");
+    EXPECT_FALSE(Table().StaticText2->font().strikeOut());
 }
 
 // A mode is one byte. A number outside 0..255 is refused: the cell shows the
