@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package of the three programs in build-package/ (or the
 # folder given), build-package/kbln04_<version>_amd64.deb, and checks it as
-# Debian does: the desktop entry, the manual pages (mandoc, groff) and the
-# package itself (lintian, which must find no error and no warning).
+# Debian does: the desktop entry, the manual pages (mandoc, groff), the
+# package itself (lintian, which must find no error and no warning) and the
+# software centre's entry it installs (appstreamcli).
 # The maintainer is DEBFULLNAME <DEBEMAIL> when both are set, as for Debian's
 # own tools, else the project's address.
 set -euo pipefail
@@ -32,4 +33,10 @@ cmake --build "$build" --target kbln04-guide
 deb=$(ls "$build"/kbln04_*_amd64.deb)
 # Info tags are told, not failed on.
 lintian --fail-on error,warning --display-info "$deb"
+# The software centre's entry with the desktop entry it names, as the package
+# holds them; the screenshots' site is not asked (pedantic notes are shown).
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"' EXIT
+dpkg-deb -x "$deb" "$unpacked"
+appstreamcli validate-tree --no-net --pedantic "$unpacked"
 echo "$deb"
