@@ -9,6 +9,9 @@ Usage: installed_tree.py CHECK TREE [ARGUMENT...]
   metainfo-matches TREE       the software centre's entry names what the
                               package holds: its programs, the adapter of its
                               udev rule, the guide's pictures, its changelog
+  udev-order TREE             the adapter's rule tags the device for the seat's
+                              user early enough for udev to give it to them
+  udev-verify TREE            udev's own parser passes the rule
 
 A check whose tool is not installed exits with 77 (skipped) and says so.
 """
@@ -27,6 +30,9 @@ SKIPPED = 77
 METAINFO = "usr/share/metainfo/org.kbln04.kbln04.metainfo.xml"
 RULES = "usr/lib/udev/rules.d"
 CHANGELOG = "usr/share/doc/kbln04/changelog.gz"
+# The systemd rule file that turns the "uaccess" tag into the seat user's ACL:
+# a rule that tags later than it gives nobody the device.
+SEAT_LATE = "73-seat-late.rules"
 
 
 def fail(message):
@@ -138,6 +144,30 @@ def metainfo_matches(tree):
     print(f"{METAINFO}: {provided}, {aliases}, release {version} of {date}")
 
 
+def udev_order(tree):
+    tagging = [name for name, text in rule_files(tree).items()
+               if any('TAG+="uaccess"' in line for line in rule_lines(text))]
+    if not tagging:
+        fail(f"no rule in {RULES} gives a device to the seat's user (TAG+=\"uaccess\")")
+    late = [name for name in tagging if name >= SEAT_LATE]
+    if late:
+        fail(f"{late} tag uaccess after {SEAT_LATE} has given the tagged devices out")
+    print(f"{tagging} tag uaccess before {SEAT_LATE}")
+
+
+def udev_verify(tree):
+    udevadm = shutil.which("udevadm")
+    if not udevadm:
+        skip("udevadm is not installed (Debian's udev): the rule is not parsed")
+    if subprocess.run([udevadm, "verify", "--help"], stdout=subprocess.DEVNULL,
+                      stderr=subprocess.DEVNULL).returncode != 0:
+        skip(f"{udevadm} has no verify command (a newer systemd's has): the rule is not parsed")
+    folder = os.path.join(tree, RULES)
+    files = [os.path.join(folder, name) for name in rule_files(tree)]
+    if run_tool([udevadm, "verify", *files]) != 0:
+        fail("udevadm verify refuses the rule")
+
+
 def main():
     if len(sys.argv) < 3:
         print(__doc__)
@@ -147,6 +177,8 @@ def main():
         "install": install,
         "metainfo-valid": metainfo_valid,
         "metainfo-matches": metainfo_matches,
+        "udev-order": udev_order,
+        "udev-verify": udev_verify,
     }
     checks[check](tree, *arguments)
 
