@@ -101,6 +101,7 @@ installer=$qt_build/kbln04-$version-setup.exe
 windows_name() { local name=${1#./}; echo "${name//\//\\}"; }
 while read -r folder; do
     if [ "$folder" = . ]; then
+        # shellcheck disable=SC2016 # NSIS's own $INSTDIR, written as it stands
         echo '  SetOutPath "$INSTDIR"'
     else
         echo "  SetOutPath \"\$INSTDIR\\$(windows_name "$folder")\""
