@@ -10,6 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$PWD
+commit=$(git rev-parse HEAD)
 if [ -n "${1:-}" ]; then
   work=$(realpath -m "$1")
   mkdir -p "$work"
@@ -19,18 +20,19 @@ else
 fi
 scripts/install-deps.sh diffoscope-minimal
 
-# build_in FOLDER: the package of the last commit, built in a clone in FOLDER;
-# its path on standard output.
+# build_in FOLDER: the package of the commit, built in a clone in FOLDER; its
+# path on standard output.
 build_in() {
   rm -rf "$1"
   git clone -q --no-local "$source_dir" "$1"
+  git -C "$1" checkout -q --detach "$commit"
   CCACHE_DISABLE=1 "$1/scripts/package.sh" >"$1.log" 2>&1 || { tail -30 "$1.log" >&2; return 1; }
   tail -1 "$1.log" | sed "s|^|$1/|"
 }
 first=$(build_in "$work/first")
 second=$(build_in "$work/elsewhere/second")
 if cmp "$first" "$second"; then
-  echo "reproducible: $(sha256sum "$first" | cut -d' ' -f1)  $(basename "$first")"
+  echo "reproducible: $(sha256sum "$first" | cut -d' ' -f1)  $(basename "$first") of $commit"
   exit 0
 fi
 diffoscope "$first" "$second" || true
