@@ -16,6 +16,7 @@ mkdir -p "$out"
 rm -f "$out"/[0-9][0-9]-*.png
 work=$(mktemp -d -t kbln04-shots.XXXXXX)
 # A walk that fails shows what the program and the simulator said.
+# shellcheck disable=SC2154 # status is the trap's own, set as it starts
 trap 'status=$?; kill $(jobs -p) 2>/dev/null || true
       [ "$status" -eq 0 ] || tail -n 20 "$work"/kbln04.log "$work"/sim.log >&2 2>/dev/null
       rm -rf "$work"' EXIT
@@ -48,6 +49,7 @@ source scripts/lib/desktop.sh
 start_screen "$work/xvfb.log"
 # The engineer's desktop speaks Russian: dates as 22.12.2026.
 export LANG=ru_RU.UTF-8
+# shellcheck disable=SC2016 # the session's own shell expands them
 dbus-run-session -- bash -c '
   set -euo pipefail
   source scripts/lib/desktop.sh

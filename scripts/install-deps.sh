@@ -11,7 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth imagemagick fonts-dejavu-core
   dbus-daemon at-spi2-core python3-pyatspi openbox
-  dpkg-dev file desktop-file-utils lintian mandoc bash-completion
+  dpkg-dev file desktop-file-utils appstream lintian mandoc bash-completion shellcheck
   python3-markdown gettext
   chromium poppler-utils  # the protocol printed to PDF and read back page by page
   "$@"

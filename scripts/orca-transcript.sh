@@ -28,6 +28,7 @@ export KBLN04_PORT_DIR="$work/ports"
 mkdir -p "$KBLN04_PORT_DIR"
 source scripts/lib/desktop.sh
 start_screen "$work/xvfb.log"
+# shellcheck disable=SC2016 # the session's own shell expands them
 dbus-run-session -- bash -c '
   set -euo pipefail
   source scripts/lib/desktop.sh

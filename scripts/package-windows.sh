@@ -63,7 +63,8 @@ find_dll() {
         fi
     done
 }
-pending=("$stage"/*.exe $(find "$stage/plugins" -name '*.dll'))
+mapfile -t plugins < <(find "$stage/plugins" -name '*.dll')
+pending=("$stage"/*.exe "${plugins[@]}")
 while [ ${#pending[@]} -gt 0 ]; do
     binary=${pending[0]}
     pending=("${pending[@]:1}")
@@ -76,7 +77,7 @@ while [ ${#pending[@]} -gt 0 ]; do
     done
 done
 [ ! -e "$stage/Qt6Charts.dll" ] || fail "the programs still load Qt6Charts.dll"
-x86_64-w64-mingw32-strip "$stage"/*.dll $(find "$stage/plugins" -name '*.dll')
+x86_64-w64-mingw32-strip "$stage"/*.dll "${plugins[@]}"
 
 qm=$(qt_russian_catalogue)
 cp "$qm" "$stage/translations/"
@@ -100,6 +101,7 @@ installer=$qt_build/kbln04-$version-setup.exe
 windows_name() { local name=${1#./}; echo "${name//\//\\}"; }
 while read -r folder; do
     if [ "$folder" = . ]; then
+        # shellcheck disable=SC2016 # NSIS's own $INSTDIR, written as it stands
         echo '  SetOutPath "$INSTDIR"'
     else
         echo "  SetOutPath \"\$INSTDIR\\$(windows_name "$folder")\""

@@ -84,7 +84,7 @@ sims=()
 export WINEPREFIX=$work/wine WINEDEBUG=-all KBLN04_PORT_DIR=$work/ports LC_ALL=C.UTF-8
 stop_sims() {
     local pid
-    for pid in "${sims[@]}"; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true; done
+    for pid in "${sims[@]}"; do { kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; } || true; done
     sims=()
 }
 screen=()
@@ -93,7 +93,7 @@ cleanup() {
     wineserver -k 2>/dev/null || true
     [ -z "${install_prefix:-}" ] || WINEPREFIX=$install_prefix wineserver -k 2>/dev/null || true
     local pid
-    for pid in "${screen[@]}"; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true; done
+    for pid in "${screen[@]}"; do { kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; } || true; done
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -288,7 +288,8 @@ mkdir -p "$shots"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 3>"$work/display" >/dev/null 2>&1 &
 screen+=($!)
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$work/display")
+DISPLAY=:$(cat "$work/display")
+export DISPLAY
 openbox >/dev/null 2>&1 &
 screen+=($!)
 shot() { import -window root "$shots/$1.png"; }
@@ -398,10 +399,10 @@ start_wine "$install_prefix" || fail "the installer's Wine server did not start"
 before=$(cd "$install_prefix" && find . | sort)
 installed_wine "$installer" /S || fail "the silent install"
 programs=$install_prefix/drive_c/users/$(id -un)/AppData/Local/Programs/kbln04
-[ -f "$programs/kbln04.exe" ] && [ -f "$programs/kbln04ctl.exe" ] || fail "the installer put no programs in $programs"
+{ [ -f "$programs/kbln04.exe" ] && [ -f "$programs/kbln04ctl.exe" ]; } || fail "the installer put no programs in $programs"
 [ ! -e "$programs/Qt6Charts.dll" ] || fail "the installer holds Qt6Charts.dll"
 menu="$install_prefix/drive_c/users/$(id -un)/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/КБ-ЛН 04"
-[ -f "$menu/Юстировка КБ-ЛН 04.lnk" ] && [ -f "$menu/Руководство по юстировке.lnk" ] || fail "no Start menu entries in $menu"
+{ [ -f "$menu/Юстировка КБ-ЛН 04.lnk" ] && [ -f "$menu/Руководство по юстировке.lnk" ]; } || fail "no Start menu entries in $menu"
 usage=$(installed_wine "$programs/kbln04ctl.exe" --help | unix_lines) || fail "the installed kbln04ctl.exe --help"
 [[ $usage == "usage: kbln04ctl "* ]] || fail "the installed kbln04ctl.exe --help says: $usage"
 WINEPREFIX=$install_prefix start_sim 3 --settings "$demo" --steady
@@ -421,7 +422,7 @@ WINEPREFIX=$install_prefix wineserver --persistent >/dev/null 2>&1 || fail "the 
 installed_wine "$programs/uninstall.exe" /S || fail "the silent uninstall"
 for _ in $(seq 100); do [ -e "$programs" ] || break; sleep 0.2; done
 sleep 1
-left=$(cd "$install_prefix" && find . | sort | comm -13 <(echo "$before") - | grep -i 'kbln04\|КБ-ЛН' || true)
+left=$({ cd "$install_prefix" && find . | sort | comm -13 <(echo "$before") - | grep -i 'kbln04\|КБ-ЛН'; } || true)
 [ -z "$left" ] || fail "the uninstaller left: $left"
 WINEPREFIX=$install_prefix wineserver -k 2>/dev/null || true
 say "$(basename "$installer") ($(du -h "$installer" | cut -f1)): a silent install for the user, kbln04ctl.exe --help and find (COM3), kbln04.exe starts; the silent uninstall leaves no file of ours"

@@ -20,6 +20,7 @@ mkdir -p "$KBLN04_PORT_DIR"
 source scripts/lib/desktop.sh
 start_screen "$work/xvfb.log" "${KBLN_TOUR_SCREEN:-1366x768}"
 # The whole tour runs on a private session bus with its own accessibility bus.
+# shellcheck disable=SC2016 # the session's own shell expands them
 dbus-run-session -- bash -c '
   set -euo pipefail
   source scripts/lib/desktop.sh

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash
 # The virtual desktop on which scripts/ui-tour.sh, calibration-shots.sh and
 # orca-transcript.sh walk kbln04 through the accessibility interface: sourced
 # by them from the source folder, and again by the shell that runs inside

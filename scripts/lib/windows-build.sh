@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash disable=SC2154 # source_dir and qt_build are the sourcing script's
 # The builds that scripts/test-windows.sh and scripts/package-windows.sh share,
 # sourced by both once they have set source_dir and qt_build and defined say
 # and fail: the Linux programs they take, the Windows cross-build against
