@@ -14,6 +14,7 @@ packages=(
   dpkg-dev file desktop-file-utils appstream lintian mandoc bash-completion shellcheck
   python3-markdown gettext
   chromium poppler-utils  # the protocol printed to PDF and read back page by page
+  librsvg2-bin icoutils  # the Windows programs' icon, drawn from the SVG
   "$@"
 )
 
