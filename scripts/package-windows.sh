@@ -6,8 +6,10 @@
 # programs' imports) and Qt's plugins with a qt.conf, Qt's Russian texts,
 # kbln04ctl's Russian messages, the demo settings and the calibration guide
 # with its pictures. The installer puts them in the user's own programs folder
-# (no administrator needed), adds the Start menu's entries and an uninstaller.
-# Prints the installer's path.
+# (no administrator needed), adds the Start menu's entries, the folder to the
+# user's PATH and an uninstaller; it shows the licence and installs it
+# (COPYING.txt) with Qt's (LGPL-3.txt) and the notices of what the programs
+# are made of (NOTICES.txt). Prints the installer's path.
 #
 #   scripts/package-windows.sh
 #
@@ -23,9 +25,10 @@ say() { echo "package-windows: $*" >&2; }
 fail() { say "FAILED: $*"; exit 1; }
 source "$source_dir/scripts/lib/windows-build.sh"
 
-if ! command -v makensis >/dev/null; then
-    [ "$(id -u)" -eq 0 ] || fail "nsis is not installed"
-    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends nsis >/dev/null
+# NSIS, and what draws the programs' icon (rsvg-convert, icotool).
+if ! command -v makensis >/dev/null || ! command -v rsvg-convert >/dev/null || ! command -v icotool >/dev/null; then
+    [ "$(id -u)" -eq 0 ] || fail "nsis, librsvg2-bin and icoutils are not all installed"
+    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends nsis librsvg2-bin icoutils >/dev/null
 fi
 version=$(sed -n 's/^project(kbln04 .*VERSION \([0-9.]*\)).*/\1/p' "$source_dir/CMakeLists.txt")
 [ -n "$version" ] || fail "no version in CMakeLists.txt"
@@ -94,6 +97,37 @@ else
     guide=calibration.md
 fi
 
+# The licences, as Windows' programs read text (CR LF): the programs' own, the
+# LGPL that Qt's DLLs come under, which adds to it, and the notices.
+crlf() { sed 's/$/\r/'; }
+crlf <"$source_dir/COPYING" >"$stage/COPYING.txt"
+crlf </usr/share/common-licenses/LGPL-3 >"$stage/LGPL-3.txt"
+# A template without its opening comment.
+uncommented() { sed '1,/^[^#]/{/^#/d}' "$1"; }
+qt_source_version=$(sed 's/^qt6-base \([^;]*\);.*/\1/' "$qt_prefix/kbln-build-id")
+copyright=$(sed -n 's/^Copyright: //p' "$source_dir/packaging/copyright" | head -1)
+publisher=${copyright#* }
+mingw_copyright=/usr/share/doc/mingw-w64-common/copyright
+[ -f "$mingw_copyright" ] || fail "$mingw_copyright is missing"
+{
+    uncommented "$source_dir/packaging/windows/NOTICES.txt.in" | sed \
+        -e "s|@VERSION@|$version|g" -e "s|@COPYRIGHT@|$copyright|g" \
+        -e "s|@QT_VERSION@|${qt_source_version%%+*}|g" -e "s|@QT_SOURCE_VERSION@|$qt_source_version|g" \
+        -e "s|@QT_TRANSLATIONS_VERSION@|$(dpkg-query -W -f '${Version}' qt6-translations-l10n)|g" \
+        -e "s|@GCC_VERSION@|$(dpkg-query -W -f '${Version}' g++-mingw-w64-x86-64-posix)|g"
+    printf '\n\nmingw-w64, as Debian gives its copyright\n=======================================\n\n'
+    cat "$mingw_copyright"
+    printf '\n\n'
+    uncommented "$source_dir/packaging/windows/qt-third-party.txt"
+} | crlf >"$stage/NOTICES.txt"
+# Every runtime DLL shipped has its notice.
+mapfile -t runtime_dlls < <(cd "$stage" && for dll in *.dll; do
+    for folder in "${dll_folders[@]:1}"; do [ ! -f "$folder/$dll" ] || echo "$dll"; done
+done | sort -u)
+for dll in "${runtime_dlls[@]}"; do
+    grep -qF "$dll" "$stage/NOTICES.txt" || fail "NOTICES.txt.in names no $dll, which the installer holds"
+done
+
 # The installer's file lists: each file by name, so that the uninstaller
 # removes ours alone, and the folders deepest first.
 nsi=$qt_build/kbln04.nsi
@@ -118,9 +152,18 @@ done < <(cd "$stage" && find . -type d | sort) >"$qt_build/install-files.nsh"
         echo "  RMDir \"\$INSTDIR\\$(windows_name "$folder")\""
     done
 } >"$qt_build/uninstall-files.nsh"
-sed -e "s|@VERSION@|$version|g" -e "s|@GUIDE@|$guide|g" -e "s|@BUILD@|$qt_build|g" \
-    -e "s|@OUTFILE@|$installer|g" "$source_dir/packaging/kbln04.nsi" >"$nsi"
-makensis -V2 -INPUTCHARSET UTF8 "$nsi" >"$qt_build/makensis.log" 2>&1 \
+# The version as Windows keeps it: four numbers.
+IFS=. read -r major minor patch tweak <<<"$version"
+version_four=${major:-0}.${minor:-0}.${patch:-0}.${tweak:-0}
+sed -e "s|@VERSION@|$version|g" -e "s|@VERSION_FOUR@|$version_four|g" -e "s|@GUIDE@|$guide|g" \
+    -e "s|@BUILD@|$qt_build|g" -e "s|@SOURCE@|$source_dir|g" -e "s|@OUTFILE@|$installer|g" \
+    -e "s|@ICON@|$qt_build/generated/windows/kbln04.ico|g" -e "s|@LICENCE@|$stage/COPYING.txt|g" \
+    -e "s|@SIZE_KB@|$(du -sk --apparent-size "$stage" | cut -f1)|g" \
+    -e "s|@PUBLISHER@|$publisher|g" -e "s|@COPYRIGHT@|$copyright|g" \
+    "$source_dir/packaging/kbln04.nsi" >"$nsi"
+makensis_options=(-V2 -INPUTCHARSET UTF8)
+makensis "${makensis_options[@]}" "$nsi" >"$qt_build/makensis.log" 2>&1 \
     || { tail -20 "$qt_build/makensis.log" >&2; fail "makensis"; }
+say "runtime DLLs in the installer: ${runtime_dlls[*]:-none}"
 say "$(basename "$installer"): $(du -h "$installer" | cut -f1), $(find "$stage" -type f | wc -l) files"
 echo "$installer"
