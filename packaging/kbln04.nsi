@@ -6,12 +6,16 @@
 # asking for an administrator, and puts that folder on the user's PATH for
 # kbln04ctl.
 # The programs are 64-bit, and so is the installer: Wine without its 32-bit
-# part runs it too.
+# part runs it too. With SIGN defined (makensis -DSIGN=COMMAND), COMMAND signs
+# the uninstaller before it goes into the installer.
 Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 # Sharp on a screen of any scale.
 ManifestDPIAware true
+!ifdef SIGN
+!uninstfinalize '"${SIGN}" "%1"'
+!endif
 
 !define PRODUCT "kbln04"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"

@@ -15,7 +15,7 @@ packages=(
   python3-markdown gettext
   chromium poppler-utils  # the protocol printed to PDF and read back page by page
   librsvg2-bin icoutils  # the Windows programs' icon, drawn from the SVG
-  nsis  # the Windows installer
+  nsis osslsigncode  # the Windows installer and its signing
   "$@"
 )
 

@@ -16,6 +16,9 @@
 # KBLN_QT_BUILD names another build folder than build-mingw-qt; KBLN_LINUX_BUILD
 # a Linux build whose demo settings are taken as they are, instead of a
 # Release build in build-win-linux that makes them.
+#
+# With KBLN_SIGN_PKCS12 set, the programs, the uninstaller and the installer
+# are signed by scripts/sign-windows.sh, which tells its other variables.
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
@@ -30,6 +33,9 @@ if ! command -v makensis >/dev/null || ! command -v rsvg-convert >/dev/null || !
     [ "$(id -u)" -eq 0 ] || fail "nsis, librsvg2-bin and icoutils are not all installed"
     DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends nsis librsvg2-bin icoutils >/dev/null
 fi
+signing=false
+[ -z "${KBLN_SIGN_PKCS12:-}" ] || signing=true
+sign() { "$source_dir/scripts/sign-windows.sh" "$@" || fail "signing $*"; }
 version=$(sed -n 's/^project(kbln04 .*VERSION \([0-9.]*\)).*/\1/p' "$source_dir/CMakeLists.txt")
 [ -n "$version" ] || fail "no version in CMakeLists.txt"
 
@@ -81,6 +87,7 @@ while [ ${#pending[@]} -gt 0 ]; do
 done
 [ ! -e "$stage/Qt6Charts.dll" ] || fail "the programs still load Qt6Charts.dll"
 x86_64-w64-mingw32-strip "$stage"/*.dll "${plugins[@]}"
+if $signing; then sign "$stage/kbln04.exe" "$stage/kbln04ctl.exe"; fi
 
 qm=$(qt_russian_catalogue)
 cp "$qm" "$stage/translations/"
@@ -162,8 +169,10 @@ sed -e "s|@VERSION@|$version|g" -e "s|@VERSION_FOUR@|$version_four|g" -e "s|@GUI
     -e "s|@PUBLISHER@|$publisher|g" -e "s|@COPYRIGHT@|$copyright|g" \
     "$source_dir/packaging/kbln04.nsi" >"$nsi"
 makensis_options=(-V2 -INPUTCHARSET UTF8)
+if $signing; then makensis_options+=("-DSIGN=$source_dir/scripts/sign-windows.sh"); fi
 makensis "${makensis_options[@]}" "$nsi" >"$qt_build/makensis.log" 2>&1 \
     || { tail -20 "$qt_build/makensis.log" >&2; fail "makensis"; }
+if $signing; then sign "$installer"; fi
 say "runtime DLLs in the installer: ${runtime_dlls[*]:-none}"
 say "$(basename "$installer"): $(du -h "$installer" | cut -f1), $(find "$stage" -type f | wc -l) files"
 echo "$installer"
