@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/About_.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "ProgramVersion.h"
 #include "link/Commands.h"
 #include "windows/Bindings.h"
 #include "windows/CranePicture.h"
@@ -11,6 +13,26 @@ namespace kbln {
 
 namespace {
 constexpr int kPictureHeight = 170;
+constexpr int kWidth = 340;
+
+// Where the installed program keeps the licence's text: the Windows installer
+// puts COPYING.txt beside the program, Debian keeps the GPL for every package.
+QString LicenceTextPlace() {
+#ifdef _WIN32
+    return QStringLiteral("в файле COPYING.txt в папке программы");
+#else
+    return QStringLiteral("в /usr/share/common-licenses/GPL-3");
+#endif
+}
+
+// What an interactive program under the GPL tells its user: the copyright,
+// the licence and where its text is, and that there is no warranty.
+QString LicenceNotice() {
+    return QStringLiteral("© ") + QStringLiteral(KBLN_COPYRIGHT) +
+           QStringLiteral(".\nСвободная программа: её можно распространять и изменять на условиях GNU GPL "
+                          "версии 3 или более поздней. Поставляется БЕЗ КАКИХ-ЛИБО ГАРАНТИЙ. Текст лицензии — ") +
+           LicenceTextPlace() + QLatin1Char('.');
+}
 }  // namespace
 
 TAbout_Form::TAbout_Form(QWidget* parent) : TopWindow(QStringLiteral("О программе"), parent) {
@@ -18,6 +40,11 @@ TAbout_Form::TAbout_Form(QWidget* parent) : TopWindow(QStringLiteral("О про�
     Label1 = new QLabel(this);
     Label1->setAlignment(Qt::AlignCenter);
     NameControl(*Label1, "Label1", QStringLiteral("Версия программы"));
+    Label2 = MakeLabel(this, "Label2", QStringLiteral("Выпуск kbln04: ") + QString::fromLatin1(ProgramVersion));
+    Label2->setAlignment(Qt::AlignCenter);
+    Label3 = MakeLabel(this, "Label3", LicenceNotice());
+    Label3->setWordWrap(true);
+    Label3->setAlignment(Qt::AlignCenter);
     Button1 = MakeCloseButton(this, "Button1");
     connect(Button1, &QPushButton::clicked, this, &QWidget::close);
     auto* layout = new QVBoxLayout(this);
@@ -25,8 +52,11 @@ TAbout_Form::TAbout_Form(QWidget* parent) : TopWindow(QStringLiteral("О про�
     layout->addWidget(new QLabel(QStringLiteral("Юстировка регистратора параметров КБ-ЛН-04"), this), 0,
                       Qt::AlignCenter);
     layout->addWidget(Label1);
+    layout->addWidget(Label2);
+    layout->addWidget(Label3);
     layout->addWidget(Button1, 0, Qt::AlignCenter);
-    setFixedSize(340, 300);
+    // As tall as the notice's lines make it in the fonts of this system.
+    setFixedSize(kWidth, layout->totalHeightForWidth(kWidth));
 }
 
 void TAbout_Form::showEvent(QShowEvent* event) {

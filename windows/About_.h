@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The about window: a picture, the program's version and a close button.
+// The about window: a picture, the recorder version the program expects, the
+// program's own version, its licence notice and a close button.
 
 #include <QEventLoop>
 #include <QLabel>
@@ -15,7 +17,9 @@ public:
     // Shows the window and returns when it is closed.
     void ShowAndWait();
 
-    QLabel* Label1;
+    QLabel* Label1;  // "Версия программы: 01.03", the recorder's version it works with
+    QLabel* Label2;  // the program's own version, as `kbln04 --version` tells it
+    QLabel* Label3;  // the licence notice
     QPushButton* Button1;
 
 protected:

@@ -4,7 +4,7 @@
 # and the manifest that tells Windows how to start it. Each program has an .rc
 # file of its own (its description and file name) that includes
 # ProgramResources.rc; the icon is made here from packaging/kbln04.svg, the
-# version and the copyright are the project's.
+# version and the copyright (KBLN_COPYRIGHT) are the project's.
 
 enable_language(RC)
 set(KBLN_RESOURCE_DIR ${CMAKE_BINARY_DIR}/generated/windows)
@@ -18,9 +18,7 @@ foreach(part MAJOR MINOR PATCH TWEAK)
   endif()
 endforeach()
 set(KBLN_VERSION_FOUR ${KBLN_VERSION_MAJOR}.${KBLN_VERSION_MINOR}.${KBLN_VERSION_PATCH}.${KBLN_VERSION_TWEAK})
-# The holder and year as Debian's copyright file names them for every file.
-file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/copyright KBLN_COPYRIGHT REGEX "^Copyright: " LIMIT_COUNT 1)
-string(REGEX REPLACE "^Copyright: " "" KBLN_COPYRIGHT "${KBLN_COPYRIGHT}")
+# The publisher: the copyright's holder, without the year.
 string(REGEX REPLACE "^[0-9, -]+ " "" KBLN_PUBLISHER "${KBLN_COPYRIGHT}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/ResourceVersion.h.in ${KBLN_RESOURCE_DIR}/ResourceVersion.h @ONLY)
 

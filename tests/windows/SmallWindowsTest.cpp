@@ -2,9 +2,12 @@
 // Covers windows/Find_.cpp, windows/Progress_.cpp and windows/About_.cpp.
 // The search, progress and about windows on their own.
 
+#include <QFile>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QTest>
 
+#include "ProgramVersion.h"
 #include "windows/Find_.h"
 #include "windows/Progress_.h"
 #include "windows/About_.h"
@@ -52,6 +55,43 @@ TEST_F(SmallWindowsTest, TheAboutWindowShowsTheProgramsVersion) {
     about.ShowAndWait();
     EXPECT_EQ(about.Label1->text(), "Версия программы: 01.03");
     EXPECT_FALSE(about.isVisible());
+}
+
+// Beside the recorder's version, the program's own as `kbln04 --version`
+// tells it, and what an interactive program under the GPL shows: the
+// copyright, the licence, that there is no warranty and where the licence's
+// text is; every line whole in the window, whatever the fonts.
+TEST_F(SmallWindowsTest, TheAboutWindowShowsTheProgramsOwnVersionAndItsLicence) {
+    TAbout_Form& about = *TheForms().About_Form;
+    about.show();
+    const std::string versionText = VersionText("kbln04");
+    const std::string versionLine = versionText.substr(0, versionText.find('\n'));
+    const QString ownVersion = QString::fromStdString(versionLine.substr(versionLine.rfind(' ') + 1));
+    EXPECT_EQ(about.Label2->text(), "Выпуск kbln04: " + ownVersion);
+    const QString notice = about.Label3->text();
+    EXPECT_TRUE(notice.contains(QRegularExpression(QStringLiteral("^© \\d{4} \\S")))) << notice.toStdString();
+    for (const char* words : {"GNU GPL версии 3 или более поздней", "БЕЗ КАКИХ-ЛИБО ГАРАНТИЙ"})
+        EXPECT_TRUE(notice.contains(QString::fromUtf8(words))) << words;
+#ifdef _WIN32
+    EXPECT_TRUE(notice.contains("COPYING.txt в папке программы")) << notice.toStdString();
+#else
+    const QString place = QStringLiteral("/usr/share/common-licenses/GPL-3");
+    EXPECT_TRUE(notice.contains(place)) << notice.toStdString();
+    QFile licence(place);
+    ASSERT_TRUE(licence.open(QIODevice::ReadOnly)) << "the notice names a file that is not there";
+    EXPECT_TRUE(licence.readAll().contains("GNU GENERAL PUBLIC LICENSE\n                       Version 3"));
+#endif
+    for (QLabel* label : about.findChildren<QLabel*>()) {
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_TRUE(about.rect().contains(QRect(label->mapTo(&about, QPoint(0, 0)), label->size())));
+        if (label->wordWrap()) {
+            EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+        } else {
+            EXPECT_GE(label->width(), label->sizeHint().width());
+            EXPECT_GE(label->height(), label->sizeHint().height());
+        }
+    }
+    about.close();
 }
 
 }  // namespace
