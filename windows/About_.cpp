@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "ProgramVersion.h"
 #include "link/Commands.h"
 #include "windows/Bindings.h"
@@ -55,8 +57,10 @@ TAbout_Form::TAbout_Form(QWidget* parent) : TopWindow(QStringLiteral("О про�
     layout->addWidget(Label2);
     layout->addWidget(Label3);
     layout->addWidget(Button1, 0, Qt::AlignCenter);
-    // As tall as the notice's lines make it in the fonts of this system.
-    setFixedSize(kWidth, layout->totalHeightForWidth(kWidth));
+    // As wide as the title needs, and as tall as the notice's lines make it,
+    // in the fonts of this system.
+    const int width = std::max(kWidth, layout->totalMinimumSize().width());
+    setFixedSize(width, layout->totalHeightForWidth(width));
 }
 
 void TAbout_Form::showEvent(QShowEvent* event) {
