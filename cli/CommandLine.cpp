@@ -47,8 +47,9 @@ constexpr const char* kOutro = TrLater(
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands{
         {"find",
-         TrLater("  find                           search the recorder, print the search log and its port\n"),
-         {0, {}}, FindCommand, true, ExitFailed},
+         TrLater("  find [--json]                  search the recorder: its port on stdout (COM N), the\n"
+                 "                                 search log on stderr; --json: {\"port\":N,\"port_name\":\"COMN\"}\n"),
+         {0, {"--json"}}, FindCommand, true, ExitFailed},
         {"read-settings",
          TrLater("  read-settings FILE.krn         read the recorder's settings area into a settings file\n"),
          {1, {"--port"}}, ReadSettingsCommand, true, ExitFailed},

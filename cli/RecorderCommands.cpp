@@ -2,6 +2,7 @@
 // write-settings and dump.
 
 #include <algorithm>
+#include <cstdio>
 
 #include "cli/Connection.h"
 #include "cli/Console.h"
@@ -14,6 +15,7 @@
 #include "link/Commands.h"
 #include "link/Discovery.h"
 #include "link/Pribor_Fun.h"
+#include "report/Json.h"
 #include "settings/FileIo.h"
 #include "settings/Layout.h"
 #include "settings/SettingsFile.h"
@@ -62,9 +64,11 @@ bool VerifyArea(const SettingsImage& written) {
 
 }  // namespace
 
-int FindCommand(const Args&) {
+// The search log goes to stderr as the search goes on, for people; stdout
+// holds the result alone, for a script to take.
+int FindCommand(const Args& args) {
     SearchUi ui;
-    ui.AddSearchLine = [](const std::string& line) { Print(line + "\n"); };
+    ui.AddSearchLine = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
     int port = 0;
     const bool found = FindRecorder(ui, port);
     PortClose();
@@ -73,7 +77,14 @@ int FindCommand(const Args&) {
         PrintError(NoLinkText);
         return ExitFailed;
     }
-    Printf("COM%d\n", port);
+    const std::string name = "COM" + std::to_string(port);
+    if (args.json) {
+        JsonWriter json;
+        json.BeginObject().Key("port").Number(std::to_string(port)).Key("port_name").String(name).EndObject();
+        Print(json.Text() + "\n");
+    } else {
+        Print(name + "\n");
+    }
     return ExitOk;
 }
 
