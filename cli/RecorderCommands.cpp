@@ -11,6 +11,7 @@
 #include "cli/SettingsArea.h"
 #include "cli/SettingsCheck.h"
 #include "cli/SettingsFileRead.h"
+#include "cli/StandardStreams.h"
 #include "link/COM_PORT.h"
 #include "link/Commands.h"
 #include "link/Discovery.h"
@@ -89,6 +90,7 @@ int FindCommand(const Args& args) {
 }
 
 int ReadSettingsCommand(const Args& args) {
+    RefuseStandardOutput(args.files[0]);
     const std::string path = WithKrnExtension(args.files[0]);
     // The file is made before the recorder is asked anything: a file that
     // cannot be written is found out before the long read, not after it.
@@ -111,7 +113,8 @@ int ReadSettingsCommand(const Args& args) {
 }
 
 int WriteSettingsCommand(const Args& args) {
-    const std::string path = WithKrnExtension(args.files[0]);
+    const std::string& word = args.files[0];
+    const std::string path = IsStandardStream(word) ? word : WithKrnExtension(word);
     std::vector<std::uint8_t> bytes;
     if (!LoadSettingsToWrite(path, args.force, bytes)) return ExitFailed;
     const std::size_t length = bytes.size();
@@ -128,6 +131,7 @@ int WriteSettingsCommand(const Args& args) {
 }
 
 int DumpCommand(const Args& args) {
+    RefuseStandardOutput(args.files[0]);
     const std::string path = WithNkpExtension(args.files[0]);
     RecorderSession session;
     if (!session.Connect(args.port)) return ExitFailed;

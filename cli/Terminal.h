@@ -14,6 +14,11 @@ std::vector<std::string> ProgramWords(int argc, char** argv);
 
 // Whether standard error is a terminal, where the progress bar is drawn.
 bool ErrorIsTerminal();
+// Whether standard input is a terminal, where nobody types a file's bytes.
+bool InputIsTerminal();
+// Standard input as the bytes it holds: Windows' C library would take it as
+// text, ending it at a Ctrl+Z and making CR LF a line feed.
+void TakeInputAsBytes();
 // The width of the terminal on standard error; 0 when it cannot be told.
 int ErrorTerminalColumns();
 // Ctrl+C and a request to end the program call `handler` instead.

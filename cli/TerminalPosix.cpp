@@ -11,6 +11,11 @@ std::vector<std::string> ProgramWords(int argc, char** argv) { return {argv + 1,
 
 bool ErrorIsTerminal() { return ::isatty(2) == 1; }
 
+bool InputIsTerminal() { return ::isatty(0) == 1; }
+
+// POSIX reads every stream as bytes.
+void TakeInputAsBytes() {}
+
 int ErrorTerminalColumns() {
     winsize size{};
     return ::ioctl(2, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;

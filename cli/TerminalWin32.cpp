@@ -3,7 +3,10 @@
 // After windows.h, which it builds on.
 #include <shellapi.h>
 
+#include <fcntl.h>
+
 #include <csignal>
+#include <cstdio>
 
 #include "cli/Terminal.h"
 
@@ -33,6 +36,10 @@ std::vector<std::string> ProgramWords(int, char**) {
 }
 
 bool ErrorIsTerminal() { return ::_isatty(2) != 0; }
+
+bool InputIsTerminal() { return ::_isatty(0) != 0; }
+
+void TakeInputAsBytes() { ::_setmode(::_fileno(stdin), _O_BINARY); }
 
 int ErrorTerminalColumns() {
     CONSOLE_SCREEN_BUFFER_INFO console{};

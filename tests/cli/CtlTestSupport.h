@@ -104,6 +104,8 @@ protected:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         const std::string stdoutPath = out.empty() ? OutPath() : out;
+        if (!input_.empty()) posix_spawn_file_actions_addopen(&actions, 0, input_.c_str(), O_RDONLY, 0);
+        if (inFolder_) posix_spawn_file_actions_addchdir_np(&actions, folder_.Path().c_str());
         posix_spawn_file_actions_addopen(&actions, 1, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, 2, ErrPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         auto argp = Pointers(argv), envp = Pointers(env);
@@ -161,6 +163,12 @@ protected:
     // The program's locale variables ("LANG=ru_RU.UTF-8"); with none it
     // speaks English, whatever the locale of whoever runs the tests.
     std::vector<std::string> language_;
+    // What the program reads as its stdin (a file, a FIFO, a terminal); the
+    // test's own when empty.
+    std::string input_;
+    // Whether it runs in the test's folder, where a file it makes by a
+    // relative name shows among FolderEntries.
+    bool inFolder_ = false;
 
 private:
     std::string OutPath() const { return folder_ / "ctl.out"; }
