@@ -43,7 +43,9 @@ constexpr const char* kOutro = TrLater(
     "read-settings and dump write files alone.\n"
     "\n"
     "Exit codes: 0 done, 1 the recorder or a file failed (a write to stdout as well),\n"
-    "2 bad usage (and the trouble of diff and check).\n"
+    "2 bad usage (and the trouble of diff and check). Ctrl+C ends a command by its\n"
+    "signal (a shell says 130, 143 for SIGTERM), a transfer between two requests, with\n"
+    "no partial file left.\n"
     "On Linux COM N is the entry COMN of $KBLN04_PORT_DIR when that is set.\n");
 
 // Each command's lines in the usage, in the order they are listed.
@@ -151,10 +153,13 @@ const Command* FindCommandNamed(const std::string& name) {
 int RunCommand(const Command& command, const std::vector<std::string>& words) {
     try {
         const Args args = ParseArgs(words, command.spec);
-        if (command.talksToRecorder) CatchInterrupts();
+        CatchInterrupts();
         return command.run(args);
     } catch (const UsageError& e) {
         return UsageFailure(std::string(command.name) + ": " + e.what());
+    } catch (const Interrupted&) {
+        PrintError(Tr("interrupted"));
+        return command.failureCode;  // the program ends by the interrupt's signal
     } catch (const std::exception& e) {
         PrintError(std::string(command.name) + ": " + e.what());
     } catch (...) {
@@ -203,7 +208,12 @@ int RunWords(const std::vector<std::string>& words) {
 }  // namespace
 
 // Every word the program writes to stdout goes through the C library's buffer,
-// whose error flag keeps any failed write until this one check at the end.
-int RunCommandLine(const std::vector<std::string>& words) { return WithOutputChecked(RunWords(words)); }
+// whose error flag keeps any failed write until this one check at the end. A
+// command that was interrupted has undone what it must when it returns.
+int RunCommandLine(const std::vector<std::string>& words) {
+    const int code = RunWords(words);
+    EndIfInterrupted();
+    return WithOutputChecked(code);
+}
 
 }  // namespace kbln::ctl

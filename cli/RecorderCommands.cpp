@@ -94,6 +94,8 @@ int ReadSettingsCommand(const Args& args) {
     const std::string path = WithKrnExtension(args.files[0]);
     // The file is made before the recorder is asked anything: a file that
     // cannot be written is found out before the long read, not after it.
+    // Until it is complete or removed again, an interrupt waits.
+    const InterruptsWait wait;
     AtomicFile file(path, Replacing::AsCpDoes);
     FileError error;
     if (!file.Open(error)) {

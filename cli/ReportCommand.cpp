@@ -23,6 +23,7 @@ bool WritePage(const std::optional<std::string>& output, const std::string& page
         return true;
     }
     FileError error;
+    const InterruptsWait wait;  // the page is renamed into place whole, or its temporary file removed
     if (WriteFileAtomically(*output, {page.begin(), page.end()}, error, Replacing::AsCpDoes)) return true;
     PrintError(FileErrorText(error));
     return false;

@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 #include "cli/Terminal.h"
 
@@ -50,9 +51,13 @@ int ErrorTerminalColumns() {
 // The C library turns Ctrl+C in the console into SIGINT; SIGTERM is raised by
 // the program alone but is routed as on the other systems.
 void RouteInterrupts(void (*handler)(int)) {
-    std::signal(SIGINT, handler);
-    std::signal(SIGTERM, handler);
+    for (const int signal : {SIGINT, SIGTERM})
+        if (std::signal(signal, handler) == SIG_IGN) std::signal(signal, SIG_IGN);
 }
+
+// A Windows program ends with an exit code alone: the one a POSIX shell
+// would show.
+void EndBySignal(int signal) { std::_Exit(128 + signal); }
 
 std::filesystem::path ProgramFolder() {
     std::wstring name(MAX_PATH, L'\0');

@@ -418,7 +418,7 @@ TEST_F(CtlRecorderTest, InterruptingADumpEndsTheReadoutAndLeavesNoFile) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     ::kill(ctl, SIGINT);
     const CtlResult r = Wait(ctl);
-    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.ShellStatus(), 130);
     EXPECT_TRUE(Contains(r.err, "interrupted")) << r.err;
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{});
 }

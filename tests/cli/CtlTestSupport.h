@@ -33,7 +33,10 @@ using Bytes = std::vector<std::uint8_t>;
 
 struct CtlResult {
     int code = -1;  // the exit code, or -1 when the program did not exit by itself
+    int signal = 0;  // the signal that ended it instead
     std::string out, err;
+    // The status a shell shows: the exit code, or 128 + the signal that ended it.
+    int ShellStatus() const { return signal != 0 ? 128 + signal : code; }
 };
 
 // The lines of a program's output, each ended by a newline.
@@ -119,7 +122,7 @@ protected:
     CtlResult Wait(pid_t pid) {
         CtlResult result;
         int status = 0;
-        if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.code = WEXITSTATUS(status);
+        if (pid > 0 && ::waitpid(pid, &status, 0) == pid) Note(status, result);
         const Bytes out = ReadBytes(OutPath()), err = ReadBytes(ErrPath());
         result.out.assign(out.begin(), out.end());
         result.err.assign(err.begin(), err.end());
@@ -141,7 +144,7 @@ protected:
             ::waitpid(pid, nullptr, 0);
         }
         CtlResult result = Wait(-1);  // the outputs
-        if (pid > 0 && ended == pid && WIFEXITED(status)) result.code = WEXITSTATUS(status);
+        if (pid > 0 && ended == pid) Note(status, result);
         return result;
     }
 
@@ -171,6 +174,10 @@ protected:
     bool inFolder_ = false;
 
 private:
+    static void Note(int status, CtlResult& result) {
+        if (WIFEXITED(status)) result.code = WEXITSTATUS(status);
+        if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+    }
     std::string OutPath() const { return folder_ / "ctl.out"; }
     std::string ErrPath() const { return folder_ / "ctl.err"; }
     // The variables the test decides: the port folder and the language.
