@@ -83,11 +83,13 @@ const std::vector<Command>& Commands() {
                  "                                 not be compared\n"),
          {2, {}}, DiffCommand, false, ExitTrouble},
         {"log",
-         TrLater("  log FILE.nkp                   the operational log of a dump as CSV\n"
+         TrLater("  log FILE.nkp                   the operational log of a dump as CSV, its dates in\n"
+                 "                                 ISO 8601 (2027-01-04T06:23:16)\n"
                  "      [--json]                   one JSON object instead\n"
                  "      [--csv-locale ru]          CSV that a Russian spreadsheet opens as numbers: ';'\n"
-                 "                                 between fields, the decimal comma, a UTF-8 byte-order\n"
-                 "                                 mark, the one-shot channels by their names\n"
+                 "                                 between fields, the decimal comma, the Russian date\n"
+                 "                                 (04.01.2027 06:23:16), a UTF-8 byte-order mark, the\n"
+                 "                                 one-shot channels by their names\n"
                  "      [--settings FILE.krn]      the channels' names from a settings file when the\n"
                  "                                 dump has none\n"),
          {1, {"--json", "--csv-locale", "--settings"}}, LogCommand, false, ExitFailed},
