@@ -12,8 +12,10 @@
 #include "windows/Unit1.h"
 
 int main(int argc, char** argv) {
-    // Before the application object: the usage and the version need no display.
+    // Before the application object: the usage, the version and a word
+    // refused need no display.
     if (const auto answered = kbln::app::AnswerBeforeWindows(argc, argv)) return *answered;
+    if (const auto refused = kbln::app::RefuseUnknownWords(argc, argv)) return *refused;
     QApplication app(argc, argv);
     // Qt takes the user's locale for the C library too on Linux, where a
     // Russian desktop's printf writes a decimal comma: the report's drawings

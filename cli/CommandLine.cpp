@@ -25,7 +25,7 @@ constexpr const char* kOutro = TrLater(
     "\n"
     "Options:\n"
     "  --port N       use COM N at once instead of searching\n"
-    "  -o FILE        where report and protocol write their page\n"
+    "  -o FILE        where report and protocol write their page; '-' is stdout\n"
     "  -h, --help     this text; 'kbln04ctl help COMMAND' or 'COMMAND --help' for\n"
     "                 one command's\n"
     "  -V, --version  the program's version\n"
@@ -38,8 +38,14 @@ constexpr const char* kOutro = TrLater(
     "On a terminal these three show their progress on stderr, with the percentage and\n"
     "the time left.\n"
     "\n"
+    "A file to read named '-' is standard input, given through a pipe or '<'\n"
+    "(show, diff, check, log, stats, report, write-settings, --settings, --dump);\n"
+    "read-settings and dump write files alone.\n"
+    "\n"
     "Exit codes: 0 done, 1 the recorder or a file failed (a write to stdout as well),\n"
-    "2 bad usage (and the trouble of diff and check).\n"
+    "2 bad usage (and the trouble of diff and check). Ctrl+C ends a command by its\n"
+    "signal (a shell says 130, 143 for SIGTERM), a transfer between two requests, with\n"
+    "no partial file left.\n"
     "On Linux COM N is the entry COMN of $KBLN04_PORT_DIR when that is set.\n");
 
 // Each command's lines in the usage, in the order they are listed.
@@ -47,8 +53,9 @@ constexpr const char* kOutro = TrLater(
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands{
         {"find",
-         TrLater("  find                           search the recorder, print the search log and its port\n"),
-         {0, {}}, FindCommand, true, ExitFailed},
+         TrLater("  find [--json]                  search the recorder: its port on stdout (COM N), the\n"
+                 "                                 search log on stderr; --json: {\"port\":N,\"port_name\":\"COMN\"}\n"),
+         {0, {"--json"}}, FindCommand, true, ExitFailed},
         {"read-settings",
          TrLater("  read-settings FILE.krn         read the recorder's settings area into a settings file\n"),
          {1, {"--port"}}, ReadSettingsCommand, true, ExitFailed},
@@ -76,11 +83,13 @@ const std::vector<Command>& Commands() {
                  "                                 not be compared\n"),
          {2, {}}, DiffCommand, false, ExitTrouble},
         {"log",
-         TrLater("  log FILE.nkp                   the operational log of a dump as CSV\n"
+         TrLater("  log FILE.nkp                   the operational log of a dump as CSV, its dates in\n"
+                 "                                 ISO 8601 (2027-01-04T06:23:16)\n"
                  "      [--json]                   one JSON object instead\n"
                  "      [--csv-locale ru]          CSV that a Russian spreadsheet opens as numbers: ';'\n"
-                 "                                 between fields, the decimal comma, a UTF-8 byte-order\n"
-                 "                                 mark, the one-shot channels by their names\n"
+                 "                                 between fields, the decimal comma, the Russian date\n"
+                 "                                 (04.01.2027 06:23:16), a UTF-8 byte-order mark, the\n"
+                 "                                 one-shot channels by their names\n"
                  "      [--settings FILE.krn]      the channels' names from a settings file when the\n"
                  "                                 dump has none\n"),
          {1, {"--json", "--csv-locale", "--settings"}}, LogCommand, false, ExitFailed},
@@ -146,10 +155,13 @@ const Command* FindCommandNamed(const std::string& name) {
 int RunCommand(const Command& command, const std::vector<std::string>& words) {
     try {
         const Args args = ParseArgs(words, command.spec);
-        if (command.talksToRecorder) CatchInterrupts();
+        CatchInterrupts();
         return command.run(args);
     } catch (const UsageError& e) {
         return UsageFailure(std::string(command.name) + ": " + e.what());
+    } catch (const Interrupted&) {
+        PrintError(Tr("interrupted"));
+        return command.failureCode;  // the program ends by the interrupt's signal
     } catch (const std::exception& e) {
         PrintError(std::string(command.name) + ": " + e.what());
     } catch (...) {
@@ -198,7 +210,12 @@ int RunWords(const std::vector<std::string>& words) {
 }  // namespace
 
 // Every word the program writes to stdout goes through the C library's buffer,
-// whose error flag keeps any failed write until this one check at the end.
-int RunCommandLine(const std::vector<std::string>& words) { return WithOutputChecked(RunWords(words)); }
+// whose error flag keeps any failed write until this one check at the end. A
+// command that was interrupted has undone what it must when it returns.
+int RunCommandLine(const std::vector<std::string>& words) {
+    const int code = RunWords(words);
+    EndIfInterrupted();
+    return WithOutputChecked(code);
+}
 
 }  // namespace kbln::ctl

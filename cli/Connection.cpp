@@ -40,9 +40,13 @@ bool ProbePort(int port) {
     return false;
 }
 
+// Between two of its steps the search gives way to an interrupt that waits
+// (read-settings holds its new file meanwhile).
 bool Search() {
     SearchUi quiet;
-    quiet.AddSearchLine = [](const std::string&) {};
+    quiet.AddSearchLine = [](const std::string&) {
+        if (InterruptRequested()) throw Interrupted();
+    };
     int found = 0;
     return FindRecorder(quiet, found);
 }

@@ -16,14 +16,18 @@ namespace kbln::ctl {
 namespace {
 
 constexpr int kBarWidth = 40;
-volatile std::sig_atomic_t gInterrupted = 0;
+volatile std::sig_atomic_t gInterrupt = 0;  // the signal that came, 0 before any
+volatile std::sig_atomic_t gWaits = 0;      // how many InterruptsWait live
 int gOutputError = 0;  // the errno of the first write to stdout that failed
 
 void NoteOutput(bool written) {
     if (!written && gOutputError == 0) gOutputError = errno != 0 ? errno : EIO;
 }
 
-void OnInterrupt(int) { gInterrupted = 1; }
+void OnInterrupt(int signal) {
+    gInterrupt = signal;
+    if (gWaits == 0) EndBySignal(signal);
+}
 
 // "1:23:45 left": the time left as the run's language says it.
 std::string LeftText(const char* time) { return Format(Tr("{1} left"), time); }
@@ -74,7 +78,17 @@ int WithOutputChecked(int code) {
 
 void CatchInterrupts() { RouteInterrupts(OnInterrupt); }
 
-bool InterruptRequested() { return gInterrupted != 0; }
+bool InterruptRequested() { return gInterrupt != 0; }
+
+InterruptsWait::InterruptsWait() { gWaits = gWaits + 1; }
+
+InterruptsWait::~InterruptsWait() { gWaits = gWaits - 1; }
+
+void EndIfInterrupted() {
+    if (!InterruptRequested()) return;
+    OutputGoesOut();
+    EndBySignal(gInterrupt);
+}
 
 std::string RemainingText(std::chrono::milliseconds elapsed, int percent) {
     if (percent < 1) return {};

@@ -41,9 +41,33 @@ bool OutputGoesOut();
 // command said, since what it wrote did not arrive whole.
 int WithOutputChecked(int code);
 
-// From here on SIGINT and SIGTERM only set a flag.
+// From here on Ctrl+C (SIGINT) and a request to end (SIGTERM) end the
+// program at once, by their signal (a shell says 130 and 143), while
+// nothing is under way that they must not cut short; while something is (an
+// InterruptsWait lives), they only set a flag: the command stops at its next
+// chance, undoes what it must, and EndIfInterrupted then ends the program by
+// the signal all the same.
 void CatchInterrupts();
 bool InterruptRequested();
+
+// Something under way that an interrupt waits for: a transfer, which stops
+// between two requests and ends the readout it began; a file that is made
+// under a temporary name; a line of live being written.
+class InterruptsWait {
+public:
+    InterruptsWait();
+    ~InterruptsWait();
+    InterruptsWait(const InterruptsWait&) = delete;
+    InterruptsWait& operator=(const InterruptsWait&) = delete;
+};
+
+// What a wait for the recorder that has no chance to stop throws once an
+// interrupt came: the search goes on from port to port otherwise.
+struct Interrupted {};
+
+// After an interrupt: what was written to stdout goes out, and the program
+// ends by the interrupt's signal. Otherwise nothing.
+void EndIfInterrupted();
 
 // "0:07 left", from the time a transfer took for its first `percent` per
 // cent; empty before the first per cent, when nothing can be told yet.
@@ -51,7 +75,7 @@ std::string RemainingText(std::chrono::milliseconds elapsed, int percent);
 
 // A transfer's progress as a bar on stderr with the percentage and the time
 // left, drawn only when stderr is a terminal and fitted to its width; after
-// Ctrl+C the transfer stops between two requests.
+// Ctrl+C the transfer stops between two requests, and the bar is wiped.
 class TransferProgress {
 public:
     explicit TransferProgress(std::string label);
@@ -71,6 +95,7 @@ private:
     std::string shownRemaining_;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     TransferUi ui_;
+    InterruptsWait interruptsWait_;
 };
 
 }  // namespace kbln::ctl

@@ -54,16 +54,18 @@ std::string NamedChannels(std::uint8_t flags, const ChannelNames& names) {
 }
 
 // How a spreadsheet of a locale reads CSV: LibreOffice and Excel under a
-// Russian locale split at ';' and take the decimal comma, and know the text
-// is UTF-8 only from a byte-order mark.
+// Russian locale split at ';' and take the decimal comma and the Russian date,
+// and know the text is UTF-8 only from a byte-order mark. Elsewhere a date
+// is read as ISO 8601, the form of --json.
 struct CsvForm {
     char separator;
     bool decimalComma;
     const char* start;
     bool namedChannels;
+    bool russianDates;
 };
-constexpr CsvForm PlainCsv{',', false, "", false};
-constexpr CsvForm RussianCsv{';', true, "\xEF\xBB\xBF", true};
+constexpr CsvForm PlainCsv{',', false, "", false, false};
+constexpr CsvForm RussianCsv{';', true, "\xEF\xBB\xBF", true, true};
 
 CsvForm CsvFormOf(const Args& args) {
     if (!args.csvLocale || *args.csvLocale == "C") return PlainCsv;
@@ -92,20 +94,24 @@ void PrintCsvRow(const std::vector<std::string>& fields, const CsvForm& form) {
     Print(line + "\n");
 }
 
-void PrintCsvRecord(const Dump& d, int n, const CsvForm& form, const ChannelNames& names) {
-    const LogEntry e = DecodeLogRecord(d, n);
-    const bool comma = form.decimalComma;
-    PrintCsvRow({std::to_string(n), e.stamp ? FormatDateTime(*e.stamp) : "", ValueText(e.boomLength, comma),
-                 ValueText(e.radius, comma), ValueText(e.load, comma), ValueText(e.loadPercent, comma),
-                 ValueText(e.azimuth, comma), form.namedChannels ? NamedChannels(e.flags, names) : ChannelText(e.flags)},
-                form);
-}
-
 std::string IsoDateTime(const DateTime& t) {
     char text[32];
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
                   t.second);
     return text;
+}
+
+std::string CsvDateTime(const DateTime& t, const CsvForm& form) {
+    return form.russianDates ? FormatDateTime(t) : IsoDateTime(t);
+}
+
+void PrintCsvRecord(const Dump& d, int n, const CsvForm& form, const ChannelNames& names) {
+    const LogEntry e = DecodeLogRecord(d, n);
+    const bool comma = form.decimalComma;
+    PrintCsvRow({std::to_string(n), e.stamp ? CsvDateTime(*e.stamp, form) : "", ValueText(e.boomLength, comma),
+                 ValueText(e.radius, comma), ValueText(e.load, comma), ValueText(e.loadPercent, comma),
+                 ValueText(e.azimuth, comma), form.namedChannels ? NamedChannels(e.flags, names) : ChannelText(e.flags)},
+                form);
 }
 
 void JsonValue(JsonWriter& json, const char* key, const std::optional<long double>& value) {

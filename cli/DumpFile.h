@@ -13,7 +13,8 @@ using report::DumpString;
 using report::Dword;
 using report::IsErased;
 
-// Reads a dump of exactly the storage's size; says on stderr why a file is not one.
+// Reads a dump of exactly the storage's size ("-": from standard input);
+// says on stderr why a file is not one.
 bool LoadDump(const std::string& path, Dump& dump);
 
 }  // namespace kbln::ctl

@@ -108,6 +108,7 @@ int LiveCommand(const Args& args) {
     const bool blank = IsBlankArea(settings);
     CraneState state;
     bool answering = true;
+    const InterruptsWait wait;  // Ctrl+C ends the wait between two lines, never a line half written
     for (int tick = 0; !args.count || tick < *args.count; ++tick) {
         if (tick > 0 && !WaitTick()) break;
         RawReadings raw = state.Readings();

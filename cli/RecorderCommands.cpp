@@ -2,6 +2,7 @@
 // write-settings and dump.
 
 #include <algorithm>
+#include <cstdio>
 
 #include "cli/Connection.h"
 #include "cli/Console.h"
@@ -10,10 +11,12 @@
 #include "cli/SettingsArea.h"
 #include "cli/SettingsCheck.h"
 #include "cli/SettingsFileRead.h"
+#include "cli/StandardStreams.h"
 #include "link/COM_PORT.h"
 #include "link/Commands.h"
 #include "link/Discovery.h"
 #include "link/Pribor_Fun.h"
+#include "report/Json.h"
 #include "settings/FileIo.h"
 #include "settings/Layout.h"
 #include "settings/SettingsFile.h"
@@ -62,9 +65,11 @@ bool VerifyArea(const SettingsImage& written) {
 
 }  // namespace
 
-int FindCommand(const Args&) {
+// The search log goes to stderr as the search goes on, for people; stdout
+// holds the result alone, for a script to take.
+int FindCommand(const Args& args) {
     SearchUi ui;
-    ui.AddSearchLine = [](const std::string& line) { Print(line + "\n"); };
+    ui.AddSearchLine = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
     int port = 0;
     const bool found = FindRecorder(ui, port);
     PortClose();
@@ -73,14 +78,24 @@ int FindCommand(const Args&) {
         PrintError(NoLinkText);
         return ExitFailed;
     }
-    Printf("COM%d\n", port);
+    const std::string name = "COM" + std::to_string(port);
+    if (args.json) {
+        JsonWriter json;
+        json.BeginObject().Key("port").Number(std::to_string(port)).Key("port_name").String(name).EndObject();
+        Print(json.Text() + "\n");
+    } else {
+        Print(name + "\n");
+    }
     return ExitOk;
 }
 
 int ReadSettingsCommand(const Args& args) {
+    RefuseStandardOutput(args.files[0]);
     const std::string path = WithKrnExtension(args.files[0]);
     // The file is made before the recorder is asked anything: a file that
     // cannot be written is found out before the long read, not after it.
+    // Until it is complete or removed again, an interrupt waits.
+    const InterruptsWait wait;
     AtomicFile file(path, Replacing::AsCpDoes);
     FileError error;
     if (!file.Open(error)) {
@@ -100,7 +115,8 @@ int ReadSettingsCommand(const Args& args) {
 }
 
 int WriteSettingsCommand(const Args& args) {
-    const std::string path = WithKrnExtension(args.files[0]);
+    const std::string& word = args.files[0];
+    const std::string path = IsStandardStream(word) ? word : WithKrnExtension(word);
     std::vector<std::uint8_t> bytes;
     if (!LoadSettingsToWrite(path, args.force, bytes)) return ExitFailed;
     const std::size_t length = bytes.size();
@@ -117,6 +133,7 @@ int WriteSettingsCommand(const Args& args) {
 }
 
 int DumpCommand(const Args& args) {
+    RefuseStandardOutput(args.files[0]);
     const std::string path = WithNkpExtension(args.files[0]);
     RecorderSession session;
     if (!session.Connect(args.port)) return ExitFailed;

@@ -7,6 +7,7 @@
 #include "cli/CtlCommands.h"
 #include "cli/DumpFile.h"
 #include "cli/SettingsFileRead.h"
+#include "cli/StandardStreams.h"
 #include "report/Protocol.h"
 #include "report/ReportPage.h"
 #include "settings/FileIo.h"
@@ -15,16 +16,21 @@ namespace kbln::ctl {
 
 namespace {
 
+// To stdout without -o, and with "-o -".
 bool WritePage(const std::optional<std::string>& output, const std::string& page) {
-    if (!output) {
+    if (!output || IsStandardStream(*output)) {
         Print(page);  // whether it arrived is told at the end, as for every command
         return true;
     }
     FileError error;
+    const InterruptsWait wait;  // the page is renamed into place whole, or its temporary file removed
     if (WriteFileAtomically(*output, {page.begin(), page.end()}, error, Replacing::AsCpDoes)) return true;
     PrintError(FileErrorText(error));
     return false;
 }
+
+// The page is Russian whatever the run's language, and names what it was made of.
+std::string NameOnThePage(const std::string& file) { return IsStandardStream(file) ? "стандартный ввод" : file; }
 
 std::string SessionFileErrorText(const report::SessionFileError& error) {
     switch (error.kind) {
@@ -41,13 +47,13 @@ std::string SessionFileErrorText(const report::SessionFileError& error) {
 
 int ReportCommand(const Args& args) {
     report::ReportInput input;
-    input.settingsName = args.files[0];
+    input.settingsName = NameOnThePage(args.files[0]);
     std::vector<std::uint8_t> bytes;
-    if (!ReadSettingsBytes(input.settingsName, bytes)) return ExitFailed;
+    if (!ReadSettingsBytes(args.files[0], bytes)) return ExitFailed;
     input.settings = ImageOf(bytes);
     input.settingsLength = bytes.size();
     if (args.dump) {
-        input.dumpName = *args.dump;
+        input.dumpName = NameOnThePage(*args.dump);
         if (!LoadDump(*args.dump, input.dump)) return ExitFailed;
     }
     input.howToAddADump = "укажите дамп накопителя (--dump)";

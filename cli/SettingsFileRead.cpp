@@ -4,20 +4,14 @@
 
 #include "cli/Console.h"
 #include "cli/Messages.h"
+#include "cli/StandardStreams.h"
 #include "settings/AT24WP_Fun.h"
-#include "settings/FileIo.h"
 #include "settings/Layout.h"
 
 namespace kbln::ctl {
 
 bool ReadSettingsBytes(const std::string& path, std::vector<std::uint8_t>& bytes) {
-    FileError error;
-    switch (ReadFilePrefix(path, SettingsImage::Size + 1, bytes, error)) {
-        case FileStatus::Ok: return true;
-        case FileStatus::Missing: PrintError("Такого файла нет ! " + path); return false;
-        case FileStatus::Failed: PrintError(FileErrorText(error)); return false;
-    }
-    return false;
+    return ReadInput(path, SettingsImage::Size + 1, bytes);
 }
 
 std::string LengthText(std::size_t length) {

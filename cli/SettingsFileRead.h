@@ -13,7 +13,8 @@
 namespace kbln::ctl {
 
 // Reads one byte more than the image holds, so that a longer file is told
-// from a full one; says on stderr why a file cannot be read.
+// from a full one; says on stderr why a file cannot be read. "-" is
+// standard input.
 bool ReadSettingsBytes(const std::string& path, std::vector<std::uint8_t>& bytes);
 
 using report::IsLongerThanImage;

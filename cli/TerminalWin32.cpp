@@ -3,7 +3,11 @@
 // After windows.h, which it builds on.
 #include <shellapi.h>
 
+#include <fcntl.h>
+
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 
 #include "cli/Terminal.h"
 
@@ -34,6 +38,10 @@ std::vector<std::string> ProgramWords(int, char**) {
 
 bool ErrorIsTerminal() { return ::_isatty(2) != 0; }
 
+bool InputIsTerminal() { return ::_isatty(0) != 0; }
+
+void TakeInputAsBytes() { ::_setmode(::_fileno(stdin), _O_BINARY); }
+
 int ErrorTerminalColumns() {
     CONSOLE_SCREEN_BUFFER_INFO console{};
     if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &console)) return 0;
@@ -43,9 +51,13 @@ int ErrorTerminalColumns() {
 // The C library turns Ctrl+C in the console into SIGINT; SIGTERM is raised by
 // the program alone but is routed as on the other systems.
 void RouteInterrupts(void (*handler)(int)) {
-    std::signal(SIGINT, handler);
-    std::signal(SIGTERM, handler);
+    for (const int signal : {SIGINT, SIGTERM})
+        if (std::signal(signal, handler) == SIG_IGN) std::signal(signal, SIG_IGN);
 }
+
+// A Windows program ends with an exit code alone: the one a POSIX shell
+// would show.
+void EndBySignal(int signal) { std::_Exit(128 + signal); }
 
 std::filesystem::path ProgramFolder() {
     std::wstring name(MAX_PATH, L'\0');

@@ -1,5 +1,6 @@
 #pragma once
-// A recorder date and time in the system's short date and long time format.
+// A recorder date and time as the Russian program shows it, whatever the
+// system's locale: dd.MM.yyyy HH:mm:ss.
 
 #include <QString>
 

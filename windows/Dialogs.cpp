@@ -1,10 +1,10 @@
 #include "windows/Dialogs.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QUrl>
+
+#include "windows/DocumentViewer.h"
 
 namespace kbln {
 
@@ -42,7 +42,9 @@ public:
         return QFileDialog::getSaveFileName(QApplication::activeWindow(), {}, start, QtFilter(filter), nullptr,
                                             SaveDialogOptions);
     }
-    bool OpenDocument(const QString& path) override { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+    bool OpenDocument(const QString& path, std::function<void()> viewerGaveUp) override {
+        return OpenInViewer(path, viewerGaveUp);
+    }
     void Beep() override { QApplication::beep(); }
 
 private:

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace kbln {
@@ -28,8 +29,9 @@ public:
     virtual QString OpenFileName(const QString& start, const QString& filter) = 0;
     virtual QString SaveFileName(const QString& start, const QString& filter) = 0;
     // Shows a document (the guide) in the system's viewer for it; false when
-    // the system has none.
-    virtual bool OpenDocument(const QString& path) = 0;
+    // the system has none. A viewer that starts and gives up at once (a
+    // browser that refuses to run) is told later through `viewerGaveUp`.
+    virtual bool OpenDocument(const QString& path, std::function<void()> viewerGaveUp = {}) = 0;
     virtual void Beep() = 0;
 };
 

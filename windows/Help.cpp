@@ -20,9 +20,14 @@ void ShowHelp(const QString& guide) {
         TheDialogs().Inform(QStringLiteral("Приносим извинения, файл справки еще не готов."));
         return;
     }
-    if (!TheDialogs().OpenDocument(guide))
+    // A browser that cannot be had says so at once; one that is started and
+    // gives up (chromium run as root) soon after. Either way the engineer
+    // learns where the guide lies, to open it by hand.
+    const auto sayWhereItLies = [guide] {
         TheDialogs().Inform(QStringLiteral("Не удалось открыть справку в браузере. Она лежит в файле ") +
                             QDir::toNativeSeparators(guide));
+    };
+    if (!TheDialogs().OpenDocument(guide, sayWhereItLies)) sayWhereItLies();
 }
 
 }  // namespace kbln

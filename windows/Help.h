@@ -13,7 +13,8 @@ QString GuidePathFor(const QString& programFolder);
 QString GuidePath();
 
 // Shows the guide; without one (an installation that lacks it) says the help
-// is not ready, as the program always said.
+// is not ready, as the program always said. When no browser shows it, at
+// once or soon after, a box says where the guide lies.
 void ShowHelp(const QString& guide = GuidePath());
 
 }  // namespace kbln

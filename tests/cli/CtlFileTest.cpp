@@ -242,8 +242,8 @@ TEST_F(CtlFileTest, LogWritesTheRecordsInUseAsCsv) {
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out,
               "record,date_time,boom_length_m,radius_m,load_t,load_percent,azimuth_deg,channels\n"
-              "0,15.03.2024 10:20:30,20.5,10.25,1.25,62.5,180,1_3____\n"
-              "5,31.12.2024 23:59:59,12,6,1.25,62.5,180,1234567\n"
+              "0,2024-03-15T10:20:30,20.5,10.25,1.25,62.5,180,1_3____\n"
+              "5,2024-12-31T23:59:59,12,6,1.25,62.5,180,1234567\n"
               "7,,,,,,,1______\n");
 }
 

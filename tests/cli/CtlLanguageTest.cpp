@@ -85,9 +85,11 @@ TEST_F(CtlLanguageTest, TheRecordersOwnWordsStayAsTheyAre) {
         EXPECT_EQ(show.err, "kbln04ctl: Такого файла нет ! " + missing + "\n");
         const CtlResult find = RunIn(language, {"find"});
         EXPECT_EQ(find.code, 1);
-        EXPECT_NE(find.out.find("Проверка наличия COM2\n COM2 открыт\n  Поиск прибора на COM2\n"), std::string::npos)
-            << find.out;
-        EXPECT_EQ(find.err, "kbln04ctl: Не удается установить связь с регистратором ! Проверьте правильность соединений !\n");
+        EXPECT_NE(find.err.find("Проверка наличия COM2\n COM2 открыт\n  Поиск прибора на COM2\n"), std::string::npos)
+            << find.err;
+        EXPECT_TRUE(find.err.ends_with(
+            "\nkbln04ctl: Не удается установить связь с регистратором ! Проверьте правильность соединений !\n"))
+            << find.err;
     }
 }
 

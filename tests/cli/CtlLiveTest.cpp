@@ -107,7 +107,7 @@ TEST_F(CtlLiveTest, CtrlCEndsItCleanly) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ::kill(ctl, SIGINT);
     const CtlResult r = Wait(ctl);
-    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.ShellStatus(), 130) << r.err;
     EXPECT_EQ(r.err, "");
     const auto lines = Lines(r.out);
     ASSERT_GE(lines.size(), 2u);

@@ -42,6 +42,14 @@ TEST_F(CtlProtocolTest, ThePageGoesToTheFileNamedOrToStdout) {
     EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"Архив", "протокол.html"}));
 }
 
+TEST_F(CtlProtocolTest, DashAsItsOutputIsStandardOutput) {
+    inFolder_ = true;
+    const CtlResult r = Run({"protocol", session_, "-o", "-"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(IsTheSessionsPage(r.out));
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Архив"}) << "no file named '-'";
+}
+
 // Each case spoils a session of its own; "<session>" stands for its folder.
 TEST_F(CtlProtocolTest, ASessionFileThatCannotBeTakenIsNamed) {
     const auto put = [](const std::string& path, const std::string& text) { WriteBytes(path, Bytes(text.begin(), text.end())); };

@@ -48,16 +48,40 @@ protected:
     }
 };
 
+// The search log is for people, on stderr; stdout holds the port alone.
 TEST_F(CtlRecorderTest, FindPrintsTheSearchLogAndThePort) {
     auto silent = StartSim(2, {"--silent"});
     auto recorder = StartSim(3, {});
-    const CtlResult r = Run({"find"});
-    EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.out,
-              "Проверка наличия COM1\n COM1 недоступен\n"
-              "Проверка наличия COM2\n COM2 открыт\n  Поиск прибора на COM2\n   Прибор на COM2 не обнаружен\n"
-              "Проверка наличия COM3\n COM3 открыт\n  Поиск прибора на COM3\n   ПРИБОР ПОДКЛЮЧЕН К COM3\n"
-              "COM3\n");
+    const std::string log =
+        "Проверка наличия COM1\n COM1 недоступен\n"
+        "Проверка наличия COM2\n COM2 открыт\n  Поиск прибора на COM2\n   Прибор на COM2 не обнаружен\n"
+        "Проверка наличия COM3\n COM3 открыт\n  Поиск прибора на COM3\n   ПРИБОР ПОДКЛЮЧЕН К COM3\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string out;
+    } cases[] = {
+        {{"find"}, "COM3\n"},
+        {{"find", "--json"}, "{\"port\":3,\"port_name\":\"COM3\"}\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const CtlResult r = Run(c.args);
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, log);
+    }
+}
+
+TEST_F(CtlRecorderTest, FindWithoutARecorderPrintsNoResult) {
+    auto silent = StartSim(2, {"--silent"});
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"find"}, {"find", "--json"}}) {
+        SCOPED_TRACE(args.back());
+        const CtlResult r = Run(args);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(r.err.starts_with("Проверка наличия COM1\n COM1 недоступен\nПроверка наличия COM2\n")) << r.err;
+        EXPECT_TRUE(r.err.ends_with(std::string("kbln04ctl: ") + kNoLink + "\n")) << r.err;
+    }
 }
 
 TEST_F(CtlRecorderTest, ReadSettingsSavesTheRecorderAreaByteForByte) {
@@ -394,7 +418,7 @@ TEST_F(CtlRecorderTest, InterruptingADumpEndsTheReadoutAndLeavesNoFile) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     ::kill(ctl, SIGINT);
     const CtlResult r = Wait(ctl);
-    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.ShellStatus(), 130);
     EXPECT_TRUE(Contains(r.err, "interrupted")) << r.err;
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{});
 }

@@ -33,7 +33,10 @@ using Bytes = std::vector<std::uint8_t>;
 
 struct CtlResult {
     int code = -1;  // the exit code, or -1 when the program did not exit by itself
+    int signal = 0;  // the signal that ended it instead
     std::string out, err;
+    // The status a shell shows: the exit code, or 128 + the signal that ended it.
+    int ShellStatus() const { return signal != 0 ? 128 + signal : code; }
 };
 
 // The lines of a program's output, each ended by a newline.
@@ -104,6 +107,8 @@ protected:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         const std::string stdoutPath = out.empty() ? OutPath() : out;
+        if (!input_.empty()) posix_spawn_file_actions_addopen(&actions, 0, input_.c_str(), O_RDONLY, 0);
+        if (inFolder_) posix_spawn_file_actions_addchdir_np(&actions, folder_.Path().c_str());
         posix_spawn_file_actions_addopen(&actions, 1, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, 2, ErrPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         auto argp = Pointers(argv), envp = Pointers(env);
@@ -117,7 +122,7 @@ protected:
     CtlResult Wait(pid_t pid) {
         CtlResult result;
         int status = 0;
-        if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.code = WEXITSTATUS(status);
+        if (pid > 0 && ::waitpid(pid, &status, 0) == pid) Note(status, result);
         const Bytes out = ReadBytes(OutPath()), err = ReadBytes(ErrPath());
         result.out.assign(out.begin(), out.end());
         result.err.assign(err.begin(), err.end());
@@ -139,7 +144,7 @@ protected:
             ::waitpid(pid, nullptr, 0);
         }
         CtlResult result = Wait(-1);  // the outputs
-        if (pid > 0 && ended == pid && WIFEXITED(status)) result.code = WEXITSTATUS(status);
+        if (pid > 0 && ended == pid) Note(status, result);
         return result;
     }
 
@@ -161,8 +166,18 @@ protected:
     // The program's locale variables ("LANG=ru_RU.UTF-8"); with none it
     // speaks English, whatever the locale of whoever runs the tests.
     std::vector<std::string> language_;
+    // What the program reads as its stdin (a file, a FIFO, a terminal); the
+    // test's own when empty.
+    std::string input_;
+    // Whether it runs in the test's folder, where a file it makes by a
+    // relative name shows among FolderEntries.
+    bool inFolder_ = false;
 
 private:
+    static void Note(int status, CtlResult& result) {
+        if (WIFEXITED(status)) result.code = WEXITSTATUS(status);
+        if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+    }
     std::string OutPath() const { return folder_ / "ctl.out"; }
     std::string ErrPath() const { return folder_ / "ctl.err"; }
     // The variables the test decides: the port folder and the language.

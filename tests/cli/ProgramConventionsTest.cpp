@@ -91,6 +91,34 @@ TEST_F(ProgramConventionsTest, TheWindowedProgramKeepsNoOtherCommandLine) {
     EXPECT_EQ(other.out, "");
 }
 
+// Without a display Qt aborts when it starts: a word the program does not
+// take is refused before, with the usage, while Qt's options and their
+// values pass by, and --help still answers.
+TEST_F(ProgramConventionsTest, TheWindowedProgramRefusesAWordWithoutADisplay) {
+    const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb";
+    const struct {
+        std::string args, refused;
+    } cases[] = {
+        {"--bogus", "--bogus"},
+        {"crane.krn", "crane.krn"},
+        {"-", "-"},
+        {"-platform offscreen -style Fusion --bogus", "--bogus"},
+        {"--platform offscreen --reverse -style=Fusion crane.krn", "crane.krn"},
+        {"-qwindowtitle crane.krn -x", "-x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Ran r = Run(app_, c.args, noDisplay);
+        EXPECT_EQ(r.code, 2) << r.err;
+        EXPECT_EQ(r.err, "usage: kbln04 [--help | --version]\nkbln04: unknown argument '" + c.refused +
+                             "'\nTry 'kbln04 --help'.\n");
+        EXPECT_EQ(r.out, "");
+    }
+    const Ran help = Run(app_, "--bogus --help", noDisplay);
+    EXPECT_EQ(help.code, 0) << help.err;
+    EXPECT_EQ(help.out.rfind("usage: kbln04 [--help | --version]\n", 0), 0u) << help.out;
+}
+
 TEST_F(ProgramConventionsTest, HelpOnOneCommand) {
     EXPECT_EQ(Ctl("help").out, Ctl("--help").out);
     EXPECT_EQ(Ctl("help").code, 0);

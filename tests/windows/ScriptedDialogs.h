@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 
 #include "windows/Dialogs.h"
 
@@ -24,6 +25,7 @@ public:
     QStringList askedDefaultNo;  // the questions among them whose default button is No
     QStringList starts;  // where each file dialog opened: a folder, or a proposed file in it
     QStringList opened;  // every document shown
+    std::function<void()> viewerGaveUp;  // what the last document's viewer calls if it gives up later
     int beeps = 0;
 
     void Inform(const QString& text) override { shown << text; }
@@ -49,8 +51,9 @@ public:
         starts << start;
         return Take(files, QString());
     }
-    bool OpenDocument(const QString& path) override {
+    bool OpenDocument(const QString& path, std::function<void()> gaveUp) override {
         opened << path;
+        viewerGaveUp = std::move(gaveUp);
         return documentsOpen;
     }
     void Beep() override { ++beeps; }
