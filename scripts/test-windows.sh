@@ -39,20 +39,22 @@ skipped() { say "SKIPPED: $*"; }
 fail() { say "FAILED: $*" >&2; exit 1; }
 source "$source_dir/scripts/lib/windows-build.sh"
 
-# The cross compiler, Wine and GoogleTest's sources, installed when this runs
-# as root and they are missing.
+# The cross compiler, Wine, GoogleTest's sources and the icon's tools (the
+# programs' resources draw it from the SVG), installed when this runs as root
+# and they are missing.
 have_tools() {
     command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/null &&
-        [ -f /usr/src/googletest/CMakeLists.txt ]
+        [ -f /usr/src/googletest/CMakeLists.txt ] && command -v rsvg-convert >/dev/null &&
+        command -v icotool >/dev/null
 }
 if ! have_tools; then
     if [ "$(id -u)" -eq 0 ]; then
-        say "installing mingw-w64, Wine and GoogleTest's sources"
+        say "installing mingw-w64, Wine, GoogleTest's sources and the icon's tools"
         DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
-            g++-mingw-w64-x86-64-posix wine wine64 googletest >/dev/null
+            g++-mingw-w64-x86-64-posix wine wine64 googletest librsvg2-bin icoutils >/dev/null
     fi
     if ! have_tools; then
-        skipped "the whole Windows test: g++-mingw-w64-x86-64-posix, wine and googletest are not installed"
+        skipped "the whole Windows test: g++-mingw-w64-x86-64-posix, wine, googletest, librsvg2-bin and icoutils are not all installed"
         exit 0
     fi
 fi
