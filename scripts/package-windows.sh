@@ -8,8 +8,9 @@
 # with its pictures. The installer puts them in the user's own programs folder
 # (no administrator needed), adds the Start menu's entries, the folder to the
 # user's PATH and an uninstaller; it shows the licence and installs it
-# (COPYING.txt) with Qt's (LGPL-3.txt) and the notices of what the programs
-# are made of (NOTICES.txt). Prints the installer's path.
+# (COPYING.txt) with Qt's (LGPL-3.txt), the notices of what the programs
+# are made of (NOTICES.txt) and the programs' source (source\). Prints the
+# installer's path.
 #
 #   scripts/package-windows.sh
 #
@@ -127,6 +128,15 @@ mingw_copyright=/usr/share/doc/mingw-w64-common/copyright
     printf '\n\n'
     uncommented "$source_dir/packaging/windows/qt-third-party.txt"
 } | crlf >"$stage/NOTICES.txt"
+# The programs' source goes with them, as the GPL has it: the tree of the
+# commit they are built from, or the checkout as it is outside git.
+mkdir -p "$stage/source"
+source_archive=$stage/source/kbln04-$version.tar.gz
+if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git -C "$source_dir" archive --format=tar --prefix="kbln04-$version/" HEAD | gzip -9n >"$source_archive"
+else
+    tar -C "$source_dir" --exclude='./build*' --transform="s|^\.|kbln04-$version|" -cf - . | gzip -9n >"$source_archive"
+fi
 # Every runtime DLL shipped has its notice.
 mapfile -t runtime_dlls < <(cd "$stage" && for dll in *.dll; do
     for folder in "${dll_folders[@]:1}"; do [ ! -f "$folder/$dll" ] || echo "$dll"; done
