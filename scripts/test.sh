@@ -34,6 +34,9 @@ wait "$qt_ahead" || echo "Qt for Windows did not build ahead: $(tail -3 "$qt_log
 trap - EXIT
 rm -f "$qt_log"
 KBLN_LINUX_BUILD=build-test scripts/test-windows.sh
+# The installer's own checks need Wine and NSIS, which a fresh machine has only
+# now that test-windows.sh installed them: they run again, skipped before.
+ctest --test-dir build-test --output-on-failure -R '^WindowsInstaller\.' --timeout 300
 
 # Root passes by a port's exclusive mode and by file modes; engineers do not.
 # As root, the tests that open ports and replace files run once more as a user
