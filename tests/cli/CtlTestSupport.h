@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -68,6 +69,11 @@ inline Bytes Pattern(std::size_t size, unsigned seed) {
 class CtlTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // kbln04ctl stands here for a program run from a terminal, where
+        // Ctrl+C reaches it; a script that starts these suites in its
+        // background has them ignore SIGINT, and the programs they start
+        // would inherit that (a signal ignored at the start stays ignored).
+        std::signal(SIGINT, SIG_DFL);
         const char* ctl = std::getenv("KBLN04CTL");
         const char* sim = std::getenv("KBLN04_SIM");
         ASSERT_NE(ctl, nullptr) << "KBLN04CTL names the program to test";
