@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/uio.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -106,12 +107,15 @@ void PosixSerialPort::Close() {
     if (exclusive_) ::ioctl(fd_, TIOCNXCL);
     exclusive_ = false;
     hungUp_ = false;
+    aheadFrom_ = aheadTo_ = 0;
     ::close(fd_);
     fd_ = -1;
 }
 
 void PosixSerialPort::Purge() {
-    if (fd_ >= 0) ::tcflush(fd_, TCIOFLUSH);
+    if (fd_ < 0) return;
+    aheadFrom_ = aheadTo_ = 0;
+    ::tcflush(fd_, TCIOFLUSH);
 }
 
 void PosixSerialPort::SetModemLines(bool dtr, bool rts) {
@@ -149,20 +153,35 @@ void PosixSerialPort::FollowError(int error) {
     if (error == EIO || error == ENXIO || error == ENODEV || error == EBADF) hungUp_ = true;
 }
 
+std::size_t PosixSerialPort::TakeReadAhead(std::uint8_t* buffer, std::size_t count) {
+    const std::size_t n = std::min(count, aheadTo_ - aheadFrom_);
+    std::copy_n(ahead_.begin() + static_cast<std::ptrdiff_t>(aheadFrom_), n, buffer);
+    aheadFrom_ += n;
+    return n;
+}
+
+// Each call to the system takes, besides the bytes still wanted, what has
+// already arrived after them: when the reply came with the echo, the read of
+// the reply finds it here and waits for nothing. The time limits count the
+// bytes as the caller gets them, as if each read took only its own.
 bool PosixSerialPort::Read(std::uint8_t* buffer, std::size_t count) {
     if (fd_ < 0) return false;
     const auto start = Clock::now();
     const auto total = start + milliseconds(timeouts_.TotalConstant) +
                        milliseconds(static_cast<long long>(count) * timeouts_.TotalMultiplier);
-    std::size_t got = 0;
+    std::size_t got = TakeReadAhead(buffer, count);
     auto lastByte = start;
     while (got < count) {
         auto deadline = total;
         if (got > 0) deadline = std::min(deadline, lastByte + milliseconds(timeouts_.Interval));
         if (!WaitFor(POLLIN, deadline)) return false;
-        const ssize_t n = ::read(fd_, buffer + got, count - got);
+        iovec parts[2] = {{buffer + got, count - got}, {ahead_.data(), ahead_.size()}};
+        const ssize_t n = ::readv(fd_, parts, 2);
         if (n > 0) {
-            got += static_cast<std::size_t>(n);
+            const auto wanted = static_cast<ssize_t>(count - got);
+            got += static_cast<std::size_t>(std::min(n, wanted));
+            aheadFrom_ = 0;
+            aheadTo_ = static_cast<std::size_t>(std::max<ssize_t>(n - wanted, 0));
             lastByte = Clock::now();
         } else if (n == 0) {
             // Nothing although poll said there was: the end of the line, if it hung up.
