@@ -4,6 +4,8 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/uio.h>
 #include <termios.h>
 #include <unistd.h>
@@ -29,6 +31,23 @@ constexpr int kWriteLimitMs = 2000;
 int MsUntil(Clock::time_point deadline) {
     const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
     return static_cast<int>(std::max<long long>(left, 0));
+}
+
+// The far end of a pseudo-terminal takes a write into its input at once, so
+// there is never anything left to drain. Told by the device numbers Linux
+// gives pseudo-terminals (the Unix 98 ones and the old BSD ones); elsewhere
+// every device is drained.
+bool IsPseudoTerminal(int fd) {
+#ifdef __linux__
+    constexpr unsigned kBsdSlaves = 3, kUnix98Slaves = 136, kUnix98SlaveMajors = 8;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+    const unsigned m = major(st.st_rdev);
+    return m == kBsdSlaves || (m >= kUnix98Slaves && m < kUnix98Slaves + kUnix98SlaveMajors);
+#else
+    (void)fd;
+    return false;
+#endif
 }
 
 }  // namespace
@@ -60,6 +79,7 @@ bool PosixSerialPort::OpenPath(const std::string& path, int baud, const ReadTime
         return false;
     }
     timeouts_ = timeouts;
+    pseudoTerminal_ = IsPseudoTerminal(fd_);
     lastOpenError_ = 0;
     return true;
 }
@@ -107,6 +127,7 @@ void PosixSerialPort::Close() {
     if (exclusive_) ::ioctl(fd_, TIOCNXCL);
     exclusive_ = false;
     hungUp_ = false;
+    pseudoTerminal_ = false;
     aheadFrom_ = aheadTo_ = 0;
     ::close(fd_);
     fd_ = -1;
@@ -210,7 +231,7 @@ bool PosixSerialPort::Write(const std::uint8_t* buffer, std::size_t count) {
             break;
         }
     }
-    ::tcdrain(fd_);
+    if (!pseudoTerminal_) ::tcdrain(fd_);
     return written == count;
 }
 

@@ -39,6 +39,7 @@ private:
     int fd_ = -1;
     bool exclusive_ = false;  // this port set TIOCEXCL and clears it at Close
     bool hungUp_ = false;     // the device went away; cleared at Close
+    bool pseudoTerminal_ = false;  // nothing to drain: a write lands in the far end at once
     // Bytes that arrived beyond a read's count, taken in the same call: the
     // reply that came with the echo. Emptied by Purge and Close. Larger than
     // what the recorder ever has in flight (an echo and a reply).
