@@ -33,6 +33,13 @@ int MsUntil(Clock::time_point deadline) {
     return static_cast<int>(std::max<long long>(left, 0));
 }
 
+// A serial device answers for its modem lines; a pseudo-terminal has none and
+// answers ENOTTY.
+bool AnswersForModemLines(int fd) {
+    int lines = 0;
+    return ::ioctl(fd, TIOCMGET, &lines) == 0;
+}
+
 // The far end of a pseudo-terminal takes a write into its input at once, so
 // there is never anything left to drain. Told by the device numbers Linux
 // gives pseudo-terminals (the Unix 98 ones and the old BSD ones); elsewhere
@@ -80,6 +87,7 @@ bool PosixSerialPort::OpenPath(const std::string& path, int baud, const ReadTime
     }
     timeouts_ = timeouts;
     pseudoTerminal_ = IsPseudoTerminal(fd_);
+    hasModemLines_ = AnswersForModemLines(fd_);
     lastOpenError_ = 0;
     return true;
 }
@@ -127,7 +135,7 @@ void PosixSerialPort::Close() {
     if (exclusive_) ::ioctl(fd_, TIOCNXCL);
     exclusive_ = false;
     hungUp_ = false;
-    pseudoTerminal_ = false;
+    pseudoTerminal_ = hasModemLines_ = false;
     aheadFrom_ = aheadTo_ = 0;
     ::close(fd_);
     fd_ = -1;

@@ -19,6 +19,7 @@ public:
     bool Read(std::uint8_t* buffer, std::size_t count) override;
     bool Write(const std::uint8_t* buffer, std::size_t count) override;
     bool HungUp() const override { return hungUp_; }
+    bool HasModemLines() const override { return hasModemLines_; }
     OpenFailure LastOpenFailure() const override;
     std::string OpenFailureReason() const override;
     std::string SearchNotice() const override;
@@ -40,6 +41,7 @@ private:
     bool exclusive_ = false;  // this port set TIOCEXCL and clears it at Close
     bool hungUp_ = false;     // the device went away; cleared at Close
     bool pseudoTerminal_ = false;  // nothing to drain: a write lands in the far end at once
+    bool hasModemLines_ = false;   // the device answered for its modem lines at Open
     // Bytes that arrived beyond a read's count, taken in the same call: the
     // reply that came with the echo. Emptied by Purge and Close. Larger than
     // what the recorder ever has in flight (an echo and a reply).

@@ -95,6 +95,18 @@ TEST_F(PosixPortTest, ExchangesFramesWithTheRecorder) {
     EXPECT_EQ(back, 0x11223344);
 }
 
+// A pseudo-terminal answers ENOTTY for its modem lines: the port knows it
+// has none and opens without the pauses that let a real adapter settle.
+TEST_F(PosixPortTest, APseudoTerminalOpensWithoutTheSettlingPauses) {
+    StartRecorder();
+    std::vector<int> pauses;
+    InstallDelay([&](int ms) { pauses.push_back(ms); });
+    Connect();
+    EXPECT_FALSE(CurrentSerialPort().HasModemLines());
+    EXPECT_EQ(pauses, std::vector<int>{});
+    EXPECT_TRUE(Transact(0, 0, 0));
+}
+
 // The exclusive mode belongs to the terminal, not to a descriptor: a
 // pseudo-terminal keeps it after the last close, and then refuses the port to
 // every user but root. Root passes by the mode, so ask the terminal itself.
