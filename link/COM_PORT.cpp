@@ -65,11 +65,18 @@ void DelayMs(int ms) {
         SleepMs(ms);
 }
 
+// The pauses give the adapter and the recorder behind it time to settle:
+// first on the newly set line, then on the new DTR and RTS, before the first
+// frame. A line driver fed from DTR, or an adapter that wakes or resets what
+// is behind it when DTR moves, needs that time. A pseudo-terminal has no such
+// lines, and its line settings reach nothing at the far end: it opens without
+// them.
 bool PortOpen(int number, int baud, bool dtr, bool rts) {
     if (!PortOpenUnsettled(number, baud)) return false;
-    DelayMs(PortSettleMs);
+    const int settleMs = CurrentSerialPort().HasModemLines() ? PortSettleMs : 0;
+    DelayMs(settleMs);
     PortSetModemLines(dtr, rts);
-    DelayMs(PortSettleMs);
+    DelayMs(settleMs);
     return true;
 }
 

@@ -45,6 +45,10 @@ public:
     // Drops pending line errors and everything buffered in both directions.
     virtual void Purge() = 0;
     virtual void SetModemLines(bool dtr, bool rts) = 0;
+    // The open port's device has modem lines for SetModemLines to move: a
+    // serial device does, a pseudo-terminal does not. A back end that cannot
+    // tell says it has.
+    virtual bool HasModemLines() const { return true; }
     // True only when exactly `count` bytes arrived within the time limits.
     virtual bool Read(std::uint8_t* buffer, std::size_t count) = 0;
     // Writes and waits until the driver has sent everything.
@@ -77,7 +81,8 @@ SerialPort& CurrentSerialPort();
 // Replaces the pause used by the port layer; tests that open many ports skip it.
 void InstallDelay(std::function<void(int ms)> delay);
 
-// The pause PortOpen makes after the purge and again after the modem lines.
+// The pause PortOpen makes after the purge and again after the modem lines,
+// on a device that has modem lines.
 constexpr int PortSettleMs = 100;
 
 bool PortOpen(int number, int baud, bool dtr, bool rts);

@@ -10,6 +10,7 @@ namespace {
 
 constexpr int kSearchBaud = 38400;
 constexpr bool kDtr = true, kRts = false;
+constexpr int kConnectedLineShownMs = 500;
 
 void Say(const SearchUi& ui, const std::string& line) {
     if (ui.AddSearchLine) ui.AddSearchLine(line);
@@ -63,7 +64,10 @@ bool FindRecorder(const SearchUi& ui, int& port) {
     if (ui.ShowSearchAttempt) ui.ShowSearchAttempt(0);
     Say(ui, "   ПРИБОР ПОДКЛЮЧЕН К COM" + std::to_string(found));
     if (ui.Pump) ui.Pump();
-    DelayMs(500);
+    // The engineer gets a moment to read the connected line before the search
+    // window closes. A search without a window (the command line, which leaves
+    // its lines where it printed them, or prints none) has nothing to hold.
+    if (ui.ShowSearchWindow) DelayMs(kConnectedLineShownMs);
     port = found;
     return true;
 }

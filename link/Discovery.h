@@ -18,8 +18,9 @@ struct SearchUi {
 constexpr int HighestSearchedPort = 16;
 
 // On success the recorder's port stays open, the link is open and `port`
-// holds its number. On failure the link stays closed; the port last opened
-// may stay open.
+// holds its number; a search with a window holds the connected line on it
+// for half a second first. On failure the link stays closed; the port last
+// opened may stay open.
 bool FindRecorder(const SearchUi& ui, int& port);
 
 // Looks for a lost recorder again without freezing the program: the ports of

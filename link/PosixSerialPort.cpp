@@ -4,6 +4,9 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/uio.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -28,6 +31,30 @@ constexpr int kWriteLimitMs = 2000;
 int MsUntil(Clock::time_point deadline) {
     const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
     return static_cast<int>(std::max<long long>(left, 0));
+}
+
+// A serial device answers for its modem lines; a pseudo-terminal has none and
+// answers ENOTTY.
+bool AnswersForModemLines(int fd) {
+    int lines = 0;
+    return ::ioctl(fd, TIOCMGET, &lines) == 0;
+}
+
+// The far end of a pseudo-terminal takes a write into its input at once, so
+// there is never anything left to drain. Told by the device numbers Linux
+// gives pseudo-terminals (the Unix 98 ones and the old BSD ones); elsewhere
+// every device is drained.
+bool IsPseudoTerminal(int fd) {
+#ifdef __linux__
+    constexpr unsigned kBsdSlaves = 3, kUnix98Slaves = 136, kUnix98SlaveMajors = 8;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+    const unsigned m = major(st.st_rdev);
+    return m == kBsdSlaves || (m >= kUnix98Slaves && m < kUnix98Slaves + kUnix98SlaveMajors);
+#else
+    (void)fd;
+    return false;
+#endif
 }
 
 }  // namespace
@@ -59,6 +86,8 @@ bool PosixSerialPort::OpenPath(const std::string& path, int baud, const ReadTime
         return false;
     }
     timeouts_ = timeouts;
+    pseudoTerminal_ = IsPseudoTerminal(fd_);
+    hasModemLines_ = AnswersForModemLines(fd_);
     lastOpenError_ = 0;
     return true;
 }
@@ -106,12 +135,16 @@ void PosixSerialPort::Close() {
     if (exclusive_) ::ioctl(fd_, TIOCNXCL);
     exclusive_ = false;
     hungUp_ = false;
+    pseudoTerminal_ = hasModemLines_ = false;
+    aheadFrom_ = aheadTo_ = 0;
     ::close(fd_);
     fd_ = -1;
 }
 
 void PosixSerialPort::Purge() {
-    if (fd_ >= 0) ::tcflush(fd_, TCIOFLUSH);
+    if (fd_ < 0) return;
+    aheadFrom_ = aheadTo_ = 0;
+    ::tcflush(fd_, TCIOFLUSH);
 }
 
 void PosixSerialPort::SetModemLines(bool dtr, bool rts) {
@@ -149,20 +182,35 @@ void PosixSerialPort::FollowError(int error) {
     if (error == EIO || error == ENXIO || error == ENODEV || error == EBADF) hungUp_ = true;
 }
 
+std::size_t PosixSerialPort::TakeReadAhead(std::uint8_t* buffer, std::size_t count) {
+    const std::size_t n = std::min(count, aheadTo_ - aheadFrom_);
+    std::copy_n(ahead_.begin() + static_cast<std::ptrdiff_t>(aheadFrom_), n, buffer);
+    aheadFrom_ += n;
+    return n;
+}
+
+// Each call to the system takes, besides the bytes still wanted, what has
+// already arrived after them: when the reply came with the echo, the read of
+// the reply finds it here and waits for nothing. The time limits count the
+// bytes as the caller gets them, as if each read took only its own.
 bool PosixSerialPort::Read(std::uint8_t* buffer, std::size_t count) {
     if (fd_ < 0) return false;
     const auto start = Clock::now();
     const auto total = start + milliseconds(timeouts_.TotalConstant) +
                        milliseconds(static_cast<long long>(count) * timeouts_.TotalMultiplier);
-    std::size_t got = 0;
+    std::size_t got = TakeReadAhead(buffer, count);
     auto lastByte = start;
     while (got < count) {
         auto deadline = total;
         if (got > 0) deadline = std::min(deadline, lastByte + milliseconds(timeouts_.Interval));
         if (!WaitFor(POLLIN, deadline)) return false;
-        const ssize_t n = ::read(fd_, buffer + got, count - got);
+        iovec parts[2] = {{buffer + got, count - got}, {ahead_.data(), ahead_.size()}};
+        const ssize_t n = ::readv(fd_, parts, 2);
         if (n > 0) {
-            got += static_cast<std::size_t>(n);
+            const auto wanted = static_cast<ssize_t>(count - got);
+            got += static_cast<std::size_t>(std::min(n, wanted));
+            aheadFrom_ = 0;
+            aheadTo_ = static_cast<std::size_t>(std::max<ssize_t>(n - wanted, 0));
             lastByte = Clock::now();
         } else if (n == 0) {
             // Nothing although poll said there was: the end of the line, if it hung up.
@@ -191,7 +239,7 @@ bool PosixSerialPort::Write(const std::uint8_t* buffer, std::size_t count) {
             break;
         }
     }
-    ::tcdrain(fd_);
+    if (!pseudoTerminal_) ::tcdrain(fd_);
     return written == count;
 }
 

@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "windows/Bindings.h"
 
@@ -29,6 +32,9 @@ TProgress_Form::TProgress_Form(QWidget* parent) : TopWindow(QString(), parent) {
     Timer1 = new QTimer(this);
     Timer1->setInterval(500);
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    frameTimer_ = new QTimer(this);
+    frameTimer_->setSingleShot(true);
+    connect(frameTimer_, &QTimer::timeout, this, [this] { PaintPosition(); });
 }
 
 void TProgress_Form::ShowWith(const QString& caption) {
@@ -47,8 +53,33 @@ void TProgress_Form::hideEvent(QHideEvent* event) {
 }
 
 TransferUi TProgress_Form::Ui() {
-    return TransferUi{[this](int percent) { ProgressBar1->setValue(percent); },
-                      [] { QCoreApplication::processEvents(); }, {}};
+    return TransferUi{[this](int percent) { ShowPosition(percent); }, [] { QCoreApplication::processEvents(); }, {}};
+}
+
+// The bar paints itself at once for every per cent it is set to, and a
+// transfer that goes faster than the screen shows would spend its time on
+// frames nobody sees. A position that comes within a frame of the last one
+// painted waits for that frame's end, in the message pump; the closing 0 is
+// painted at once, so that the bar is empty when the window closes.
+void TProgress_Form::ShowPosition(int percent) {
+    position_ = percent;
+    if (percent == ProgressBar1->value()) {
+        frameTimer_->stop();
+        return;
+    }
+    const qreal hz = screen() ? screen()->refreshRate() : 0;
+    const qint64 frameMs = std::max<qint64>(1, std::llround(1000 / (hz > 0 ? hz : 60)));
+    const qint64 since = sincePainted_.isValid() ? sincePainted_.elapsed() : frameMs;
+    if (percent == 0 || since >= frameMs)
+        PaintPosition();
+    else if (!frameTimer_->isActive())
+        frameTimer_->start(static_cast<int>(frameMs - since));
+}
+
+void TProgress_Form::PaintPosition() {
+    frameTimer_->stop();
+    ProgressBar1->setValue(position_);
+    sincePainted_.start();
 }
 
 // The label blinks once a second and the taskbar shows how far the transfer is.

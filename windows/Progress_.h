@@ -2,6 +2,7 @@
 // The progress window every long transfer shows: not modal, a blinking
 // "ЖДИТЕ !", a bar, and the percentage in the application title meanwhile.
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
@@ -34,7 +35,13 @@ protected:
 
 private:
     void Timer1Timer();
+    // The transfer's position, on the bar at most once a frame of the screen.
+    void ShowPosition(int percent);
+    void PaintPosition();
     int ticks_ = 0;
+    int position_ = 0;         // the last position the transfer set
+    QTimer* frameTimer_;       // brings a position that came within a frame at its end
+    QElapsedTimer sincePainted_;
 };
 
 }  // namespace kbln

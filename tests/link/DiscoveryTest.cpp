@@ -60,6 +60,29 @@ TEST_F(DiscoveryTest, FindsTheRecorderBehindAMissingAndASilentPort) {
     EXPECT_EQ(delays_.back(), 500);
 }
 
+// The half second after the connected line is for the engineer to read it in
+// the search window; a search without one goes on at once.
+TEST_F(DiscoveryTest, OnlyASearchWindowHoldsTheConnectedLine) {
+    ports_->Attach(1, &recorder_);
+    const struct {
+        bool window;
+        std::vector<int> delays;
+    } cases[] = {{true, {PortSettleMs, PortSettleMs, 500}}, {false, {PortSettleMs, PortSettleMs}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        if (!c.window) ui_.ShowSearchWindow = nullptr;
+        delays_.clear();
+        int port = 0;
+        ASSERT_TRUE(FindRecorder(ui_, port));
+        EXPECT_EQ(port, 1);
+        EXPECT_EQ(lines_.back(), "   ПРИБОР ПОДКЛЮЧЕН К COM1");
+        EXPECT_EQ(delays_, c.delays);
+        EXPECT_TRUE(Link().LinkOpen);
+        PortClose();
+        Link().LinkOpen = false;
+    }
+}
+
 TEST_F(DiscoveryTest, NoPortAtAll) {
     int port = -1;
     EXPECT_FALSE(FindRecorder(ui_, port));

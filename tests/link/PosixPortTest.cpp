@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <numeric>
 #include <thread>
 #include <vector>
 
@@ -92,6 +93,18 @@ TEST_F(PosixPortTest, ExchangesFramesWithTheRecorder) {
     std::int32_t back = 0;
     ASSERT_TRUE(ReadDword(MemSpace::Settings, 4936, back));
     EXPECT_EQ(back, 0x11223344);
+}
+
+// A pseudo-terminal answers ENOTTY for its modem lines: the port knows it
+// has none and opens without the pauses that let a real adapter settle.
+TEST_F(PosixPortTest, APseudoTerminalOpensWithoutTheSettlingPauses) {
+    StartRecorder();
+    std::vector<int> pauses;
+    InstallDelay([&](int ms) { pauses.push_back(ms); });
+    Connect();
+    EXPECT_FALSE(CurrentSerialPort().HasModemLines());
+    EXPECT_EQ(pauses, std::vector<int>{});
+    EXPECT_TRUE(Transact(0, 0, 0));
 }
 
 // The exclusive mode belongs to the terminal, not to a descriptor: a
@@ -205,6 +218,39 @@ TEST_F(PosixPortTest, AReadWaitsItsWholeLimitAndNoLonger) {
             EXPECT_EQ(std::vector<std::uint8_t>(got, got + FrameSize), reply);
         }
     }
+}
+
+// A reply that arrives with the echo is taken in the same call to the system
+// as the echo; what came after it is still the purge's to drop, and a reply
+// cut short still waits only its own time limit.
+TEST_F(PosixPortTest, BytesThatCameWithAnEarlierReadAreReadThenPurged) {
+    BareLine line(dir_);
+    ASSERT_TRUE(PortOpen(kCom, 38400, true, false));
+    std::vector<std::uint8_t> sent(2 * FrameSize + 3);
+    std::iota(sent.begin(), sent.end(), std::uint8_t{1});
+    line.SendAt(Clock::now(), sent).join();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // all of it in the port's input
+    std::uint8_t echo[FrameSize] = {}, reply[FrameSize] = {};
+    ASSERT_TRUE(PortRead(echo, FrameSize));
+    const auto start = Clock::now();
+    ASSERT_TRUE(PortRead(reply, FrameSize));
+    EXPECT_LT(MsSince(start), 50.0);
+    EXPECT_EQ(std::vector<std::uint8_t>(echo, echo + FrameSize),
+              std::vector<std::uint8_t>(sent.begin(), sent.begin() + FrameSize));
+    EXPECT_EQ(std::vector<std::uint8_t>(reply, reply + FrameSize),
+              std::vector<std::uint8_t>(sent.begin() + FrameSize, sent.begin() + 2 * FrameSize));
+    PortPurge();
+    std::uint8_t stale = 0;
+    EXPECT_FALSE(PortRead(&stale, 1)) << "a byte from before the purge: " << int{stale};
+
+    // The echo and four bytes of the reply, then nothing: 200 ms after those four.
+    line.SendAt(Clock::now(), std::vector<std::uint8_t>(FrameSize + 4, 0x55)).join();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(PortRead(echo, FrameSize));
+    const auto cut = Clock::now();
+    EXPECT_FALSE(PortRead(reply, FrameSize));
+    EXPECT_GE(MsSince(cut), 195.0);
+    EXPECT_LT(MsSince(cut), 400.0);
 }
 
 TEST_F(PosixPortTest, ALateReplyFails) {

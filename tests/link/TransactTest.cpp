@@ -173,5 +173,52 @@ TEST_F(PortLayerTest, OpeningPausesTwiceAndAMissingPortFails) {
     EXPECT_EQ(pauses, (std::vector<int>{100, 100}));
 }
 
+// The in-process port, with its device answering for its modem lines or not.
+class ModemLinesAnswer final : public SerialPort {
+public:
+    ModemLinesAnswer(sim::SimulatedPorts& ports, bool hasModemLines) : ports_(ports), has_(hasModemLines) {}
+    bool Open(int number, int baud, const ReadTimeouts& timeouts) override { return ports_.Open(number, baud, timeouts); }
+    void Close() override { ports_.Close(); }
+    bool IsOpen() const override { return ports_.IsOpen(); }
+    void Purge() override { ports_.Purge(); }
+    void SetModemLines(bool dtr, bool rts) override { ports_.SetModemLines(dtr, rts); }
+    bool Read(std::uint8_t* buffer, std::size_t count) override { return ports_.Read(buffer, count); }
+    bool Write(const std::uint8_t* buffer, std::size_t count) override { return ports_.Write(buffer, count); }
+    bool HasModemLines() const override { return has_; }
+
+private:
+    sim::SimulatedPorts& ports_;
+    bool has_;
+};
+
+// The settling pauses are for a device with modem lines; one without them
+// (a pseudo-terminal) opens at once. Either way DTR and RTS are asked for, and
+// the recorder answers the first frame.
+TEST(PortOpenTest, PausesOnlyForADeviceWithModemLines) {
+    const struct {
+        bool hasModemLines;
+        std::vector<int> pauses;
+    } cases[] = {{true, {PortSettleMs, PortSettleMs}}, {false, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hasModemLines);
+        ResetLink();
+        sim::RecorderModel model;
+        sim::SimulatedPorts ports;
+        ports.Attach(1, &model);
+        InstallSerialPort(std::make_unique<ModemLinesAnswer>(ports, c.hasModemLines));
+        std::vector<int> pauses;
+        InstallDelay([&](int ms) { pauses.push_back(ms); });
+        ASSERT_TRUE(PortOpen(1, 38400, true, false));
+        EXPECT_EQ(pauses, c.pauses);
+        EXPECT_TRUE(ports.Dtr());
+        EXPECT_FALSE(ports.Rts());
+        Link().LinkOpen = true;
+        EXPECT_TRUE(Transact(0, 0, 0));
+        InstallSerialPort(nullptr);
+        InstallDelay(nullptr);
+    }
+    ResetLink();
+}
+
 }  // namespace
 }  // namespace kbln

@@ -49,6 +49,28 @@ TEST_F(SmallWindowsTest, TheProgressWindowBlinksAndShowsThePercentageInTheTitle)
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), ApplicationTitle);
 }
 
+// A transfer faster than the screen moves the bar at most once a frame: the
+// positions in between are not painted, the last of them is on the bar by the
+// end of the frame, and the closing 0 is there at once.
+TEST_F(SmallWindowsTest, TheProgressBarTakesAtMostOnePositionAFrame) {
+    TProgress_Form& progress = *TheForms().Progress_Form;
+    progress.ShowWith("Загрузка установок из регистратора.");
+    QTest::qWait(50);  // a frame after anything painted before
+    const TransferUi ui = progress.Ui();
+    ui.Position(10);
+    EXPECT_EQ(progress.ProgressBar1->value(), 10);
+    ui.Position(11);
+    ui.Position(12);
+    EXPECT_EQ(progress.ProgressBar1->value(), 10);
+    EXPECT_TRUE(RunUntil([&] { return progress.ProgressBar1->value() == 12; }, 500));
+    ui.Position(13);
+    ui.Position(0);
+    EXPECT_EQ(progress.ProgressBar1->value(), 0);
+    QTest::qWait(100);
+    EXPECT_EQ(progress.ProgressBar1->value(), 0) << "a skipped position came after the closing 0";
+    progress.CloseProgress();
+}
+
 TEST_F(SmallWindowsTest, TheAboutWindowShowsTheProgramsVersion) {
     TAbout_Form& about = *TheForms().About_Form;
     QTimer::singleShot(50, &about, [&about] { about.Button1->click(); });
