@@ -6,7 +6,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
+#include "windows/Announcer.h"
 #include "windows/Bindings.h"
 
 namespace kbln {
@@ -38,6 +40,8 @@ TProgress_Form::TProgress_Form(QWidget* parent) : TopWindow(QString(), parent) {
 }
 
 void TProgress_Form::ShowWith(const QString& caption) {
+    quartersTold_ = 0;
+    Announce(caption);
     setWindowTitle(caption);
     CentreOnScreen(*this);
     show();
@@ -62,7 +66,7 @@ TransferUi TProgress_Form::Ui() {
 // painted waits for that frame's end, in the message pump; the closing 0 is
 // painted at once, so that the bar is empty when the window closes.
 void TProgress_Form::ShowPosition(int percent) {
-    position_ = percent;
+    TellQuarter(std::exchange(position_, percent), percent);
     if (percent == ProgressBar1->value()) {
         frameTimer_->stop();
         return;
@@ -80,6 +84,16 @@ void TProgress_Form::PaintPosition() {
     frameTimer_->stop();
     ProgressBar1->setValue(position_);
     sincePainted_.start();
+}
+
+// 25, 50 and 75 % are said as the transfer passes them; the end is the
+// result's to tell. A transfer that leaps from its start to its end at once
+// (a file saved) passed nothing worth a word.
+void TProgress_Form::TellQuarter(int before, int percent) {
+    const int quarters = percent / 25;
+    if (before <= 0 || quarters <= quartersTold_ || quarters >= 4) return;
+    quartersTold_ = quarters;
+    Announce(QStringLiteral("Выполнено %1 %").arg(25 * quarters));
 }
 
 // The label blinks once a second and the taskbar shows how far the transfer is.

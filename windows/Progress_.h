@@ -1,6 +1,8 @@
 #pragma once
 // The progress window every long transfer shows: not modal, a blinking
 // "ЖДИТЕ !", a bar, and the percentage in the application title meanwhile.
+// A screen reader is told the transfer's caption as it starts and each
+// quarter of the way; the result is told by whoever started it.
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -38,8 +40,11 @@ private:
     // The transfer's position, on the bar at most once a frame of the screen.
     void ShowPosition(int percent);
     void PaintPosition();
+    // 25, 50 and 75 % told to a screen reader as the transfer passes them.
+    void TellQuarter(int before, int percent);
     int ticks_ = 0;
     int position_ = 0;         // the last position the transfer set
+    int quartersTold_ = 0;
     QTimer* frameTimer_;       // brings a position that came within a frame at its end
     QElapsedTimer sincePainted_;
 };

@@ -13,6 +13,7 @@
 #include "windows/Info_.h"
 #include "settings/Transfers.h"
 #include "windows/About_.h"
+#include "windows/Announcer.h"
 #include "windows/Archive_.h"
 #include "windows/Bindings.h"
 #include "windows/CalibrationReport.h"
@@ -87,6 +88,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     // The panel, the menu and the two rows of the status bar: with its title
     // bar the window stays within a 1024 × 600 screen.
     setFixedSize(PanelWidth + 490, 535);
+    Announcements = new Announcer(*this);
     BuildLinkNotice();
     Status = new StatusLine(*this);  // gives the window its title too
     Timer1 = MakeTimer(this, 200, [this] { StartupTick(); });
@@ -158,7 +160,10 @@ void TForm1::BuildLinkNotice() {
     LinkWatch1 = new LinkWatch(*LinkNotice, this);
 }
 
-void TForm1::TellDone(const QString& done) { Status->Tell(done); }
+void TForm1::TellDone(const QString& done) {
+    Status->Tell(done);
+    Announce(done);
+}
 
 void TForm1::BuildMenu() {
     N1 = menuBar()->addMenu(QStringLiteral("&Файл"));

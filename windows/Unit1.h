@@ -16,6 +16,7 @@
 
 namespace kbln {
 
+class Announcer;
 class LinkWatch;
 class StatusLine;
 
@@ -27,7 +28,8 @@ public:
     void FollowServiceInfoConfirmed();
     // Closes each visible setup and calibration window, in a fixed order.
     void CloseSetupWindows();
-    // What the engineer started and what came of it, in the status bar with the time.
+    // What the engineer started and what came of it, in the status bar with
+    // the time, and to the screen reader.
     void TellDone(const QString& done);
     // The length, azimuth and cylinder buttons follow the crane's configuration.
     void FollowCraneChange(CraneChange change);
@@ -78,6 +80,7 @@ public:
     QLabel* LinkNotice;      // "НЕТ СВЯЗИ С РЕГИСТРАТОРОМ ...", while the link is lost
     LinkWatch* LinkWatch1;   // tells of a lost link and looks for the recorder again
     StatusLine* Status;      // the port, the recorder, the crane, the link and the unsaved changes
+    Announcer* Announcements;  // what a screen reader is told unasked
 
     void Button10Click();
     void Button11Click();

@@ -21,6 +21,7 @@
 #include "settings/AT24WP_Fun.h"
 #include "settings/Layout.h"
 #include "tests/support/TempFolder.h"
+#include "tests/windows/AccessibilityEvents.h"
 #include "link/Commands.h"
 #include "tests/windows/ProgramFixture.h"
 #include "windows/Help.h"
@@ -141,6 +142,41 @@ TEST_F(StatusBarTest, EachChangeAndEachTransferThatWorkedShowInTheMarksAndTheWor
         // Screen readers and the scripts that drive the program know the window by its caption alone.
         EXPECT_EQ(QAccessible::queryAccessibleInterface(&Main())->text(QAccessible::Name), StatusLine::Caption);
         EXPECT_EQ(Status().Done->text(), step.done.isEmpty() ? before : step.done);
+    }
+}
+
+// A screen reader hears each transfer unasked: its caption as it starts, each
+// quarter the bar passes on the way, and the status bar's words of its result.
+TEST_F(StatusBarTest, EachTransferIsAnnouncedAtItsStartOnItsWayAndAtItsEnd) {
+    StartAtWork(kNow);
+    const QString krn = QString::fromStdString(folder_ / "crane.krn");
+    const QString nkp = QString::fromStdString(folder_ / "storage.nkp");
+    const QStringList quarters = {"Выполнено 25 %", "Выполнено 50 %", "Выполнено 75 %"};
+    const struct {
+        QAction* item;
+        QString file;  // chosen in its dialog; empty: its question answered Yes
+        QString caption;
+        QStringList onTheWay;
+        QString result;
+    } transfers[] = {
+        {Main().N2, {}, "Загрузка установок из регистратора.", quarters, "Установки загружены из регистратора"},
+        {Main().N5, krn, "Сохранение установок в файле.", {}, "Установки сохранены в файле crane.krn"},
+        // The write reads the area back for the crane's archive, with a caption of its own.
+        {Main().N4, {}, "Запись установок в регистратор.", quarters + QStringList{"Проверка записанных установок."} + quarters,
+         "Установки записаны в регистратор"},
+        {Main().N3, krn, "Загрузка установок из файла.", quarters, "Установки загружены из файла crane.krn"},
+        {Main().N8, nkp, "Чтение данных накопителя.", quarters, "Данные накопителя записаны в файл storage.nkp"},
+    };
+    for (const auto& t : transfers) {
+        SCOPED_TRACE(t.caption.toStdString());
+        AccessibilityEvents heard;
+        if (t.file.isEmpty())
+            dialogs_->asks = {true};
+        else
+            dialogs_->files = {t.file};
+        t.item->trigger();
+        EXPECT_EQ(heard.Announced(), QStringList{t.caption} + t.onTheWay + QStringList{t.result})
+            << heard.Announced().join(" | ").toStdString();
     }
 }
 
