@@ -11,6 +11,7 @@
 #include "link/Pribor_Fun.h"
 #include "measure/CraneState.h"
 #include "widgets/ExtText.h"
+#include "windows/Announcer.h"
 #include "windows/Dialogs.h"
 #include "windows/Forms.h"
 #include "windows/Progress_.h"
@@ -49,6 +50,8 @@ QString LinkWatch::OtherNotice(int port) {
                           "Чтобы работать с установками этого регистратора, загрузите их из регистратора.")
         .arg(port);
 }
+const QString LinkWatch::BackAnnouncement =
+    QStringLiteral("Связь с регистратором восстановлена: это тот же регистратор. Работа продолжается.");
 const QString LinkWatch::NothingToRecord = QStringLiteral(
     "НЕТ СВЯЗИ С РЕГИСТРАТОРОМ\n\n"
     "Текущего значения нет: ничего не записано. Запишите точку, когда регистратор ответит.");
@@ -130,6 +133,7 @@ void LinkWatch::Judged(RecorderCheck::Verdict verdict) {
         case RecorderCheck::Verdict::Same:
             EndCheck();
             HideNotice();
+            Announce(BackAnnouncement);
             return;
         case RecorderCheck::Verdict::Other:
             EndCheck();
@@ -176,7 +180,9 @@ void LinkWatch::TakeUpAttached() {
     HideNotice();
 }
 
+// Whatever the notice says, the screen reader says too.
 void LinkWatch::ShowNotice(const QString& text) {
+    Announce(text);
     notice_.setText(text);
     notice_.show();
     notice_.raise();

@@ -2,7 +2,8 @@
 // The main window's watch over the link to the recorder. When the recorder's
 // port hangs up (the adapter shaken loose on a crane), the engineer is told
 // once, without a box that would stop the timers: a beep, a red notice in the
-// main window and the application title. Meanwhile the recorder is looked for
+// main window, the application title, and an announcement to the screen
+// reader, which is told each turn that follows too. Meanwhile the recorder is looked for
 // again, one short step of the search per tick so that no window freezes, and
 // taken up again when it answers. Then its settings area and serial numbers
 // are read, a few blocks per tick, to know whether it is the recorder the
@@ -27,6 +28,7 @@ public:
     static const QString LostNotice;  // the notice's text
     static const QString CheckingNotice;
     static QString OtherNotice(int port);
+    static const QString BackAnnouncement;  // the recorder taken up is the one worked with
     // Told when a calibration window is asked to record a live value meanwhile.
     static const QString NothingToRecord;
     static QString LostTitle();       // the application title meanwhile

@@ -97,9 +97,6 @@ QString PortDevice(int number) {
 }
 
 StatusLine::StatusLine(QMainWindow& window) : QObject(&window), window_(window), timer_(new QTimer(this)) {
-    // The title's marks come and go; a screen reader, and a script that drives
-    // the program, know the window by its caption, and hear the state in the bar.
-    window.setAccessibleName(Caption);
     QStatusBar& bar = *window.statusBar();
     auto* fields = new QWidget(&bar);
     auto* rows = new QVBoxLayout(fields);
@@ -155,10 +152,14 @@ void StatusLine::Refresh() {
 // The system puts the application title after a window's own unless the
 // window's title ends with it; the lost-link title is that application
 // title, so that "НЕТ СВЯЗИ" comes first and is never cut off. "*" leads, as
-// in the editors that mark an unsaved document so.
+// in the editors that mark an unsaved document so. A screen reader's title
+// command reads the title's words, without the mark, whose meaning the bar
+// tells in words ("Файл: не сохранено").
 void StatusLine::ShowTitle() {
-    const QString title = QStringLiteral("[*]") + (Link().LinkLost ? LinkWatch::LostTitle() : Caption);
+    const QString words = Link().LinkLost ? LinkWatch::LostTitle() : Caption;
+    const QString title = QStringLiteral("[*]") + words;
     if (window_.windowTitle() != title) window_.setWindowTitle(title);
+    if (window_.accessibleName() != words) window_.setAccessibleName(words);
     window_.setWindowModified(Settings().SettingsModified);
 }
 

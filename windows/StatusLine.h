@@ -8,7 +8,8 @@
 // its time, since it no longer shows a box. The bar follows the settings'
 // change flags and the link by itself: the windows that change them need not
 // tell it. So does the window's title: "*" while there are unsaved changes,
-// and "НЕТ СВЯЗИ" at its start while the link is lost.
+// and "НЕТ СВЯЗИ" at its start while the link is lost; the window's
+// accessible name follows the title's words.
 
 #include <QLabel>
 #include <QMainWindow>

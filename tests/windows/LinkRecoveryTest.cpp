@@ -23,6 +23,7 @@
 #include "settings/Transfers.h"
 #include "sim/PtyServer.h"
 #include "tests/support/TempFolder.h"
+#include "tests/windows/AccessibilityEvents.h"
 #include "tests/windows/ProgramFixture.h"
 #include "windows/Just_Ugol_.h"
 #include "windows/LinkWatch.h"
@@ -584,6 +585,18 @@ bool StandsOut(const QLabel& field, const QLabel& plain) {
            field.palette().color(field.foregroundRole()) != plain.palette().color(plain.foregroundRole());
 }
 
+// The other recorder is announced with its port and what the engineer may do.
+TEST_F(AnotherRecorderTest, IsAnnouncedWithItsPortAndWhatToDo) {
+    AccessibilityEvents heard;
+    SwapCranes();
+    const QStringList said = heard.Announced();
+    ASSERT_FALSE(said.isEmpty());
+    EXPECT_TRUE(said.back().startsWith(QStringLiteral("Подключён другой регистратор (COM5). Его установки")))
+        << said.back().toStdString();
+    EXPECT_TRUE(said.back().endsWith(QStringLiteral("загрузите их из регистратора."))) << said.back().toStdString();
+    EXPECT_FALSE(said.contains(LinkWatch::BackAnnouncement)) << "another recorder is no return of the link";
+}
+
 // The status bar names the other recorder and sets the words apart; the
 // recorder worked with, once its settings are read, is a plain "Связь есть".
 TEST_F(AnotherRecorderTest, TheStatusBarNamesItAsAWarning) {
@@ -629,6 +642,28 @@ TEST_F(AnotherRecorderTest, TheFirstRecorderBackIsKnownAgain) {
     EXPECT_EQ(dialogs_->shown.size(), 1) << dialogs_->shown.join(" | ").toStdString();
     EXPECT_TRUE(RecorderHoldsTheImage());
     EXPECT_TRUE(BHoldsItsOwnArea());
+}
+
+// A screen reader is told each turn of the link unasked, in the notice's
+// words (what to do included), and its title command reads the title's
+// words: "НЕТ СВЯЗИ" meanwhile, the caption again once the recorder is back.
+TEST_F(LinkRecoveryTest, TheScreenReaderIsToldOfTheLossWhatToDoAndTheReturn) {
+    StartWorking();
+    AccessibilityEvents heard;
+    const auto mainName = [this] { return QAccessible::queryAccessibleInterface(&Main())->text(QAccessible::Name); };
+    recorder_.Faults().Add(PulledFrom(recorder_.Requests() + 1));
+    ExpectToldOnceWithoutABox();
+    EXPECT_EQ(heard.Announced(),
+              QStringList{QStringLiteral("НЕТ СВЯЗИ С РЕГИСТРАТОРОМ. Проверьте кабель и адаптер. Программа ищет "
+                                         "регистратор на COM1–COM16 и продолжит работу, когда он ответит. Установки "
+                                         "в программе сохранены.")});
+    ASSERT_TRUE(RunUntil([&] { return mainName() == LinkWatch::LostTitle(); }, 1000)) << mainName().toStdString();
+    recorder_.Faults().Clear();
+    ExpectTakenUpAgain();
+    ASSERT_EQ(heard.Announced().size(), 3) << heard.Announced().join(" | ").toStdString();
+    EXPECT_TRUE(heard.Announced()[1].startsWith(QStringLiteral("РЕГИСТРАТОР ОТВЕТИЛ. Программа сверяет")));
+    EXPECT_EQ(heard.Announced()[2], LinkWatch::BackAnnouncement);
+    EXPECT_TRUE(RunUntil([&] { return mainName() == StatusLine::Caption; }, 1000)) << mainName().toStdString();
 }
 
 // Two drop-outs in one session are each told and each taken up again.
