@@ -13,6 +13,7 @@
 #include "settings/AT24WP_Fun.h"
 #include "settings/FieldLimits.h"
 #include "settings/Layout.h"
+#include "windows/Announcer.h"
 #include "windows/Bindings.h"
 #include "windows/Dialogs.h"
 #include "windows/Forms.h"
@@ -93,6 +94,7 @@ TestLoadGroup::TestLoadGroup(QWidget* parent, Window window)
     Button4 = MakeButton(this, "Button4", QStringLiteral("Уточнить чувствительность"));
     Label11 = MakeLabel(this, "Label11", QString());
     Label11->setWordWrap(true);
+    Label11->setFocusPolicy(Qt::TabFocus);
     Tell({});
     connect(Button3, &QPushButton::clicked, this, [this] { Start(Use::Normalise); });
     connect(Button4, &QPushButton::clicked, this, [this] { Start(Use::Refine); });
@@ -143,6 +145,9 @@ void TestLoadGroup::Start(Use use) {
                                        .arg(Fixed(mass, 2), Fixed(largest, 2)));
     nodesAtStart_ = window_.nodesAtBoom();
     Tell(QStringLiteral("Измерение…"));
+    // The buttons go out of use meanwhile: the focus waits on the result,
+    // rather than passing on to whatever control follows them.
+    if (Button3->hasFocus() || Button4->hasFocus()) Label11->setFocus(Qt::OtherFocusReason);
     sampler_->Start(
         kTestLoadMeasurements, [](const CraneState& live) { return live.Load; },
         [this](const LiveSample& loads) { Tell(LiveSampler::Counting(loads)); },
@@ -172,6 +177,7 @@ void TestLoadGroup::Finish(Use use, const LiveSample& loads) {
         Normalise(factor);
     else
         Refine(factor);
+    Announce(Label11->text());
 }
 
 // A swinging or unseen load, or a boom that moved or left its node, changes

@@ -6,7 +6,8 @@
 // load normalisation so that the load reads the mass; "Уточнить
 // чувствительность", with the boom at a node of the calibration grid, scales
 // that node's sensitivity instead. A load that swings is refused with its
-// figures, and nothing changes.
+// figures, and nothing changes. What came of it stays under the buttons,
+// where Tab reaches it, and is announced to the screen reader.
 
 #include <QGroupBox>
 #include <QLabel>
@@ -50,7 +51,7 @@ public:
     QPushButton* Button3;        // "Нормировать"
     QPushButton* Button4;        // "Уточнить чувствительность"
     QLabel* Label12;             // the edit's caption
-    QLabel* Label11;             // what the last measurement gave
+    QLabel* Label11;             // what the last measurement gave; Tab reaches it
 
 private:
     enum class Use { Normalise, Refine };

@@ -12,6 +12,7 @@
 #include "measure/Interpolation.h"
 #include "settings/AT24WP_Fun.h"
 #include "widgets/ValueText.h"
+#include "windows/Announcer.h"
 #include "windows/Dialogs.h"
 #include "windows/LinkWatch.h"
 
@@ -240,6 +241,7 @@ void TThreePointForm::Sampled(int point, const LiveSample& sample) {
     const EditHistory::OneStep step(*history_, {&edit});
     edit.SetValue(volts);
     if (definition_.recordedColour == RecordedColour::AquaAlways) PaintBase(edit, kAqua);
+    Announce(QStringLiteral("Точка %1 (%2): записано %3").arg(point + 1).arg(ReferenceText(point), edit.text().trimmed()));
 }
 
 void TThreePointForm::EndSampling() {

@@ -8,6 +8,7 @@
 #include "settings/CraneConfig.h"
 #include "settings/AT24WP_Fun.h"
 #include "settings/Layout.h"
+#include "windows/Announcer.h"
 #include "windows/Dialogs.h"
 #include "windows/Forms.h"
 #include "windows/Geometry_.h"
@@ -310,9 +311,14 @@ void TVes_Form::OffsetsSampled(const NodeFlags& cells, const LiveSample& signal)
     const QString doubt = UnloadedDoubt(mean, cells);
     if (!doubt.isEmpty() && !TheDialogs().AskDefaultNo(doubt)) return;
     const EditHistory::OneStep step(*History);
+    QStringList recorded;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
-            if (cells[i][j]) Cell(i, j).SetValue(mean);
+            if (cells[i][j]) {
+                Cell(i, j).SetValue(mean);
+                recorded << (byPressure ? GridNodeName(i, j) + ": " : QString()) + Cell(i, j).text().trimmed() + " V";
+            }
+    Announce(QStringLiteral("Смещение записано: ") + recorded.join(QStringLiteral("; ")));
 }
 
 // The button's use comes back with the cell states.

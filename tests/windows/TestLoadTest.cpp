@@ -5,6 +5,7 @@
 // the load reads the mass, and a swinging load, a lost link, a boom that
 // leaves its node or a missing mass refused with nothing changed.
 
+#include <QApplication>
 #include <QTimer>
 
 #include <array>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "settings/Layout.h"
+#include "tests/windows/AccessibilityEvents.h"
 #include "tests/windows/ProgramFixture.h"
 #include "windows/Geometry_.h"
 #include "windows/StatusLine.h"
@@ -126,6 +128,39 @@ TEST_F(TestLoadTest, NormalisingScalesTheLoadNormalisationByTheMassOverTheMeanRe
         return std::vector<std::uint8_t>(bytes.begin() + S::LoadOffsetsBase, bytes.begin() + S::LoadOffsetsBase + 54);
     };
     EXPECT_EQ(sensitivities(Settings().Bytes()), sensitivities(before)) << "the matrix is left alone";
+}
+
+// A screen reader hears the result unasked, and the focus, which would
+// otherwise pass on from the buttons that measuring takes out of use, waits
+// on the result, where Tab finds it again. A refusal is its box's to tell.
+TEST_F(TestLoadTest, TheResultIsAnnouncedAndTheFocusWaitsOnIt) {
+    const struct {
+        const char* what;
+        std::deque<long double> loads;
+        bool told;
+    } cases[] = {
+        {"a steady load", kSteady, true},
+        {"a swinging load", {6.5, 7.0, 6.6, 6.9, 6.7, 6.8, 6.55, 6.95, 6.6, 6.9}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ves().close();
+        dialogs_->shown.clear();
+        OpenWithMass(8);
+        Group().Button3->setFocus();
+        AccessibilityEvents heard;
+        Press(Group().Button3, c.loads);
+        EXPECT_EQ(QApplication::focusWidget(), Group().Label11);
+        EXPECT_EQ(Group().Label11->focusPolicy(), Qt::TabFocus);
+        EXPECT_EQ(dialogs_->shown.size(), c.told ? 0 : 1) << dialogs_->shown.join(" | ").toStdString();
+        if (c.told) {
+            ASSERT_EQ(heard.Announced(), QStringList{Group().Label11->text()});
+            EXPECT_TRUE(heard.Announced()[0].contains(QStringLiteral("Нормировка веса 1.250 → 1.478")))
+                << heard.Announced()[0].toStdString();
+        } else {
+            EXPECT_TRUE(heard.Announced().isEmpty()) << heard.Announced().join(" | ").toStdString();
+        }
+    }
 }
 
 // Each refusal leaves the image and its flags as they were; one refused at

@@ -18,6 +18,7 @@
 #include <stdexcept>
 
 #include "settings/Layout.h"
+#include "tests/windows/AccessibilityEvents.h"
 #include "tests/windows/ProgramFixture.h"
 #include "tests/windows/ThreePointWindows.h"
 #include "windows/Geometry_.h"
@@ -421,6 +422,37 @@ TEST_F(ThreePointFormsTest, ARecordingIsTheMeanOfFiveAnsweredSteadyMeasurements)
 }
 
 // A window closed while it samples records nothing of the measurements that follow.
+// What a recording stored is announced with its point and its reference; a
+// recording refused (a sensor still moving) is its box's to tell.
+TEST_F(ThreePointFormsTest, ARecordingIsAnnouncedWithItsPointAndVoltage) {
+    for (const WindowCase& c : kWindows) {
+        for (const bool steady : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.caption << (steady ? ", steady" : ", moving"));
+            DestroyForms();
+            CreateForms();
+            Form& w = *c.window();
+            PutVoltages(c, {0.25L, 1.0L, 4.5L});
+            PutTolerances(c, 0, 0);
+            TheCraneState().*c.volts = 3.0L;
+            w.show();
+            dialogs_->shown.clear();
+            dialogs_->asks = {true};
+            AccessibilityEvents heard;
+            RecordButton(w, 1).click();
+            for (int n = 0; n < static_cast<int>(kRecordingMeasurements); ++n) {
+                TheCraneState().*c.volts = steady ? 2.5L : 2.0L + 0.2L * n;
+                Measure();
+            }
+            const QString reference = c.referencesEdited ? w.y2->text().trimmed() : w.Y2->text().trimmed();
+            if (steady)
+                EXPECT_EQ(heard.Announced(), QStringList{"Точка 2 (" + reference + "): записано 2.50 V"});
+            else
+                EXPECT_TRUE(heard.Announced().isEmpty()) << heard.Announced().join(" | ").toStdString();
+            EXPECT_EQ(dialogs_->shown.size(), steady ? 1 : 2) << dialogs_->shown.join(" | ").toStdString();
+        }
+    }
+}
+
 TEST_F(ThreePointFormsTest, ClosingTheWindowGivesUpARecording) {
     for (const WindowCase& c : kWindows) {
         SCOPED_TRACE(c.caption);

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "settings/Layout.h"
+#include "tests/windows/AccessibilityEvents.h"
 #include "tests/windows/ProgramFixture.h"
 #include "widgets/ExtEdit.h"
 #include "widgets/ExtText.h"
@@ -332,6 +333,25 @@ TEST_F(WeightRadiusFormsTest, AConfirmedPressRecordsTheMeasuredSignalIntoTheSele
     Boom(20, 40);
     Tick();
     ExpectCells(Only(1, 1), Only(1, 2));
+}
+
+// What a press recorded is announced, cell by cell with its node; with the
+// rope force the single offset alone.
+TEST_F(WeightRadiusFormsTest, ARecordedOffsetIsAnnouncedWithItsNode) {
+    TheCraneState().NetPressureVolts = 3.5;
+    Boom(20.03, 71.5);
+    Open(Ves());
+    AccessibilityEvents heard;
+    Record(true);
+    EXPECT_EQ(heard.Announced(), QStringList{QStringLiteral("Смещение записано: 20.00 м, 70.0°: 3.50 V")});
+
+    Ves().close();
+    Settings().PutByte(S::LoadByPressure, kRopeForce);
+    TheCraneState().PressureVolts = 1.25;
+    Open(Ves());
+    heard.Clear();
+    Record(true);
+    EXPECT_EQ(heard.Announced(), QStringList{QStringLiteral("Смещение записано: 1.25 V")});
 }
 
 TEST_F(WeightRadiusFormsTest, DecliningTheQuestionChangesNothing) {
