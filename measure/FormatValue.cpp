@@ -203,6 +203,11 @@ std::string FormatValue(std::string_view format, long double x) {
     return FormatFinite(picture, *decimal, negative);
 }
 
+long double FormatResolution(std::string_view format) {
+    const Picture picture = ParsePicture(format);
+    return std::pow(10.0L, -static_cast<long double>(picture.requiredDecimals + picture.optionalDecimals));
+}
+
 std::optional<long double> ParseValueText(std::string_view text) {
     const std::string collected = CollectNumberText(text);
     const auto number = SplitNumberText(collected);

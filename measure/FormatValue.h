@@ -21,6 +21,10 @@ namespace kbln {
 // Texts are UTF-8; only ASCII characters have a meaning in the format.
 std::string FormatValue(std::string_view format, long double x);
 
+// The smallest change the format shows: one unit of its last decimal place
+// ("#####0.00 V": 0.01, "#0.0##": 0.001), 1 when it shows no decimals.
+long double FormatResolution(std::string_view format);
+
 // Reads the number in a field's text: it starts at the first digit, sign or
 // point; from there digits, points and exponent marks are collected, a space
 // ends it and anything else is skipped. The collected text is accepted when

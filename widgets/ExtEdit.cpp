@@ -1,5 +1,6 @@
 #include "widgets/ExtEdit.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionFrame>
@@ -9,7 +10,9 @@
 #include <utility>
 
 #include "measure/FormatValue.h"
+#include "widgets/AccessibleEvents.h"
 #include "widgets/CommaToPoint.h"
+#include "widgets/LineEditAccessible.h"
 #include "widgets/SpinButton.h"
 #include "widgets/ValueText.h"
 
@@ -29,6 +32,7 @@ bool IsEnterKey(const QKeyEvent& event) {
 }  // namespace
 
 TExtEdit::TExtEdit(QWidget* parent) : QLineEdit(parent) {
+    InstallLineEditAccessibility();
     resize(kDefaultWidth, kDefaultHeight);
     FitFontToHeight(*this);
     ShowValue();
@@ -36,9 +40,20 @@ TExtEdit::TExtEdit(QWidget* parent) : QLineEdit(parent) {
 
 QString TExtEdit::ShownText(long double v) const { return ' ' + FormatValueText(valueFormat_, v); }
 
+// A new text is told as the field's new value: a screen reader says it when
+// the field has the focus, after a step, an applied number or an undo.
 void TExtEdit::ShowValue() {
-    setText(ShownText(value_));
+    const QString shown = ShownText(value_);
+    const bool changed = shown != text();
+    setText(shown);
     update();
+    if (changed) TellValue();
+}
+
+void TExtEdit::TellValue() {
+    if (!AccessibilityHeard()) return;
+    QAccessibleValueChangeEvent event(this, static_cast<double>(value_));
+    TellAccessibility(event);
 }
 
 void TExtEdit::SetValue(long double v) {
@@ -87,8 +102,10 @@ void TExtEdit::InitOne() {
     long double v = value_;
     const auto handler = onInit;
     handler(this, queryCod_, valueAdr_, v);
+    const bool changed = ShownText(v) != text();
     setText(ShownText(v));
     value_ = v;
+    if (changed) TellValue();
 }
 
 void TExtEdit::PassOne() {

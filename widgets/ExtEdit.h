@@ -82,6 +82,8 @@ protected:
     QString ShownText(long double v) const;
 
 private:
+    void TellValue();
+
     long double value_ = 0.0L;
     long double valueMin_ = -1.0L;
     long double valueMax_ = 1.0L;

@@ -5,6 +5,8 @@
 
 #include <utility>
 
+#include "measure/FormatValue.h"
+#include "widgets/AccessibleEvents.h"
 #include "widgets/ExtTextAccessible.h"
 #include "widgets/ValueText.h"
 
@@ -12,6 +14,11 @@ namespace kbln {
 namespace {
 constexpr int kDefaultWidth = 70;
 constexpr int kDefaultHeight = 25;
+
+TExtText::Clock& RetellClock() {
+    static TExtText::Clock clock;
+    return clock;
+}
 }  // namespace
 
 // Short enough for the narrowest display at its font; the same as "нет данных".
@@ -41,12 +48,43 @@ void TExtText::ShowValue() {
     const QString shown = LiveValueMissing() ? ' ' + valueCaption_ + ' ' + NoDataText + ' ' : ShownText(value_);
     if (shown == text()) return;
     setText(shown);
-    if (!QAccessible::isActive()) return;
-    // Its accessible name is the shown text: told as a label's text change is.
+    if (AccessibilityHeard()) TellShown();
+}
+
+// Its accessible name is the shown text: told as a label's text change is.
+// The new value goes out unless the focused live display told one too
+// lately; a reading lost or back is always told.
+void TExtText::TellShown() {
     QAccessibleEvent renamed(this, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&renamed);
+    TellAccessibility(renamed);
+    if (hasFocus() && (autoQuery_ || filledByLiveQuery_)) {
+        if (LiveValueMissing() == toldMissing_ && !WorthRetelling()) return;
+        toldValue_ = value_;
+        toldAt_ = Now();
+        toldMissing_ = LiveValueMissing();
+    }
     QAccessibleValueChangeEvent changed(this, static_cast<double>(value_));
-    QAccessible::updateAccessibility(&changed);
+    TellAccessibility(changed);
+}
+
+bool TExtText::WorthRetelling() const {
+    const long double moved = value_ > toldValue_ ? value_ - toldValue_ : toldValue_ - value_;
+    const long double lastDigit = FormatResolution(valueFormat_.toStdString());
+    return Now() - toldAt_ >= std::chrono::seconds(RetellSeconds) && moved > lastDigit * (1 + 1e-9L);
+}
+
+// Getting the focus is a reading of its own.
+void TExtText::focusInEvent(QFocusEvent* event) {
+    QLabel::focusInEvent(event);
+    toldValue_ = value_;
+    toldAt_ = Now();
+    toldMissing_ = LiveValueMissing();
+}
+
+void TExtText::InstallClock(Clock clock) { RetellClock() = std::move(clock); }
+
+std::chrono::steady_clock::time_point TExtText::Now() {
+    return RetellClock() ? RetellClock()() : std::chrono::steady_clock::now();
 }
 
 std::function<bool()>& TExtText::LiveValuesCurrent() {

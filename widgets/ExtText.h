@@ -8,10 +8,18 @@
 // A display of a live value (one that queries periodically, or one that such
 // a query fills) shows "н/д" (no data) in place of its number while the live
 // values are not current, so a stale number never passes for a live one.
+//
+// A screen reader says each new value of the control that has the focus. A
+// focused live display is read as it gets the focus; after that it tells a
+// new value at most every RetellSeconds, and only one that moved by more
+// than the last digit it shows, so that a live value that changes several
+// times a second is not read out without end. The screen reader's own
+// command reads it at any time.
 
 #include <QLabel>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 
@@ -66,6 +74,10 @@ public:
     // values are always current.
     static void SetLiveValuesCurrent(std::function<bool()> current);
     static const QString NoDataText;  // "н/д"
+    static constexpr int RetellSeconds = 5;
+    // The clock of the retelling; unset, the steady clock. For tests.
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    static void InstallClock(Clock clock);
     // This live display shows NoDataText now: its number is no reading, and a
     // window must not record it.
     bool LiveValueMissing() const;
@@ -73,9 +85,13 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     QString ShownText(long double v) const;
+    void TellShown();
+    bool WorthRetelling() const;
+    static std::chrono::steady_clock::time_point Now();
     void RunQuery(long double& v);
     void FollowAutoQuery();
 
@@ -93,6 +109,10 @@ private:
     std::int32_t queryInterval_ = 1000;
     bool filledByLiveQuery_ = false;
     QTimer* queryTimer_;
+    // What the screen reader was last told of the focused display, and when.
+    long double toldValue_ = 0.0L;
+    std::chrono::steady_clock::time_point toldAt_{};
+    bool toldMissing_ = false;
 };
 
 }  // namespace kbln

@@ -76,6 +76,21 @@ TEST(FormatValue, PictureCases) {
     }
 }
 
+// What a live display counts as a change worth telling: its last shown digit.
+TEST(FormatValue, TheResolutionIsTheLastDecimalPlaceShown) {
+    const struct {
+        const char* format;
+        long double resolution;
+    } cases[] = {
+        {"#####0.00 V", 0.01L}, {"#####0.0°", 0.1L}, {"  #.000", 0.001L}, {"#0.0##", 0.001L},
+        {"#0", 1}, {"    ##0°", 1}, {".00", 0.01L}, {"V ", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        EXPECT_NEAR(static_cast<double>(FormatResolution(c.format)), static_cast<double>(c.resolution), 1e-12);
+    }
+}
+
 TEST(FormatValue, ExtremeMagnitudesKeepEveryIntegerDigit) {
     const std::string largest = FormatValue("#0.00", std::numeric_limits<long double>::max());
     EXPECT_EQ(largest.size(), 4933u + 3u);

@@ -23,7 +23,7 @@
 #include "settings/Transfers.h"
 #include "sim/PtyServer.h"
 #include "tests/support/TempFolder.h"
-#include "tests/windows/AccessibilityEvents.h"
+#include "tests/support/AccessibilityEvents.h"
 #include "tests/windows/ProgramFixture.h"
 #include "windows/Just_Ugol_.h"
 #include "windows/LinkWatch.h"

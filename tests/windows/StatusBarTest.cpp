@@ -21,7 +21,7 @@
 #include "settings/AT24WP_Fun.h"
 #include "settings/Layout.h"
 #include "tests/support/TempFolder.h"
-#include "tests/windows/AccessibilityEvents.h"
+#include "tests/support/AccessibilityEvents.h"
 #include "link/Commands.h"
 #include "tests/windows/ProgramFixture.h"
 #include "windows/Help.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "settings/Layout.h"
-#include "tests/windows/AccessibilityEvents.h"
+#include "tests/support/AccessibilityEvents.h"
 #include "tests/windows/ProgramFixture.h"
 #include "windows/Geometry_.h"
 #include "windows/StatusLine.h"

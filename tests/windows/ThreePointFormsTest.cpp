@@ -18,7 +18,7 @@
 #include <stdexcept>
 
 #include "settings/Layout.h"
-#include "tests/windows/AccessibilityEvents.h"
+#include "tests/support/AccessibilityEvents.h"
 #include "tests/windows/ProgramFixture.h"
 #include "tests/windows/ThreePointWindows.h"
 #include "windows/Geometry_.h"

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "settings/Layout.h"
-#include "tests/windows/AccessibilityEvents.h"
+#include "tests/support/AccessibilityEvents.h"
 #include "tests/windows/ProgramFixture.h"
 #include "widgets/ExtEdit.h"
 #include "widgets/ExtText.h"

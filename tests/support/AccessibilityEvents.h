@@ -22,6 +22,7 @@ public:
         QPointer<QObject> object;
         QAccessible::Event type;
         QString name;   // the object's accessible name as the event went out
+        QString shown;  // and its accessible value (a field's text)
         double value;   // a value change's number, else 0
     };
 
@@ -61,7 +62,7 @@ private:
                                  ? static_cast<QAccessibleValueChangeEvent&>(event).value().toDouble()
                                  : 0;
         told.push_back({event.object(), event.type(), accessible ? accessible->text(QAccessible::Name) : QString(),
-                        value});
+                        accessible ? accessible->text(QAccessible::Value) : QString(), value});
     }
 };
 
