@@ -14,6 +14,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "measure/CapacityCurve.h"
@@ -28,23 +30,24 @@ namespace kbln {
 namespace {
 
 // The grid's columns, in the table's order: each one's width in pixels (at
-// least) and its head.
+// least), its head, and the head in words for a screen reader.
 struct GridColumn {
     int width;
     QLabel* TMaxVes_Form::*head;
     const char* headName;
     const char* headText;
+    const char* spoken;
 };
 
 const GridColumn kColumns[] = {
-    {26, &TMaxVes_Form::StaticText1, "StaticText1", " Реж."},
-    {59, &TMaxVes_Form::StaticText2, "StaticText2", "Длина стрелы"},
-    {59, &TMaxVes_Form::StaticText4, "StaticText4", "Вылет"},
-    {63, &TMaxVes_Form::StaticText5, "StaticText5", "Грузоп."},
-    {59, &TMaxVes_Form::StaticText7, "StaticText7", "Вылет"},
-    {59, &TMaxVes_Form::StaticText8, "StaticText8", "Грузоп."},
-    {59, &TMaxVes_Form::StaticText10, "StaticText10", "Вылет"},
-    {59, &TMaxVes_Form::StaticText11, "StaticText11", "Грузоп."},
+    {26, &TMaxVes_Form::StaticText1, "StaticText1", " Реж.", "Режим"},
+    {59, &TMaxVes_Form::StaticText2, "StaticText2", "Длина стрелы", "Длина стрелы"},
+    {59, &TMaxVes_Form::StaticText4, "StaticText4", "Вылет", "Точка 1: вылет"},
+    {63, &TMaxVes_Form::StaticText5, "StaticText5", "Грузоп.", "Точка 1: грузоподъёмность"},
+    {59, &TMaxVes_Form::StaticText7, "StaticText7", "Вылет", "Точка 2: вылет"},
+    {59, &TMaxVes_Form::StaticText8, "StaticText8", "Грузоп.", "Точка 2: грузоподъёмность"},
+    {59, &TMaxVes_Form::StaticText10, "StaticText10", "Вылет", "Точка 3: вылет"},
+    {59, &TMaxVes_Form::StaticText11, "StaticText11", "Грузоп.", "Точка 3: грузоподъёмность"},
 };
 constexpr int kColumnCount = CapacityRows::Columns;
 static_assert(std::size(kColumns) == kColumnCount);
@@ -64,6 +67,8 @@ const PointHead kPointHeads[] = {
     {&TMaxVes_Form::StaticText9, "StaticText9", "Точка 3", 6},
 };
 bool UnderPointHead(int column) { return column >= kPointHeads[0].firstColumn; }
+// A point's second column: its capacity, at the radius beside it.
+bool IsCapacity(int column) { return UnderPointHead(column) && (column - kPointHeads[0].firstColumn) % 2 == 1; }
 
 // The free text takes no tab from a paste or a drop either: each becomes a
 // space. A tab the settings already hold is shown as it is.
@@ -80,7 +85,9 @@ protected:
 };
 
 // The grid keeps the current cell's editor open whenever it has the focus,
-// the nearest Qt comes to an editor that is always shown.
+// the nearest Qt comes to an editor that is always shown. Escape in the
+// editor gives up what was typed and leaves the grid without one, so that a
+// second Escape reaches the window and closes it as "ЗАКРЫТЬ" does.
 class CapacityGrid : public QTableWidget {
 public:
     using QTableWidget::QTableWidget;
@@ -88,31 +95,42 @@ public:
 protected:
     void focusInEvent(QFocusEvent* event) override {
         QTableWidget::focusInEvent(event);
+        if (escaping_) return;
         // Queued: the focus also comes back here while the view closes an
         // editor, which it must finish first.
         QMetaObject::invokeMethod(this, [this] { OpenCurrentEditor(); }, Qt::QueuedConnection);
+    }
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override {
+        escaping_ = hint == QAbstractItemDelegate::RevertModelCache;
+        QTableWidget::closeEditor(editor, hint);
+        escaping_ = false;
     }
 
 private:
     void OpenCurrentEditor() {
         if (hasFocus() && state() != EditingState && currentIndex().isValid()) edit(currentIndex());
     }
+
+    bool escaping_ = false;  // the editor is being closed by Escape
 };
 
 }  // namespace
 
-// The cells' editor: frameless, with the comma filter; the window can commit
-// what it holds when the window closes. Keys typed into the grid without an
-// open editor open one and go on to it, through the filter too.
+// The cells' editor: frameless, with the comma filter, named for a screen
+// reader by the cell's place in the table; the window can commit what it
+// holds when the window closes. Keys typed into the grid without an open
+// editor open one and go on to it, through the filter too.
 class CapacityCellDelegate : public QStyledItemDelegate {
 public:
-    explicit CapacityCellDelegate(QObject* parent)
-        : QStyledItemDelegate(parent), commaFilter_(new CommaToPoint(this)) {}
+    using Describe = std::function<QString(int column, int row)>;
+    CapacityCellDelegate(QObject* parent, Describe describe)
+        : QStyledItemDelegate(parent), commaFilter_(new CommaToPoint(this)), describe_(std::move(describe)) {}
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
         auto* editor = new QLineEdit(parent);
         editor->setFrame(false);
         editor->installEventFilter(commaFilter_);
+        editor->setAccessibleName(describe_(index.column(), index.row()));
         editor_ = editor;
         return editor;
     }
@@ -124,6 +142,7 @@ public:
 
 private:
     QObject* commaFilter_;
+    Describe describe_;
     mutable QPointer<QLineEdit> editor_;
 };
 
@@ -167,8 +186,11 @@ void TMaxVes_Form::BuildGrid() {
     StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     StringGrid1->setWordWrap(false);
-    cells_ = new CapacityCellDelegate(StringGrid1);
+    cells_ = new CapacityCellDelegate(StringGrid1, [this](int column, int row) { return CellName(column, row); });
     StringGrid1->setItemDelegate(cells_);
+    QStringList heads;
+    for (const GridColumn& c : kColumns) heads << QString::fromUtf8(c.spoken);
+    StringGrid1->setHorizontalHeaderLabels(heads);  // hidden, but a screen reader's table commands read them
     SizeGrid();
     for (int r = 0; r < kRowCount; ++r)
         for (int c = 0; c < kColumnCount; ++c) StringGrid1->setItem(r, c, new QTableWidgetItem);
@@ -283,6 +305,19 @@ void TMaxVes_Form::ShowTable() {
 }
 
 QString TMaxVes_Form::CellText(int column, int row) const { return StringGrid1->item(row, column)->text(); }
+
+// The column's head in words, the row, and for a point's numbers the boom of
+// the row and the point's radius: "Точка 2: грузоподъёмность при вылете 8.00
+// м, строка 2, стрела 20.00 м". The number itself is the editor's text.
+QString TMaxVes_Form::CellName(int column, int row) const {
+    QString name = QString::fromUtf8(kColumns[column].spoken);
+    const QString radius = IsCapacity(column) ? CellText(column - 1, row).trimmed() : QString();
+    if (!radius.isEmpty()) name += QStringLiteral(" при вылете %1 м").arg(radius);
+    name += QStringLiteral(", строка %1").arg(row + 1);
+    const QString boom = CellText(1, row).trimmed();
+    if (UnderPointHead(column) && !boom.isEmpty()) name += QStringLiteral(", стрела %1 м").arg(boom);
+    return name;
+}
 
 void TMaxVes_Form::Shown() {
     CentreOnScreen(*this);

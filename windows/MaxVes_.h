@@ -62,6 +62,7 @@ private:
     void Memo1Change();
     void ShowTable();
     QString CellText(int column, int row) const;
+    QString CellName(int column, int row) const;
 
     CapacityRows table_;  // what the grid shows
     CapacityCellDelegate* cells_;

@@ -201,6 +201,32 @@ TEST_F(CapacityTableTest, ARowTakenAwayIsAnEditToSave) {
     EXPECT_TRUE(Settings().SettingsModified && Settings().SettingsPending);
 }
 
+// A screen reader hears a cell's number after its place: the column's head in
+// words, the row, and for a point's numbers the row's boom and the radius of
+// the point's capacity.
+TEST_F(CapacityTableTest, EachCellIsHeardWithItsColumnRowBoomAndRadius) {
+    Open();
+    const struct {
+        int column, row;
+        const char* name;
+    } cells[] = {
+        {0, 1, "Режим, строка 2"},
+        {1, 1, "Длина стрелы, строка 2"},
+        {2, 1, "Точка 1: вылет, строка 2, стрела 20.00 м"},
+        {5, 1, "Точка 2: грузоподъёмность при вылете 8.00 м, строка 2, стрела 20.00 м"},
+        {7, 2, "Точка 3: грузоподъёмность при вылете 20.00 м, строка 3, стрела 25.00 м"},
+        {3, 5, "Точка 1: грузоподъёмность, строка 6"},
+    };
+    for (const auto& c : cells) {
+        SCOPED_TRACE(c.name);
+        Select(c.column, c.row);
+        ASSERT_TRUE(RunUntil([&] { return OpenEditor() != nullptr; }, 1000));
+        QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(OpenEditor());
+        EXPECT_EQ(heard->text(QAccessible::Name), QString::fromUtf8(c.name));
+        EXPECT_EQ(heard->text(QAccessible::Value), Cell(c.column, c.row));
+    }
+}
+
 TEST_F(CapacityTableTest, ACommaTypedInAnyColumnBecomesAPoint) {
     Open();
     for (int c = 0; c < 8; ++c) {

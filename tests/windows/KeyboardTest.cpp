@@ -6,7 +6,9 @@
 // Tab follows the reading order, and a number typed as soon as a window opens
 // stays.
 
+#include <QApplication>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 
 #include <vector>
@@ -83,6 +85,55 @@ TEST_F(KeyboardTest, EscapeClosesEachWindowAsItsCloseButtonDoes) {
         (byEscape.stayed ? refused : closed) += 1;
     }
     EXPECT_GT(closed, refused);
+}
+
+// Wherever the focus stands, Escape closes the window as its "ЗАКРЫТЬ" does:
+// from a button, a field or a display at once; from the capacity table's cell
+// once a first Escape has given up the cell's edit.
+TEST_F(KeyboardTest, EscapeFromEveryControlClosesItsWindowAsItsCloseButtonDoes) {
+    TheForms().Just_Dlina_Form->show();
+    for (TSpinExtEdit* edit : {TheForms().Just_Dlina_Form->X1, TheForms().Just_Dlina_Form->X2,
+                               TheForms().Just_Dlina_Form->X3})
+        edit->SetValue(1);
+    TheForms().Just_Dlina_Form->hide();
+    int stops = 0;
+    for (QWidget* window : WindowsWithACloseButton()) {
+        SCOPED_TRACE(window->windowTitle().toStdString());
+        const auto outcomeAfter = [&](const std::function<void()>& press) {
+            dialogs_->shown.clear();
+            dialogs_->beeps = 0;
+            press();
+            const Outcome outcome{window->isVisible(), dialogs_->shown, dialogs_->beeps};
+            window->hide();
+            return outcome;
+        };
+        Open(*window);
+        const Outcome byButton = outcomeAfter([&] { CloseButton(*window).click(); });
+        Open(*window);
+        std::vector<QPointer<QWidget>> controls;
+        for (QWidget* w : window->findChildren<QWidget*>())
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(window) && w->isEnabled()) controls.emplace_back(w);
+        window->hide();
+        for (const QPointer<QWidget>& control : controls) {
+            if (!control) continue;
+            SCOPED_TRACE(control->objectName().toStdString());
+            Open(*window);
+            control->setFocus();
+            QTest::qWait(1);  // the capacity table opens its cell's editor
+            const auto escape = [&] {
+                QWidget* focused = QApplication::focusWidget();
+                QTest::keyClick(focused ? focused : control.data(), Qt::Key_Escape);
+                QTest::qWait(1);  // as between two presses of a person
+            };
+            const Outcome byEscape = outcomeAfter([&] {
+                escape();
+                if (window->isVisible() && dialogs_->shown.isEmpty()) escape();
+            });
+            EXPECT_EQ(byEscape, byButton) << byEscape.shown.join(" | ").toStdString();
+            ++stops;
+        }
+    }
+    EXPECT_GT(stops, 100);
 }
 
 // Every menu and item has a mnemonic of its own within its menu, and F10
