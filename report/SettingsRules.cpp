@@ -34,8 +34,22 @@ struct Crane : CraneConfig {
 class Report {
 public:
     Report(const SettingsRule& rule, std::vector<Finding>& findings) : rule_(rule), findings_(findings) {}
-    void Add(std::string field, std::optional<std::uint16_t> address, std::string value, std::string problem) {
-        findings_.push_back({rule_.name, std::move(field), address, std::move(value), std::move(problem), rule_.wording});
+    using Numbers = std::vector<std::pair<std::uint16_t, std::string>>;
+    void Add(std::string field, std::optional<std::uint16_t> address, std::string value, std::string problem,
+             Numbers numbers = {}) {
+        findings_.push_back({rule_.name, std::move(field), address, std::move(value), std::move(problem), rule_.wording,
+                             std::move(numbers)});
+    }
+    // A finding of Real24 numbers of the image: its value is their texts.
+    void AddNumbers(std::string field, const std::vector<std::uint16_t>& addresses, const Crane& c,
+                    std::string problem) {
+        Numbers numbers;
+        std::string value;
+        for (const std::uint16_t at : addresses) {
+            numbers.emplace_back(at, Real24Text(c.Real(at)));
+            value += (value.empty() ? "" : "  ") + numbers.back().second;
+        }
+        Add(std::move(field), addresses.front(), std::move(value), std::move(problem), std::move(numbers));
     }
 
 private:
@@ -54,8 +68,9 @@ using TripleTest = bool (*)(const Triple&);
 
 // A finding for the three numbers at `base` unless they pass `holds`.
 void Need(const Crane& c, Report& r, std::string field, std::uint16_t base, TripleTest holds, const char* problem) {
-    const Triple t = c.Three(base);
-    if (!holds(t)) r.Add(std::move(field), base, Text(t), problem);
+    if (!holds(c.Three(base)))
+        r.AddNumbers(std::move(field), {base, static_cast<std::uint16_t>(base + 3), static_cast<std::uint16_t>(base + 6)},
+                     c, problem);
 }
 
 void NeedMonotonic(const Crane& c, Report& r, const char* field, std::uint16_t base, const char* problem) {
@@ -162,13 +177,13 @@ void CheckAzimuthPoints(const Crane& c, Report& r) {
 void CheckErased(const Crane& c, Report& r) {
     for (const Number& n : LiveNumbers(c))
         if (IsErasedReal24(c.image, n.address))
-            r.Add(n.name, n.address, Real24Text(c.Real(n.address)), "erased (FF FF FF), yet the live computation reads it");
+            r.AddNumbers(n.name, {n.address}, c, "erased (FF FF FF), yet the live computation reads it");
 }
 
 void CheckNormalised(const Crane& c, Report& r) {
     const std::uint16_t node = A::LoadSensitivities(0, 2);
     if (c.byPressure && FormatValue("0.000", c.Real(node)) != "1.000")
-        r.Add("LoadSensitivities[0][2]", node, Real24Text(c.Real(node)), "not 1.000 at min length and max angle");
+        r.AddNumbers("LoadSensitivities[0][2]", {node}, c, "not 1.000 at min length and max angle");
 }
 
 void CheckSensitivityRange(const Crane& c, Report& r) {
@@ -177,7 +192,7 @@ void CheckSensitivityRange(const Crane& c, Report& r) {
     const FieldLimits& limits = Limits::LoadSensitivity;
     for (const Number& n : cells)
         if (const long double k = c.Real(n.address); !WithinLimits(limits, k))
-            r.Add(n.name, n.address, Real24Text(k), "outside " + Real24Text(limits.min) + "..." + Real24Text(limits.max));
+            r.AddNumbers(n.name, {n.address}, c, "outside " + Real24Text(limits.min) + "..." + Real24Text(limits.max));
 }
 
 struct Channel {
@@ -197,17 +212,17 @@ void CheckTolerances(const Crane& c, Report& r) {
         const long double min = c.Real(at), max = c.Real(A::ToleranceMax(ch.channel));
         const int k = (at - A::SensorTolerances) / 3;
         if (!(min < max))
-            r.Add("SensorTolerances[" + std::to_string(k) + ".." + std::to_string(k + 1) + "]", at,
-                  Real24Text(min) + "  " + Real24Text(max),
-                  std::string("the ") + ch.name + " channel's minimum is not below its maximum");
+            r.AddNumbers("SensorTolerances[" + std::to_string(k) + ".." + std::to_string(k + 1) + "]",
+                         {at, A::ToleranceMax(ch.channel)}, c,
+                         std::string("the ") + ch.name + " channel's minimum is not below its maximum");
     }
 }
 
 void CheckSupply(const Crane& c, Report& r) {
     const FieldLimits& limits = Limits::SupplyVolts;
-    if (const long double v = c.Real(A::SupplyVolts); !WithinLimits(limits, v))
-        r.Add("SupplyVolts", A::SupplyVolts, Real24Text(v),
-              "not above " + Real24Text(limits.min) + " V and at most " + Real24Text(limits.max) + " V");
+    if (!WithinLimits(limits, c.Real(A::SupplyVolts)))
+        r.AddNumbers("SupplyVolts", {A::SupplyVolts}, c,
+                     "not above " + Real24Text(limits.min) + " V and at most " + Real24Text(limits.max) + " V");
 }
 
 void CheckRowCount(const Crane& c, Report& r) {
@@ -226,8 +241,9 @@ void CheckRowLengths(const Crane& c, Report& r) {
         const long double length = c.Real(RowField(row, A::CapacityRowLength));
         const long double before = c.Real(RowField(row - 1, A::CapacityRowLength));
         if (!(length > before))
-            r.Add(Indexed("CapacityTable", row) + ".Length", RowField(row, A::CapacityRowLength), Real24Text(length),
-                  "not above the " + Real24Text(before) + " of row " + std::to_string(row - 1) + " of the same mode");
+            r.AddNumbers(Indexed("CapacityTable", row) + ".Length", {RowField(row, A::CapacityRowLength)}, c,
+                         "not above the " + Real24Text(before) + " of row " + std::to_string(row - 1) +
+                             " of the same mode");
     }
 }
 
@@ -292,8 +308,8 @@ void CheckTextBytes(const Crane& c, Report& r) {
 void CheckTriangle(const Crane& c, Report& r) {
     const long double a = c.Real(A::BoomMountA), b = c.Real(A::BaseMountB), cylinder = c.Real(A::CylinderLengthC);
     if (c.byPressure && !IsPossibleTriangle(a, b, cylinder))
-        r.Add("BoomMountA, BaseMountB, CylinderLengthC", A::BoomMountA, Text({a, b, cylinder}),
-              "no triangle: one side is not shorter than the other two together");
+        r.AddNumbers("BoomMountA, BaseMountB, CylinderLengthC", {A::BoomMountA, A::BaseMountB, A::CylinderLengthC}, c,
+                     "no triangle: one side is not shorter than the other two together");
 }
 
 struct RuleCheck {

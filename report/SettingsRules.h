@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "settings/AT24WP_Fun.h"
@@ -34,6 +35,9 @@ struct Finding {
     std::string value;                     // as `show` prints it
     std::string problem;                   // what is wrong with it
     std::string wording;                   // the rule's wording
+    // Where the value is numbers of the settings: each with its address, in
+    // the value's order, so that a window can name each by its own words.
+    std::vector<std::pair<std::uint16_t, std::string>> numbers{};
 };
 
 // Applies every rule to the image that the program makes of a file of

@@ -25,6 +25,8 @@ const EditBinding<Form> kEdits[] = {
 
 }  // namespace
 
+std::span<const EditBinding<TGidro_Form>> TGidro_Form::Edits() { return kEdits; }
+
 TGidro_Form::TGidro_Form(QWidget* parent) : TopWindow(QStringLiteral("Гидроцилиндр"), parent) {
     CheckBox1 = new QCheckBox(QStringLiteral("Компенсировать давление в штоке"), this);
     NameControl(*CheckBox1, "CheckBox1", CheckBox1->text());

@@ -6,7 +6,10 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <span>
+
 #include "widgets/ExtEdit.h"
+#include "windows/Bindings.h"
 #include "windows/TopWindow.h"
 
 namespace kbln {
@@ -15,6 +18,8 @@ class TGidro_Form : public TopWindow {
 public:
     explicit TGidro_Form(QWidget* parent = nullptr);
     void ShowImage() override;
+
+    static std::span<const EditBinding<TGidro_Form>> Edits();
 
     QCheckBox* CheckBox1;         // "Компенсировать давление в штоке"
     QLabel* Label25;              // "Шток /поршень:"

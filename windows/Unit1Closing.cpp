@@ -32,8 +32,8 @@ bool TForm1::CloseQuery() {
         if (save == Answer::Yes && !SaveSettingsFile()) return false;
     }
     if (!image.SettingsPending) return true;
-    const Answer write = dialogs.AskCancel(
-        WriteQuestion(QStringLiteral("Записать изменения установок в регистратор? Вы уверены в их правильности?")));
+    const Answer write = dialogs.AskCancel(QuestionAboveFindings(
+        QStringLiteral("Записать изменения установок в регистратор? Вы уверены в их правильности?")));
     if (write == Answer::Cancel) return false;
     if (write == Answer::No) return true;
     if (TheForms().Info_Form->ServiceInfoComplete()) return WriteSettingsToRecorder();

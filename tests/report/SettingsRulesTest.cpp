@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "report/NumberText.h"
 #include "report/SettingsRules.h"
 #include "support/DemoCrane.h"
 #include "settings/AT24WP_Fun.h"
@@ -178,6 +179,32 @@ TEST_F(SettingsRulesTest, EachSpoiledFieldBreaksExactlyItsRule) {
         const auto findings = report::CheckSettings(image, c.length);
         EXPECT_EQ(RulesFound(findings), c.rule ? std::set<std::string>{c.rule} : std::set<std::string>{});
     }
+}
+
+// A finding about numbers of the settings carries each with its address, in
+// the order of its value, so that the windows can name each in their words;
+// one about the file, a count or a text's bytes carries none.
+TEST_F(SettingsRulesTest, AFindingOfNumbersCarriesEachWithItsAddress) {
+    const std::set<std::string> notNumbers = {"file-length", "capacity-row-count", "text-length", "text-encoding"};
+    int numbers = 0;
+    for (const auto& c : kSpoiledFields) {
+        SCOPED_TRACE(c.what);
+        SettingsImage image = demo_;
+        c.spoil(image);
+        for (const report::Finding& f : report::CheckSettings(image, c.length)) {
+            EXPECT_EQ(f.numbers.empty(), notNumbers.contains(f.rule)) << f.rule;
+            if (f.numbers.empty()) continue;
+            std::string value;
+            for (const auto& [address, text] : f.numbers) {
+                EXPECT_EQ(text, report::Real24Text(image.GetReal24(address))) << address;
+                value += (value.empty() ? "" : "  ") + text;
+                ++numbers;
+            }
+            EXPECT_EQ(value, f.value);
+            EXPECT_EQ(f.numbers.front().first, f.address);
+        }
+    }
+    EXPECT_GT(numbers, 20);
 }
 
 TEST_F(SettingsRulesTest, AFindingIsToldByItsRulesWordsWithTheFieldAndItsValue) {

@@ -29,8 +29,10 @@ const QString kPendingWrite = QStringLiteral(
 const QString kClosingWrite =
     QStringLiteral("Записать изменения установок в регистратор? Вы уверены в их правильности?");
 const QString kConfirmInfo = QStringLiteral("Вы уверены в правильности служебной информации?");
+// A finding in the words of the window that shows its numbers, the field's name in the settings after it.
 const QString kLengthVoltsFinding = QStringLiteral(
-    "Юстировка длины стрелы: напряжения точек не возрастают и не убывают строго (LengthPointVolts = 1  0.5  9)");
+    "Юстировка длины стрелы: напряжения точек не возрастают и не убывают строго — Записано Вольт: точка 1 = 1, "
+    "точка 2 = 0.5, точка 3 = 9 (LengthPointVolts)");
 
 void PutThree(SettingsImage& s, std::uint16_t base, long double a, long double b, long double c) {
     s.PutReal24(A::Point(base, 0), a);
@@ -52,7 +54,7 @@ struct WritePath {
     const char* name;
     QString question;
     QStringList before;
-    bool yesNoCancel;  // the closing question's three answers
+    bool yesNoCancel;  // the closing question's three answers, which keeps its own line above the findings
     void (*start)(TForm1&);
 };
 
@@ -123,9 +125,12 @@ TEST_F(WriteCheckTest, EveryWriteTellsTheFindingsInItsQuestionAndNoWritesNothing
                 const std::size_t writesBefore = SentWithCode(Cmd::WriteSettingsDword).size();
                 path.start(Main());
 
-                const QString question = image.finding ? "Установки содержат ошибки:\n" + *image.finding +
+                const QString findings = image.finding ? "Установки содержат ошибки:\n" + *image.finding +
                                                              "\nЗаписать всё равно?"
-                                                       : path.question;
+                                                       : QString();
+                const QString question = findings.isEmpty()  ? path.question
+                                         : path.yesNoCancel ? path.question + "\n" + findings
+                                                            : findings;
                 EXPECT_EQ(dialogs_->shown, path.before + QStringList{question})
                     << dialogs_->shown.join(" | ").toStdString();
                 const std::size_t writes = SentWithCode(Cmd::WriteSettingsDword).size() - writesBefore;
@@ -178,6 +183,51 @@ TEST_F(WriteCheckTest, TheDemoCraneOfTheStartIsWrittenUnaskedOnlyWhenItIsSound) 
     }
 }
 
+// A finding names its numbers as their window does, the window too where the
+// rule's words do not; numbers no window shows keep the words of `check`.
+TEST_F(WriteCheckTest, EachFindingIsToldInTheWordsOfTheWindowThatShowsIt) {
+    const struct {
+        const char* what;
+        void (*spoil)(SettingsImage&);
+        const char* told;
+    } cases[] = {
+        {"the length channel's tolerances the wrong way round",
+         [](SettingsImage& s) {
+             s.PutReal24(A::ToleranceMin(A::ToleranceChannel::Length), 5);
+             s.PutReal24(A::ToleranceMax(A::ToleranceChannel::Length), 1);
+         },
+         "Датчики: мин. допуск канала не ниже макс. допуска — Мин. допуск, Длина стрелы = 5, Макс. допуск, Длина "
+         "стрелы = 1 (SensorTolerances[2..3])"},
+        {"a cylinder longer than the other two sides",
+         [](SettingsImage& s) { PutThree(s, A::BoomMountA, 1, 1, 5); },
+         "Стрела: такой треугольник невозможен — A: от оси стрелы до крепления гидроцилиндра на стреле, м = 1, B: от "
+         "оси стрелы до нижнего крепления гидроцилиндра, м = 1, C: длина гидроцилиндра при угле стрелы Alpha, м = 5 "
+         "(BoomMountA, BaseMountB, CylinderLengthC)"},
+        {"the reference sensitivity off 1",
+         [](SettingsImage& s) { s.PutReal24(A::LoadSensitivities(0, 2), 0.95L); },
+         "Стрела: чувствительность «мин. длина, макс. угол» не 1.000 — Чувствительность: мин. длина, макс. угол = 0.95 "
+         "(LoadSensitivities[0][2])"},
+        {"an offset erased",
+         [](SettingsImage& s) { std::fill_n(s.Bytes().begin() + A::LoadOffsets(1, 2), 3, 0xFF); },
+         "Стёрто (FF FF FF) число, по которому идёт расчёт — «Юстировка веса», Смещение: сред. длина, макс. угол = "},
+        {"a row's radii, which no bound control shows",
+         [](SettingsImage& s) { PutThree(s, A::CapacityRow(1) + A::CapacityRowRadii, 4, 8, 8); },
+         "Грузоподъемность: вылеты строки не возрастают строго (CapacityTable[1].Radii = 4  8  8)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        ASSERT_NO_FATAL_FAILURE(ShowDemoCrane(c.spoil));
+        dialogs_->asks = {false};
+        Main().N4->trigger();
+        ASSERT_EQ(dialogs_->shown.size(), 1);
+        const QStringList lines = dialogs_->shown[0].split('\n');
+        ASSERT_EQ(lines.size(), 3) << dialogs_->shown[0].toStdString();
+        EXPECT_TRUE(lines[1].startsWith(QString::fromUtf8(c.told))) << lines[1].toStdString();
+    }
+}
+
 // A box of a few lines is read: the first five findings in the rules' order,
 // and how many more there are.
 TEST_F(WriteCheckTest, ManyFindingsAreToldByTheFirstFiveAndHowManyMore) {
@@ -197,7 +247,8 @@ TEST_F(WriteCheckTest, ManyFindingsAreToldByTheFirstFiveAndHowManyMore) {
     ASSERT_EQ(lines.size(), 8) << dialogs_->shown[0].toStdString();
     EXPECT_EQ(lines[0], "Установки содержат ошибки:");
     EXPECT_EQ(lines[1], kLengthVoltsFinding);
-    EXPECT_EQ(lines[5], "Стрела: чувствительность вне -10...10 (LoadSensitivities[2][0] = 10.5)");
+    EXPECT_EQ(lines[5], "Стрела: чувствительность вне -10...10 — Чувствительность: макс. длина, мин. угол = 10.5 "
+                        "(LoadSensitivities[2][0])");
     EXPECT_EQ(lines[6], "Ещё ошибок: 2.");
     EXPECT_EQ(lines[7], "Записать всё равно?");
 }

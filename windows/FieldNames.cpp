@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "windows/FieldNames.h"
+
+#include <map>
+#include <span>
+
+#include "windows/Bindings.h"
+#include "windows/Forms.h"
+#include "windows/Geometry_.h"
+#include "windows/Gidro_.h"
+#include "windows/Just_Azimut_.h"
+#include "windows/Just_Dlina_.h"
+#include "windows/Just_Ugol_.h"
+#include "windows/Sensor_.h"
+#include "windows/ThreePointForm.h"
+#include "windows/Ves_.h"
+#include "windows/Vylet_.h"
+
+namespace kbln {
+
+namespace {
+
+using Names = std::map<std::uint16_t, FieldName>;
+
+// A label ends in a colon where it stands before its control; the name does not.
+QString Label(const char* label) {
+    QString text = QString::fromUtf8(label).trimmed();
+    if (text.endsWith(QLatin1Char(':'))) text.chop(1);
+    return text;
+}
+
+// The first table to bind an address names it.
+template <class Form>
+void AddEdits(Names& names, const QWidget* window, std::span<const EditBinding<Form>> table) {
+    for (const EditBinding<Form>& b : table) names.emplace(b.field.Address(), FieldName{window->windowTitle(), Label(b.label)});
+}
+
+template <class Form>
+void AddDisplays(Names& names, const QWidget* window, std::span<const DisplayBinding<Form>> table) {
+    for (const DisplayBinding<Form>& b : table)
+        if (b.stored.read) names.emplace(b.stored.Address(), FieldName{window->windowTitle(), Label(b.label)});
+}
+
+// The edits of every window first, then the displays of stored fields.
+Names BoundFields() {
+    const Forms& f = TheForms();
+    Names names;
+    AddEdits(names, f.Geometry_Form, TGeometry_Form::Bindings());
+    AddEdits(names, f.Sens_Form, TSens_Form::Edits());
+    AddEdits(names, f.Gidro_Form, TGidro_Form::Edits());
+    AddEdits(names, f.Ves_Form, TVes_Form::Edits());
+    AddEdits(names, f.Vylet_Form, TVylet_Form::Edits());
+    const TThreePointForm* calibrations[] = {f.Just_Dlina_Form, f.Just_Ugol_Form, f.Just_Azimut_Form};
+    for (const TThreePointForm* w : calibrations) {
+        AddEdits(names, w, w->VoltageBindings());
+        AddEdits(names, w, w->EditedReferenceBindings());
+    }
+    AddDisplays(names, f.Ves_Form, TVes_Form::Displays());
+    AddDisplays(names, f.Vylet_Form, TVylet_Form::Displays());
+    for (const TThreePointForm* w : calibrations) AddDisplays(names, w, w->ShownReferenceBindings());
+    return names;
+}
+
+}  // namespace
+
+std::optional<FieldName> NameOfField(std::uint16_t address) {
+    if (!TheForms().Geometry_Form) return std::nullopt;
+    const Names names = BoundFields();
+    const auto found = names.find(address);
+    if (found == names.end()) return std::nullopt;
+    return found->second;
+}
+
+}  // namespace kbln

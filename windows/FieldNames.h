@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The settings' fields as the windows name them: each field a window binds,
+// with the window's caption and the human name of its control, from the
+// windows' binding tables. A field two windows bind is named by the first
+// that edits it (the boom window's length points, not the weight window's
+// displays of them).
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace kbln {
+
+struct FieldName {
+    QString window;  // "Стрела крана"
+    QString label;   // "Чувствительность: мин. длина, макс. угол"
+};
+
+// The name of the Real24 number at `address`; nothing where no window binds it.
+std::optional<FieldName> NameOfField(std::uint16_t address);
+
+}  // namespace kbln
