@@ -15,22 +15,22 @@ Announcer*& TheAnnouncer() {
     return announcer;
 }
 
-// A notification whose name is what it said last; no description, which
-// Orca would read after it.
-class AccessibleAnnouncer final : public QAccessibleWidget {
+// A notification whose name is what it says; no description, which Orca
+// would read after it.
+class AccessibleNotice final : public QAccessibleWidget {
 public:
-    explicit AccessibleAnnouncer(Announcer* announcer) : QAccessibleWidget(announcer, QAccessible::Notification) {}
+    explicit AccessibleNotice(Notice* notice) : QAccessibleWidget(notice, QAccessible::Notification) {}
 
     QString text(QAccessible::Text kind) const override {
-        if (kind == QAccessible::Name) return static_cast<const Announcer*>(object())->Said();
+        if (kind == QAccessible::Name) return static_cast<const Notice*>(object())->Text();
         if (kind == QAccessible::Description) return {};
         return QAccessibleWidget::text(kind);
     }
 };
 
-QAccessibleInterface* AccessibleAnnouncerFactory(const QString& className, QObject* object) {
-    if (className == QLatin1String(Announcer::staticMetaObject.className()) && object && object->isWidgetType())
-        return new AccessibleAnnouncer(static_cast<Announcer*>(object));
+QAccessibleInterface* AccessibleNoticeFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String(Notice::staticMetaObject.className()) && object && object->isWidgetType())
+        return new AccessibleNotice(static_cast<Notice*>(object));
     return nullptr;
 }
 
@@ -47,18 +47,37 @@ void Announce(const QString& text) {
     if (Announcer* announcer = TheAnnouncer()) announcer->Say(text);
 }
 
+Notice::Notice(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    setGeometry(0, 0, 1, 1);
+}
+
+// The object stays on the screen: the event alone says it is showing again,
+// as a notification that came up would.
+void Notice::Say(const QString& text) {
+    text_ = text;
+    QAccessibleEvent renamed(this, QAccessible::NameChanged);
+    TellAccessibility(renamed);
+    QAccessibleEvent shown(this, QAccessible::ObjectShow);
+    TellAccessibility(shown);
+}
+
+void Notice::paintEvent(QPaintEvent*) {}
+
+// Shown, so that a screen reader takes its notifications for ones on the
+// screen; one pixel in a corner, drawing nothing.
 Announcer::Announcer(QWidget& window) : QWidget(&window) {
     static const bool installed = [] {
-        QAccessible::installFactory(AccessibleAnnouncerFactory);
+        QAccessible::installFactory(AccessibleNoticeFactory);
         return true;
     }();
     (void)installed;
     setObjectName(QStringLiteral("Announcer"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
-    // Shown, so that a screen reader takes it for a notification on the
-    // screen; one pixel in a corner, drawing nothing.
     setGeometry(0, 0, 1, 1);
+    for (Notice*& notice : notices_) notice = new Notice(this);
     TheAnnouncer() = this;
 }
 
@@ -66,17 +85,11 @@ Announcer::~Announcer() {
     if (TheAnnouncer() == this) TheAnnouncer() = nullptr;
 }
 
-// The object stays on the screen: the event alone says it is showing again,
-// as a notification that came up would.
 void Announcer::Say(const QString& text) {
-    said_ = OneLine(text);
-    if (said_.isEmpty() || !AccessibilityHeard()) return;
-    QAccessibleEvent renamed(this, QAccessible::NameChanged);
-    TellAccessibility(renamed);
-    QAccessibleEvent shown(this, QAccessible::ObjectShow);
-    TellAccessibility(shown);
+    const QString line = OneLine(text);
+    if (line.isEmpty() || !AccessibilityHeard()) return;
+    notices_[next_]->Say(line);
+    next_ = (next_ + 1) % notices_.size();
 }
-
-void Announcer::paintEvent(QPaintEvent*) {}
 
 }  // namespace kbln

@@ -7,7 +7,10 @@
 // The mechanism is a notification object (Qt's QAccessible::Notification,
 // AT-SPI's role "notification") in the main window, invisible to the eye:
 // each announcement becomes its name, and it tells the screen reader that it
-// is showing afresh (QAccessible::ObjectShow). Orca speaks such a
+// is showing afresh (QAccessible::ObjectShow). Orca reads the name when it
+// comes to the event, which may be a while later, so announcements made in
+// quick succession each take a notification of their own, in turn from a
+// few. Orca speaks such a
 // notification from any window, with or without the focus, and keeps it in
 // its list of notifications. Qt 6.4 offers nothing better for Orca 43: it
 // has no announcement event (Qt 6.8 brought one); a name change reaches
@@ -21,29 +24,41 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
+
 namespace kbln {
 
 // Says `text` to the engineer's screen reader, once. Nothing while no
 // announcer exists (before the main window is made).
 void Announce(const QString& text);
 
-class Announcer : public QWidget {
+// One notification: its accessible name is what it says.
+class Notice : public QWidget {
     Q_OBJECT
 
 public:
-    // Inside `window`, which is on the screen whenever the program is.
-    explicit Announcer(QWidget& window);
-    ~Announcer() override;
-
-    // The last announcement, which is its accessible name.
-    const QString& Said() const { return said_; }
+    explicit Notice(QWidget* parent);
+    const QString& Text() const { return text_; }
     void Say(const QString& text);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QString said_;
+    QString text_;
+};
+
+class Announcer : public QWidget {
+public:
+    // Inside `window`, which is on the screen whenever the program is.
+    explicit Announcer(QWidget& window);
+    ~Announcer() override;
+
+    void Say(const QString& text);
+
+private:
+    std::array<Notice*, 8> notices_{};
+    std::size_t next_ = 0;
 };
 
 }  // namespace kbln

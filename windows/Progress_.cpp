@@ -62,10 +62,14 @@ TransferUi TProgress_Form::Ui() {
 
 // The bar paints itself at once for every per cent it is set to, and a
 // transfer that goes faster than the screen shows would spend its time on
-// frames nobody sees. A position that comes within a frame of the last one
-// painted waits for that frame's end, in the message pump; the closing 0 is
-// painted at once, so that the bar is empty when the window closes.
+// frames nobody sees; each move is an accessibility event too, and a screen
+// reader flooded with them (a hundred in a few seconds) drops what the
+// program announces meanwhile. So the bar moves at most once a frame of the
+// screen and four times a second: a position that comes sooner waits for
+// that time's end, in the message pump; the closing 0 is painted at once, so
+// that the bar is empty when the window closes.
 void TProgress_Form::ShowPosition(int percent) {
+    constexpr qint64 kScreenReaderMs = 250;
     TellQuarter(std::exchange(position_, percent), percent);
     if (percent == ProgressBar1->value()) {
         frameTimer_->stop();
@@ -73,11 +77,12 @@ void TProgress_Form::ShowPosition(int percent) {
     }
     const qreal hz = screen() ? screen()->refreshRate() : 0;
     const qint64 frameMs = std::max<qint64>(1, std::llround(1000 / (hz > 0 ? hz : 60)));
-    const qint64 since = sincePainted_.isValid() ? sincePainted_.elapsed() : frameMs;
-    if (percent == 0 || since >= frameMs)
+    const qint64 intervalMs = std::max(frameMs, kScreenReaderMs);
+    const qint64 since = sincePainted_.isValid() ? sincePainted_.elapsed() : intervalMs;
+    if (percent == 0 || since >= intervalMs)
         PaintPosition();
     else if (!frameTimer_->isActive())
-        frameTimer_->start(static_cast<int>(frameMs - since));
+        frameTimer_->start(static_cast<int>(intervalMs - since));
 }
 
 void TProgress_Form::PaintPosition() {

@@ -37,7 +37,8 @@ protected:
 
 private:
     void Timer1Timer();
-    // The transfer's position, on the bar at most once a frame of the screen.
+    // The transfer's position, on the bar at most once a frame of the screen
+    // and four times a second.
     void ShowPosition(int percent);
     void PaintPosition();
     // 25, 50 and 75 % told to a screen reader as the transfer passes them.
@@ -45,7 +46,7 @@ private:
     int ticks_ = 0;
     int position_ = 0;         // the last position the transfer set
     int quartersTold_ = 0;
-    QTimer* frameTimer_;       // brings a position that came within a frame at its end
+    QTimer* frameTimer_;       // brings a position that came too soon at its time's end
     QElapsedTimer sincePainted_;
 };
 

@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Covers windows/Find_.cpp, windows/Progress_.cpp and windows/About_.cpp.
-// The search, progress and about windows on their own.
+// Covers windows/Find_.cpp, windows/Progress_.cpp, windows/About_.cpp and windows/Announcer.cpp.
+// The search, progress and about windows on their own, and the announcements.
 
 #include <QFile>
 #include <QGuiApplication>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
+#include <set>
+
 #include "ProgramVersion.h"
+#include "tests/support/AccessibilityEvents.h"
+#include "windows/Announcer.h"
 #include "windows/Find_.h"
 #include "windows/Progress_.h"
 #include "windows/About_.h"
@@ -69,6 +74,43 @@ TEST_F(SmallWindowsTest, TheProgressBarTakesAtMostOnePositionAFrame) {
     QTest::qWait(100);
     EXPECT_EQ(progress.ProgressBar1->value(), 0) << "a skipped position came after the closing 0";
     progress.CloseProgress();
+}
+
+// Each move of the bar is an accessibility event: a transfer that runs through
+// a hundred percent in a moment moves it a few times, not a hundred, and the
+// last position is on the bar a moment later.
+TEST_F(SmallWindowsTest, TheProgressBarMovesAFewTimesASecondAndCatchesUp) {
+    TProgress_Form& progress = *TheForms().Progress_Form;
+    progress.ShowWith("Чтение данных накопителя.");
+    QSignalSpy moves(progress.ProgressBar1, &QProgressBar::valueChanged);
+    const TransferUi ui = progress.Ui();
+    for (int percent = 1; percent <= 99; ++percent) ui.Position(percent);
+    EXPECT_LE(moves.count(), 2);
+    EXPECT_TRUE(RunUntil([&] { return progress.ProgressBar1->value() == 99; }, 1500));
+    ui.Position(0);
+    EXPECT_EQ(progress.ProgressBar1->value(), 0) << "back to the start at once";
+    progress.CloseProgress();
+}
+
+// Orca reads a notification's name when it comes to the event, often later:
+// announcements made one after the other each keep a notification of their
+// own, which still says its own words when the next is made.
+TEST_F(SmallWindowsTest, AnnouncementsInQuickSuccessionEachKeepTheirOwnNotification) {
+    AccessibilityEvents heard;
+    const QStringList said = {"Запись установок в регистратор.", "Выполнено 25 %", "Выполнено 50 %",
+                              "Установки записаны в регистратор"};
+    for (const QString& text : said) Announce(text);
+    ASSERT_EQ(heard.Announced(), said);
+    std::set<QObject*> notices;
+    for (const auto& t : heard.told) {
+        if (t.type != QAccessible::ObjectShow) continue;
+        notices.insert(t.object);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(t.object)->text(QAccessible::Name), t.name);
+        EXPECT_TRUE(static_cast<QWidget*>(t.object.data())->isVisibleTo(&Main()));
+    }
+    EXPECT_EQ(notices.size(), std::size_t(said.size()));
+    Announce(QStringLiteral("НЕТ СВЯЗИ С РЕГИСТРАТОРОМ\n\nПроверьте кабель и адаптер."));
+    EXPECT_EQ(heard.Announced().back(), "НЕТ СВЯЗИ С РЕГИСТРАТОРОМ. Проверьте кабель и адаптер.") << "said as sentences";
 }
 
 TEST_F(SmallWindowsTest, TheAboutWindowShowsTheProgramsVersion) {
