@@ -7,7 +7,9 @@
 #include <QStyleOptionFrame>
 
 #include <algorithm>
+#include <limits>
 
+#include "widgets/CellEdit.h"
 #include "widgets/ExtEdit.h"
 
 namespace kbln {
@@ -164,6 +166,23 @@ private:
     TExtEdit& Field() const { return *static_cast<TExtEdit*>(object()); }
 };
 
+// A cell's number, which it tells as it gets the focus; no limits of its own.
+class AccessibleCellEdit final : public AccessibleLineEdit, public QAccessibleValueInterface {
+public:
+    explicit AccessibleCellEdit(TCellEdit* editor) : AccessibleLineEdit(editor, QAccessible::EditableText) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+        return AccessibleLineEdit::interface_cast(type);
+    }
+
+    QVariant currentValue() const override { return static_cast<const TCellEdit&>(Edit()).Number(); }
+    void setCurrentValue(const QVariant& value) override { Edit().setText(value.toString()); }
+    QVariant maximumValue() const override { return std::numeric_limits<double>::max(); }
+    QVariant minimumValue() const override { return -std::numeric_limits<double>::max(); }
+    QVariant minimumStepSize() const override { return 0.0; }
+};
+
 }  // namespace
 
 QAccessibleInterface* AccessibleLineEditFactory(const QString& className, QObject* object) {
@@ -171,6 +190,8 @@ QAccessibleInterface* AccessibleLineEditFactory(const QString& className, QObjec
     if (className == QLatin1String(TExtEdit::staticMetaObject.className()) ||
         className == QLatin1String(TSpinExtEdit::staticMetaObject.className()))
         return new AccessibleNumberField(static_cast<TExtEdit*>(object));
+    if (className == QLatin1String(TCellEdit::staticMetaObject.className()))
+        return new AccessibleCellEdit(static_cast<TCellEdit*>(object));
     if (className == QLatin1String(QLineEdit::staticMetaObject.className()))
         return new AccessibleLineEdit(static_cast<QLineEdit*>(object), QAccessible::EditableText);
     return nullptr;

@@ -11,7 +11,8 @@
 // A number field (TExtEdit) also tells its number as a value, and one that
 // steps (TSpinExtEdit) is a spin box: Orca reads a spin box with its label
 // and whole text when it gets the focus, and its new text after each value
-// change, so that every step and every applied number is heard.
+// change, so that every step and every applied number is heard. A table
+// cell's editor (TCellEdit) tells its number too.
 
 class QAccessibleInterface;
 class QObject;

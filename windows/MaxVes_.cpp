@@ -22,6 +22,7 @@
 #include "measure/CapacityRows.h"
 #include "settings/CraneConfig.h"
 #include "settings/AT24WP_Fun.h"
+#include "widgets/CellEdit.h"
 #include "widgets/CommaToPoint.h"
 #include "windows/Bindings.h"
 
@@ -127,7 +128,7 @@ public:
         : QStyledItemDelegate(parent), commaFilter_(new CommaToPoint(this)), describe_(std::move(describe)) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
-        auto* editor = new QLineEdit(parent);
+        auto* editor = new TCellEdit(parent);
         editor->setFrame(false);
         editor->installEventFilter(commaFilter_);
         editor->setAccessibleName(describe_(index.column(), index.row()));

@@ -16,10 +16,13 @@
 #include <QVBoxLayout>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
+#include <utility>
 
 #include "tests/support/AccessibilityEvents.h"
 #include "WidgetTestSupport.h"
+#include "widgets/CellEdit.h"
 #include "widgets/ExtEdit.h"
 #include "widgets/ExtText.h"
 
@@ -138,6 +141,29 @@ TEST_F(AccessibleFieldsTest, EveryStepAndAppliedNumberIsToldAsTheNewValue) {
     spin_->onInit = [](QWidget*, std::int32_t, std::int32_t, long double& v) { v = 0.125L; };
     spin_->InitOne();
     EXPECT_EQ(told(), QStringList{"0.125 = 0.125 m"});
+}
+
+// A cell's editor tells its number once it has the focus, after the focus
+// itself, so that a screen reader reads it, name first, as a new value.
+TEST_F(AccessibleFieldsTest, ACellEditorTellsItsNumberOnceItHasTheFocus) {
+    auto* cell = new TCellEdit(window_.get());
+    cell->setAccessibleName(QStringLiteral("Точка 2: вылет, строка 3, стрела 20.00 м"));
+    window_->layout()->addWidget(cell);
+    cell->show();
+    for (const auto& [text, number] : {std::pair{QStringLiteral("  8.00"), 8.0}, {QString(), std::nan("")}}) {
+        SCOPED_TRACE(text.toStdString());
+        plain_->setFocus();
+        cell->setText(text);
+        AccessibilityEvents heard;
+        cell->setFocus();
+        EXPECT_TRUE(heard.Of(cell, QAccessible::ValueChanged).empty()) << "not before the focus event";
+        ASSERT_TRUE(WaitFor([&] { return !heard.Of(cell, QAccessible::ValueChanged).empty(); }, 1000));
+        const auto told = heard.Of(cell, QAccessible::ValueChanged);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].name, cell->accessibleName());
+        EXPECT_EQ(told[0].shown, text);
+        EXPECT_TRUE(std::isnan(number) ? std::isnan(told[0].value) : told[0].value == number);
+    }
 }
 
 // A live display with the focus: read as it gets it, then a new value at
