@@ -11,17 +11,21 @@ import time
 import pyatspi
 
 MAIN = "Юстировка регистратора параметров КБ-ЛН-04"
+# The main window's name while the link is lost: its title's words.
+MAIN_LOST = "НЕТ СВЯЗИ — Юстировка КБ-ЛН 04"
 
-# Roles of the controls an engineer works with; each must be named.
+# Roles of the controls an engineer works with; each must be named. A number
+# field that steps is a spin button.
 CONTROL_ROLES = {
     pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_RADIO_BUTTON, pyatspi.ROLE_CHECK_BOX,
-    pyatspi.ROLE_TEXT, pyatspi.ROLE_TABLE, pyatspi.ROLE_PROGRESS_BAR,
+    pyatspi.ROLE_TEXT, pyatspi.ROLE_SPIN_BUTTON, pyatspi.ROLE_TABLE, pyatspi.ROLE_PROGRESS_BAR,
 }
 
 # Key codes of the virtual screen's keyboard (the left Alt and Ctrl) and the
 # keysyms of the keys pressed by name.
-ALT_KEYCODE, CTRL_KEYCODE = 64, 37
+ALT_KEYCODE, CTRL_KEYCODE, SHIFT_KEYCODE = 64, 37, 50
 XK_F4, XK_RETURN, XK_TAB, XK_ESCAPE = 0xFFC1, 0xFF0D, 0xFF09, 0xFF1B
+XK_UP, XK_DOWN, XK_SPACE = 0xFF52, 0xFF54, 0x20
 
 # Long enough for the live displays to have queried a few times (every 250 or
 # 300 ms) after the crane or a value has changed.
@@ -48,8 +52,10 @@ def showing(acc):
 
 
 def window(title):
+    """The window of this caption on the screen; the main window by either of its names."""
+    names = {title, MAIN_LOST} if title == MAIN else {title}
     app = wait_for("kbln04", application)
-    return wait_for(title, lambda: next((w for w in app if w.name == title and showing(w)), None))
+    return wait_for(title, lambda: next((w for w in app if w and w.name in names and showing(w)), None))
 
 
 def wait_hidden(title, seconds=20):
@@ -100,6 +106,18 @@ def double_click(acc):
 def press_key(keysym):
     """Presses and releases the key of this keysym."""
     pyatspi.Registry.generateKeyboardEvent(keysym, None, pyatspi.KEY_SYM)
+
+
+def press_shifted(keysym):
+    """The key with Shift held (Shift+Tab goes back)."""
+    pyatspi.Registry.generateKeyboardEvent(SHIFT_KEYCODE, None, pyatspi.KEY_PRESS)
+    press_key(keysym)
+    pyatspi.Registry.generateKeyboardEvent(SHIFT_KEYCODE, None, pyatspi.KEY_RELEASE)
+
+
+def focus(acc):
+    """Gives the control the keyboard focus, as Tab would reach it."""
+    acc.queryComponent().grabFocus()
 
 
 def focused(acc):

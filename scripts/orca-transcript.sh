@@ -1,18 +1,25 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the Orca screen reader against kbln04 and kbln04-sim on a virtual
-# screen and records what it says (OUT/transcript.txt, from Orca's debug
-# log). The keyboard walk Tabs through the main window, opens "Проверка
-# юстировки" and Tabs through it;
-# the transcript is then checked: every button's caption, every value
-# display's caption with its shown value and unit, and no definition name.
+# screen and walks the engineer's road with the keyboard (scripts/orca_walk.py):
+# the start, a read, the boom window, the weight window and its test load,
+# the capacity table, the calibration check, a write, the link lost (the
+# simulator ended) and back, and the closing. What Orca said goes into
+# OUT/transcript.txt, step by step, and is judged: the script fails when a
+# step is not heard as it must be. Where Orca cannot be had it says so and
+# skips. It takes about four minutes and is no part of the test command.
 # Usage: scripts/orca-transcript.sh [OUT] [BUILD]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=$(realpath -m "${1:-build/orca}")
 bin=$(realpath "${2:-build}")/bin
-scripts/install-deps.sh orca speech-dispatcher
+scripts/install-deps.sh orca speech-dispatcher || true
+if ! command -v orca >/dev/null; then
+  echo "orca-transcript: SKIPPED, Orca is not installed"
+  exit 0
+fi
 mkdir -p "$out"
+rm -f "$out/orca-debug.txt" "$out/transcript.txt"
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 
@@ -34,10 +41,15 @@ dbus-run-session -- bash -c '
   source scripts/lib/desktop.sh
   start_desktop
   gsettings set org.gnome.desktop.a11y.applications screen-reader-enabled true 2>/dev/null || true
-  orca --replace --debug-file="$2/orca-debug.txt" >"$2/orca.log" 2>&1 &
-  "$0/kbln04-sim" --com 3 --settings "$0/_DEMO.krn" >"$1/sim.log" 2>&1 &
+  orca --replace --debug-file="$2/orca-debug.txt" >"$1/orca.log" 2>&1 &
+  # A line as fast as 57600 baud: a transfer takes a few seconds, long
+  # enough to be heard on its way. The memory is kept, so that the recorder
+  # started again after the loss is the one the program worked with.
+  sim=("$0/kbln04-sim" --com 3 --state "$1/sim.state" --control "$1/crane.sock" --pace 57600)
+  "${sim[@]}" --settings "$0/_DEMO.krn" >"$1/sim.log" 2>&1 &
+  simulator=$!
   wait_until test -e "$KBLN04_PORT_DIR/COM3"
   sleep 3
   QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$0/kbln04" >"$1/kbln04.log" 2>&1 &
-  /usr/bin/python3 -B scripts/orca_walk.py "$2"
+  /usr/bin/python3 -B scripts/orca_walk.py "$2" "$1/crane.sock" "$simulator" "${sim[@]}"
 ' "$bin" "$work" "$out"
