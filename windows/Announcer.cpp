@@ -6,9 +6,48 @@
 
 #include "widgets/AccessibleEvents.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#include <uiautomationcore.h>
+#endif
+
 namespace kbln {
 
 namespace {
+
+#ifdef _WIN32
+// A function of a system library looked up at run time: the program still
+// starts on a Windows without it.
+template <class Function>
+Function SystemFunction(const wchar_t* library, const char* name) {
+    const HMODULE module = LoadLibraryW(library);
+    return module ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
+}
+
+// UI Automation's notification (Windows 10 1709 on), which NVDA and Narrator
+// speak unasked, raised for `window` by its host provider: Qt 6.4 raises none
+// of its own.
+void RaiseUiaNotification(const QWidget& window, const QString& text) {
+    using HostProvider = HRESULT(WINAPI*)(HWND, IRawElementProviderSimple**);
+    using RaiseNotification = HRESULT(WINAPI*)(IRawElementProviderSimple*, int, int, BSTR, BSTR);
+    using AllocString = BSTR(WINAPI*)(const OLECHAR*);
+    using FreeString = void(WINAPI*)(BSTR);
+    static const auto host = SystemFunction<HostProvider>(L"uiautomationcore.dll", "UiaHostProviderFromHwnd");
+    static const auto raise = SystemFunction<RaiseNotification>(L"uiautomationcore.dll", "UiaRaiseNotificationEvent");
+    static const auto alloc = SystemFunction<AllocString>(L"oleaut32.dll", "SysAllocString");
+    static const auto release = SystemFunction<FreeString>(L"oleaut32.dll", "SysFreeString");
+    if (!host || !raise || !alloc || !release) return;
+    IRawElementProviderSimple* provider = nullptr;
+    if (FAILED(host(reinterpret_cast<HWND>(window.winId()), &provider)) || !provider) return;
+    constexpr int kKindOther = 4, kProcessingAll = 2;  // NotificationKind_Other, NotificationProcessing_All
+    const BSTR said = alloc(reinterpret_cast<const OLECHAR*>(text.utf16()));
+    const BSTR activity = alloc(L"kbln04.announcement");
+    raise(provider, kKindOther, kProcessingAll, said, activity);
+    release(said);
+    release(activity);
+    provider->Release();
+}
+#endif
 
 Announcer*& TheAnnouncer() {
     static Announcer* announcer = nullptr;
@@ -90,6 +129,10 @@ void Announcer::Say(const QString& text) {
     if (line.isEmpty() || !AccessibilityHeard()) return;
     notices_[next_]->Say(line);
     next_ = (next_ + 1) % notices_.size();
+#ifdef _WIN32
+    // A UI Automation client is listening only once Qt's bridge is active.
+    if (QAccessible::isActive()) RaiseUiaNotification(*window(), line);
+#endif
 }
 
 }  // namespace kbln

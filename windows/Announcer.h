@@ -17,9 +17,9 @@
 // Orca with the object in place of the new name, so Orca says nothing of it
 // (and it drops a label's name change outright); a QAccessible::Alert event
 // never leaves Qt's AT-SPI bridge; and Orca does not speak an alert that
-// appears. On Windows the same object is there for UI Automation, but Qt 6.4
-// passes neither ObjectShow nor a name change on to it: the windows' own
-// boxes, the focus and the number fields' values are what NVDA hears.
+// appears. On Windows Qt 6.4 passes neither ObjectShow nor a name change on
+// to UI Automation, so each announcement is also raised there as a UI
+// Automation notification of the main window, which NVDA and Narrator speak.
 
 #include <QString>
 #include <QWidget>
