@@ -356,6 +356,18 @@ protected:
                          kTickLimitMs),
                 "a display did not query");
     }
+    // The display's mean over a few measurements, as a recording takes it: one
+    // reading carries the converters' noise, which at a node of little
+    // pressure a tonne comes near a hundredth of the load.
+    double MeanReading(TExtText& display) {
+        constexpr int kReadings = 5;
+        double sum = 0;
+        for (int k = 0; k < kReadings; ++k) {
+            AwaitReading({&display});
+            sum += static_cast<double>(display.Value());
+        }
+        return sum / kReadings;
+    }
     static void Click(QPushButton* button) {
         Require(button->isVisible() && button->isEnabled(), button->text().toStdString() + " cannot be pressed");
         QTest::mouseClick(button, Qt::LeftButton);
@@ -538,8 +550,7 @@ void CalibrationRoadTest::RefineWithTheTestLoad() {
         const double mass = HangTestLoad(PoseAt(length, angle, 90).capacity);
         AwaitReading({ves.Y});
         AwaitTestLoad(group.Button4);
-        AwaitReading({ves.Y});
-        EXPECT_NEAR(static_cast<double>(ves.Y->Value()), mass, 0.05) << "the node reads the test load";
+        EXPECT_NEAR(MeanReading(*ves.Y), mass, 0.05) << "the node reads the test load";
     });
     Hang(0);
     std::printf("[ refined ] readings refused as unsteady and taken again: %d\n", refusedReadings_);
