@@ -2,10 +2,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QVBoxLayout>
-#include <algorithm>
-#include <cmath>
 #include <utility>
 
 #include "windows/Announcer.h"
@@ -64,25 +61,22 @@ TransferUi TProgress_Form::Ui() {
 // transfer that goes faster than the screen shows would spend its time on
 // frames nobody sees; each move is an accessibility event too, and a screen
 // reader flooded with them (a hundred in a few seconds) drops what the
-// program announces meanwhile. So the bar moves at most once a frame of the
-// screen and four times a second: a position that comes sooner waits for
-// that time's end, in the message pump; the closing 0 is painted at once, so
-// that the bar is empty when the window closes.
+// program announces meanwhile. So the bar moves at most four times a second,
+// which is also never more than once a frame of a screen: a position that
+// comes sooner waits for that time's end, in the message pump; the closing 0
+// is painted at once, so that the bar is empty when the window closes.
 void TProgress_Form::ShowPosition(int percent) {
-    constexpr qint64 kScreenReaderMs = 250;
+    constexpr qint64 kIntervalMs = 250;
     TellQuarter(std::exchange(position_, percent), percent);
     if (percent == ProgressBar1->value()) {
         frameTimer_->stop();
         return;
     }
-    const qreal hz = screen() ? screen()->refreshRate() : 0;
-    const qint64 frameMs = std::max<qint64>(1, std::llround(1000 / (hz > 0 ? hz : 60)));
-    const qint64 intervalMs = std::max(frameMs, kScreenReaderMs);
-    const qint64 since = sincePainted_.isValid() ? sincePainted_.elapsed() : intervalMs;
-    if (percent == 0 || since >= intervalMs)
+    const qint64 since = sincePainted_.isValid() ? sincePainted_.elapsed() : kIntervalMs;
+    if (percent == 0 || since >= kIntervalMs)
         PaintPosition();
     else if (!frameTimer_->isActive())
-        frameTimer_->start(static_cast<int>(intervalMs - since));
+        frameTimer_->start(static_cast<int>(kIntervalMs - since));
 }
 
 void TProgress_Form::PaintPosition() {

@@ -37,8 +37,7 @@ protected:
 
 private:
     void Timer1Timer();
-    // The transfer's position, on the bar at most once a frame of the screen
-    // and four times a second.
+    // The transfer's position, on the bar at most four times a second.
     void ShowPosition(int percent);
     void PaintPosition();
     // 25, 50 and 75 % told to a screen reader as the transfer passes them.
