@@ -49,6 +49,14 @@ struct Outcome {
     bool operator==(const Outcome&) const = default;
 };
 
+// The length window's three voltages alike: its close refuses and says why.
+void PutTheLengthVoltagesOutOfOrder() {
+    TJust_Dlina_Form& length = *TheForms().Just_Dlina_Form;
+    length.show();
+    for (TSpinExtEdit* edit : {length.X1, length.X2, length.X3}) edit->SetValue(1);
+    length.hide();
+}
+
 std::vector<QWidget*> WindowsWithACloseButton() {
     const Forms& f = TheForms();
     return {f.Geometry_Form, f.Sens_Form, f.MaxVes_Form, f.Gidro_Form, f.Just_Azimut_Form, f.Just_Dlina_Form,
@@ -56,12 +64,7 @@ std::vector<QWidget*> WindowsWithACloseButton() {
 }
 
 TEST_F(KeyboardTest, EscapeClosesEachWindowAsItsCloseButtonDoes) {
-    // The length window's voltages out of order: its close refuses and says why.
-    TheForms().Just_Dlina_Form->show();
-    for (TSpinExtEdit* edit : {TheForms().Just_Dlina_Form->X1, TheForms().Just_Dlina_Form->X2,
-                               TheForms().Just_Dlina_Form->X3})
-        edit->SetValue(1);
-    TheForms().Just_Dlina_Form->hide();
+    PutTheLengthVoltagesOutOfOrder();
     int closed = 0, refused = 0;
     for (QWidget* window : WindowsWithACloseButton()) {
         SCOPED_TRACE(window->windowTitle().toStdString());
@@ -91,11 +94,7 @@ TEST_F(KeyboardTest, EscapeClosesEachWindowAsItsCloseButtonDoes) {
 // from a button, a field or a display at once; from the capacity table's cell
 // once a first Escape has given up the cell's edit.
 TEST_F(KeyboardTest, EscapeFromEveryControlClosesItsWindowAsItsCloseButtonDoes) {
-    TheForms().Just_Dlina_Form->show();
-    for (TSpinExtEdit* edit : {TheForms().Just_Dlina_Form->X1, TheForms().Just_Dlina_Form->X2,
-                               TheForms().Just_Dlina_Form->X3})
-        edit->SetValue(1);
-    TheForms().Just_Dlina_Form->hide();
+    PutTheLengthVoltagesOutOfOrder();
     int stops = 0;
     for (QWidget* window : WindowsWithACloseButton()) {
         SCOPED_TRACE(window->windowTitle().toStdString());
