@@ -4,6 +4,8 @@
 // with the command line's progress, on one simulator, paced like a 38400 baud
 // line and unpaced. Reports each read's time and the turnaround after each
 // request: from its reply to the moment the next request may go out.
+// It stands above both programs, as their tests do: the companion's progress
+// is taken from cli/ as kbln04ctl shows it, the window's from windows/.
 
 #include <stdlib.h>
 
