@@ -5,9 +5,9 @@
 # the start, a read, the boom window, the weight window and its test load,
 # the capacity table, the calibration check, a write, the link lost (the
 # simulator ended) and back, and the closing. What Orca said goes into
-# OUT/transcript.txt, step by step, and is judged: the script fails when a
-# step is not heard as it must be. Where Orca cannot be had it says so and
-# skips. It takes about four minutes and is no part of the test command.
+# OUT/transcript.txt, step by step (the program's own output into
+# OUT/kbln04.log), and is judged: the script fails when a step is not heard
+# as it must be. Where Orca cannot be had it says so and skips. It takes about four minutes and is no part of the test command.
 # Usage: scripts/orca-transcript.sh [OUT] [BUILD]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -50,6 +50,6 @@ dbus-run-session -- bash -c '
   simulator=$!
   wait_until test -e "$KBLN04_PORT_DIR/COM3"
   sleep 3
-  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$0/kbln04" >"$1/kbln04.log" 2>&1 &
+  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$0/kbln04" >"$2/kbln04.log" 2>&1 &
   /usr/bin/python3 -B scripts/orca_walk.py "$2" "$1/crane.sock" "$simulator" "${sim[@]}"
 ' "$bin" "$work" "$out"

@@ -34,6 +34,9 @@ CAPACITY = "Грузоподъемность"
 CHECK = "  Проверка юстировки"
 MAIN_BUTTONS = ["Грузоподъемность", "Стрела", "Датчики", "Гидроцилиндр", "Длина стрелы", "Угол стрелы", "Азимут",
                 "Вес груза", "Вылет", "Проверка юстировки", "Служебная информация"]
+# What each field of the status bar starts with, in its Tab order.
+STATUS_FIELDS = ["Порт COM3", "Регистратор 01.03", "Кран:", "Связь есть", "Файл: изменений нет",
+                 "Регистратор: изменений нет", "Установки загружены из регистратора"]
 CHECK_CAPTIONS = ["Длина стрелы:", "Угол  стрелы (от горизонта):", "Вылет стрелы:", "Азимут:", "Вес груза:",
                   "Грузоподъемность крана:", "Загрузка крана:"]
 DEFINITION_NAME = re.compile(r"\b(Button|ExtText|Label|StaticText|GroupBox|Panel|SpinExtEdit|Edit|Memo|StringGrid)\d+\b")
@@ -114,10 +117,10 @@ def tab(times):
 
 
 def start(road):
-    road.step("start: the main window, Tab through its buttons")
-    control_named(window(MAIN), "Проверка юстировки", enabled=True)  # the settings were read
+    road.step("start: the main window, its first focus, Tab through the buttons and the status bar")
+    road.wait_heard("Установки загружены из регистратора", road.steps[-1][1], 90)  # the start's read
     pause(2)
-    tab(16)
+    tab(len(MAIN_BUTTONS) + len(STATUS_FIELDS))  # round to the first button
 
 
 def read(road):
@@ -282,6 +285,12 @@ def judge(road):
     need("1. the main window's name follows its title",
          road.notes.get("main window's name while lost") == MAIN_LOST
          and road.notes.get("main window's name once back") == MAIN)
+    started = step("start")
+    before_tab = started[:started.index("tab")] if "tab" in started else started
+    need("3. the start's read announces its result", any_of(before_tab, "Установки загружены из регистратора"))
+    need("6. the main window's first focus is heard before any key", any_of(before_tab, "Грузоподъемность push button"))
+    after_tab = " ".join(started[len(before_tab):])
+    need("6. Tab reaches every field of the status bar", all(f in after_tab for f in STATUS_FIELDS))
     boom_said = step("boom: a number")
     need("2. a number field is read whole with its unit on focus",
          any_of(boom_said, r"От оси стрелы до оси вращения крана, м \d+\.\d\d m spin button"))

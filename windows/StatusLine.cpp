@@ -34,6 +34,7 @@ QLabel* AddField(QBoxLayout* row, const char* name, const QString& title, int st
     auto* label = new QLabel(row->parentWidget());
     NameControl(*label, name, title);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setFocusPolicy(Qt::TabFocus);  // a screen reader reads each field in its turn after the buttons
     row->addWidget(label, stretch);
     return label;
 }

@@ -33,6 +33,14 @@ QString VersionMessage(std::uint16_t recorder) {
            QString::fromStdString(FormatVersion(recorder)) + " !";
 }
 
+// The keyboard starts at the panel's first button once the work can begin,
+// where a Tab from nowhere would bring it, so that a screen reader says where
+// the engineer stands without being asked.
+void FocusFirstButton(QWidget& panel) {
+    for (QWidget* w = panel.nextInFocusChain(); panel.isAncestorOf(w); w = w->nextInFocusChain())
+        if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) return w->setFocus(Qt::TabFocusReason);
+}
+
 }  // namespace
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -100,6 +108,7 @@ void TForm1::StartupTick() {
     N2->setEnabled(true);
     Panel1->resize(0, Panel1->height());
     Panel1->show();
+    FocusFirstButton(*Panel1);
     Settings().SettingsPending = Settings().SettingsModified = false;
     Timer2->start();
     Timer3->start();
@@ -114,6 +123,7 @@ void TForm1::StartupTick() {
     }
     if (read == StartupRead::Read) {
         TheArchiveSession().NoteRead(Settings());
+        TellDone(QStringLiteral("Установки загружены из регистратора"));
         TellIfWriteWasCutOff();
     }
     FollowServiceInfoConfirmed();

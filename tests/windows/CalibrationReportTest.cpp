@@ -170,6 +170,7 @@ TEST_F(CalibrationReportTest, LeavingTheDialogOrKeepingAFileWritesAndOpensNothin
          {kReportDialog, "Такой файл существует ! Заменить ?"}},
     };
     StartAtWork(kNow);
+    const QString before = DoneWords();  // the start's read
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         dialogs_->shown.clear();
@@ -177,7 +178,7 @@ TEST_F(CalibrationReportTest, LeavingTheDialogOrKeepingAFileWritesAndOpensNothin
         Main().N9->trigger();
         EXPECT_EQ(dialogs_->shown, c.shown);
         EXPECT_TRUE(dialogs_->opened.isEmpty());
-        EXPECT_TRUE(DoneWords().isEmpty()) << DoneWords().toStdString();
+        EXPECT_EQ(DoneWords(), before);
         EXPECT_TRUE(std::filesystem::is_empty(documents_));
         EXPECT_EQ(FileText(kept), "kept");
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Path()), {}), 1);
@@ -196,6 +197,7 @@ TEST_F(CalibrationReportTest, AWriteThatFailsIsToldInABoxAndOpensNothing) {
         {"a folder of that name, replacing agreed", folder_.Path() / "folder.html", {true}},
     };
     StartAtWork(kNow);
+    const QString before = DoneWords();  // the start's read
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         dialogs_->shown.clear();
@@ -207,7 +209,7 @@ TEST_F(CalibrationReportTest, AWriteThatFailsIsToldInABoxAndOpensNothing) {
         EXPECT_TRUE(dialogs_->shown.back().contains(QString::fromStdString(c.chosen.filename().string())))
             << dialogs_->shown.back().toStdString();
         EXPECT_TRUE(dialogs_->opened.isEmpty());
-        EXPECT_TRUE(DoneWords().isEmpty()) << DoneWords().toStdString();
+        EXPECT_EQ(DoneWords(), before);
     }
     EXPECT_TRUE(std::filesystem::is_directory(folder_.Path() / "folder.html"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Path()), {}), 2);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Covers windows/Forms.cpp's Escape, windows/Unit1.cpp's menus, windows/Geometry_.cpp's tab order
-// and windows/ThreePointForm.cpp's opening.
+// Covers windows/Forms.cpp's Escape, windows/Unit1.cpp's menus, windows/Unit1Startup.cpp's first
+// focus, windows/StatusLine.cpp's Tab stops, windows/Geometry_.cpp's tab order and
+// windows/ThreePointForm.cpp's opening.
 // The keyboard does what the mouse does: Escape closes a window as its
 // "ЗАКРЫТЬ" does, the main window's menus open with their mnemonics and F10,
 // Tab follows the reading order, and a number typed as soon as a window opens
@@ -11,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <algorithm>
 #include <vector>
 
 #include "tests/windows/ProgramFixture.h"
@@ -23,6 +25,7 @@
 #include "windows/MaxVes_.h"
 #include "windows/OP_Name_.h"
 #include "windows/Sensor_.h"
+#include "windows/StatusLine.h"
 #include "windows/Test_.h"
 #include "windows/Ves_.h"
 #include "windows/Vylet_.h"
@@ -167,17 +170,41 @@ TEST_F(KeyboardTest, TheMenusOpenWithMnemonicsAndF10) {
     Main().N1->hide();
 }
 
+// The controls Tab stops at in `window`, in their order from `first`.
+std::vector<QWidget*> TabChainFrom(QWidget& first, QWidget& window) {
+    std::vector<QWidget*> chain;
+    QWidget* w = &first;
+    do {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(&window) && w->isEnabled()) chain.push_back(w);
+        w = w->nextInFocusChain();
+    } while (w != &first);
+    return chain;
+}
+
+// Once the start is over the keyboard stands on the panel's first button, so
+// that a screen reader says where the engineer is; Tab goes down the panel,
+// then through every field of the status bar, and back.
+TEST_F(KeyboardTest, TheMainWindowStartsAtItsFirstButtonAndTabReachesTheStatusBar) {
+    StartAtWork({2026, 12, 25, 9, 0, 0});
+    EXPECT_EQ(Main().focusWidget(), Main().Button8);
+    const std::vector<QWidget*> chain = TabChainFrom(*Main().Button8, Main());
+    const StatusLine& bar = *Main().Status;
+    const std::vector<QWidget*> fields = {bar.Port,     bar.Version,      bar.Crane, bar.Connection,
+                                          bar.FileMark, bar.RecorderMark, bar.Done};
+    ASSERT_GE(chain.size(), fields.size());
+    EXPECT_TRUE(std::equal(fields.begin(), fields.end(), chain.end() - static_cast<long>(fields.size())))
+        << "the bar's fields close the round, in the order they read";
+    EXPECT_EQ(std::count_if(chain.begin(), chain.end(), [](QWidget* w) { return qobject_cast<QPushButton*>(w); }),
+              static_cast<long>(chain.size() - fields.size()))
+        << "the panel's buttons before them";
+}
+
 // Tab goes from the picture's dimensions to the groups below and ends at
 // "ЗАКРЫТЬ", as the window reads.
 TEST_F(KeyboardTest, TabInTheBoomWindowFollowsTheReadingOrder) {
     TGeometry_Form& g = *TheForms().Geometry_Form;
     Open(g);
-    std::vector<QWidget*> chain;
-    QWidget* w = g.Vylet_0;
-    do {
-        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(&g) && w->isEnabled()) chain.push_back(w);
-        w = w->nextInFocusChain();
-    } while (w != g.Vylet_0);
+    const std::vector<QWidget*> chain = TabChainFrom(*g.Vylet_0, g);
     const auto at = [&chain](QWidget* control) { return std::find(chain.begin(), chain.end(), control) - chain.begin(); };
     const std::vector<QWidget*> onPicture = {g.Vylet_0, g.A, g.B, g.C, g.Alpha, g.Vylet_Norm};
     for (std::size_t k = 0; k < onPicture.size(); ++k) EXPECT_EQ(at(onPicture[k]), static_cast<long>(k));

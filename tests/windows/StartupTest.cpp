@@ -15,6 +15,8 @@
 #include "settings/WriteJournal.h"
 #include "windows/Sensor_.h"
 #include "windows/SettingsFlows.h"
+#include "windows/StatusLine.h"
+#include "tests/support/AccessibilityEvents.h"
 #include "tests/windows/ProgramFixture.h"
 
 namespace kbln::test {
@@ -46,6 +48,20 @@ TEST_F(StartupTest, FindsTheRecorderReadsItsSettingsAndSlidesIn) {
     EXPECT_EQ(SentWithCode(Cmd::ReadSettings).size(), 1u + 618u);  // the head, then the area
     EXPECT_TRUE(Main().N1->isEnabled());
     EXPECT_TRUE(Main().StaticText1->isVisible());
+}
+
+// A screen reader hears the start's read as any other: its caption, its
+// quarters and its result, which the status bar keeps too.
+TEST_F(StartupTest, TheReadAtTheStartIsAnnouncedAndKeptInTheStatusBar) {
+    ports_->Attach(1, &recorder_);
+    AccessibilityEvents heard;
+    ASSERT_TRUE(StartProgram());
+    ASSERT_TRUE(StartedUp());
+    const QString result = QStringLiteral("Установки загружены из регистратора");
+    EXPECT_EQ(heard.Announced(), (QStringList{"Чтение установок из регистратора", "Выполнено 25 %", "Выполнено 50 %",
+                                              "Выполнено 75 %", result}))
+        << heard.Announced().join(" | ").toStdString();
+    EXPECT_TRUE(Main().Status->Done->text().startsWith(result + ' ')) << Main().Status->Done->text().toStdString();
 }
 
 // A recorder whose last settings write from this computer was cut off at 800

@@ -67,7 +67,7 @@ TEST_F(StatusBarTest, AfterStartUpItNamesThePortTheRecorderTheCraneAndALinkWithN
     EXPECT_EQ(Status().Connection->text(), StatusLine::LinkUp);
     EXPECT_EQ(Marks(), (QStringList{StatusLine::FileUnchanged, StatusLine::RecorderUnchanged}));
     EXPECT_EQ(ShownTitle(), StatusLine::Caption);
-    EXPECT_TRUE(Status().Done->text().isEmpty());
+    EXPECT_EQ(Status().Done->text(), "Установки загружены из регистратора 05:31");
 }
 
 // On a netbook's 1024 × 600 screen, with room for a title bar, and with every
@@ -182,6 +182,7 @@ TEST_F(StatusBarTest, EachTransferIsAnnouncedAtItsStartOnItsWayAndAtItsEnd) {
 
 TEST_F(StatusBarTest, AFailedWriteKeepsItsBoxAndClaimsNothing) {
     StartAtWork(kNow);
+    const QString before = Status().Done->text();  // the start's read
     Settings().PutReal24(SettingsAddr::LengthPoints, 12.5L);
     sim::Fault fifth = sim::Fault::AtAddress(sim::FaultKind::NoReply, 16);  // the write's fifth request
     fifth.code = Cmd::WriteSettingsDword;
@@ -192,7 +193,7 @@ TEST_F(StatusBarTest, AFailedWriteKeepsItsBoxAndClaimsNothing) {
         return box.startsWith(QStringLiteral("Ошибка записи данных в регистратор !"));
     })) << dialogs_->shown.join(" | ").toStdString();
     EXPECT_EQ(Marks(), (QStringList{StatusLine::FileChanged, StatusLine::RecorderChanged}));
-    EXPECT_TRUE(Status().Done->text().isEmpty()) << Status().Done->text().toStdString();
+    EXPECT_EQ(Status().Done->text(), before);
 }
 
 TEST_F(StatusBarTest, ALostLinkLeadsTheTitleWholeAndIsNamedInTheBar) {
