@@ -31,7 +31,6 @@ constexpr Column kColumns[CapacityRows::Columns] = {
     {A::Point(A::CapacityRowLoads, 2), CapacityRows::CellKind::Number},
 };
 
-std::uint16_t AddressOf(int column, int row) { return A::CapacityRow(row) + kColumns[column].offset; }
 
 // Every occurrence of `from` in `text` replaced by `to`, left to right.
 std::string Replaced(std::string_view text, std::string_view from, std::string_view to) {
@@ -44,6 +43,10 @@ std::string Replaced(std::string_view text, std::string_view from, std::string_v
 }
 
 }  // namespace
+
+std::uint16_t CapacityRows::AddressOf(int column, int row) {
+    return static_cast<std::uint16_t>(A::CapacityRow(row) + kColumns[column].offset);
+}
 
 CapacityRows::CellKind CapacityRows::KindOf(int column) { return kColumns[column].kind; }
 

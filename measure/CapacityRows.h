@@ -27,6 +27,8 @@ public:
         Number,  // a radius or a capacity
     };
     static CellKind KindOf(int column);
+    // Where the cell's number or byte lies in the settings image.
+    static std::uint16_t AddressOf(int column, int row);
 
     // Every cell empty until the first Read.
     explicit CapacityRows(SettingsImage& image);

@@ -4,6 +4,12 @@
 #include <map>
 #include <span>
 
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include "measure/CapacityRows.h"
+#include "settings/Layout.h"
+
 #include "windows/Bindings.h"
 #include "windows/Forms.h"
 #include "windows/Geometry_.h"
@@ -11,6 +17,8 @@
 #include "windows/Just_Azimut_.h"
 #include "windows/Just_Dlina_.h"
 #include "windows/Just_Ugol_.h"
+#include "windows/MaxVes_.h"
+#include "windows/OP_Name_.h"
 #include "windows/Sensor_.h"
 #include "windows/ThreePointForm.h"
 #include "windows/Ves_.h"
@@ -41,7 +49,31 @@ void AddDisplays(Names& names, const QWidget* window, std::span<const DisplayBin
         if (b.stored.read) names.emplace(b.stored.Address(), FieldName{window->windowTitle(), Label(b.label)});
 }
 
-// The edits of every window first, then the displays of stored fields.
+// Each number of the capacity table's rows, as its cell is named.
+void AddCapacityCells(Names& names, const TMaxVes_Form* window) {
+    for (int row = 0; row < CapacityRows::Rows; ++row)
+        for (int column = 0; column < CapacityRows::Columns; ++column)
+            if (CapacityRows::KindOf(column) != CapacityRows::CellKind::Mode)
+                names.emplace(CapacityRows::AddressOf(column, row),
+                              FieldName{window->windowTitle(), TMaxVes_Form::CellField(column, row)});
+}
+
+// A text is named at each of its bytes, its length first, so that a finding
+// of any of its characters names it.
+void AddText(Names& names, const QWidget* window, const QWidget& edit, std::uint16_t address, std::uint16_t room) {
+    for (int k = 0; k <= room; ++k)
+        names.emplace(static_cast<std::uint16_t>(address + k), FieldName{window->windowTitle(), edit.accessibleName()});
+}
+
+void AddTexts(Names& names, const Forms& f) {
+    namespace A = SettingsAddr;
+    AddText(names, f.MaxVes_Form, *f.MaxVes_Form->Memo1, A::CapacityText, A::CapacityTextMax);
+    const auto channels = f.OP_Name_Form->Edits();
+    for (int k = 0; k < A::ChannelCount; ++k) AddText(names, f.OP_Name_Form, *channels[k], A::ChannelName(k), A::ChannelNameMax);
+}
+
+// The edits of every window first, then the displays of stored fields, then
+// the capacity table's cells and the texts.
 Names BoundFields() {
     const Forms& f = TheForms();
     Names names;
@@ -58,6 +90,8 @@ Names BoundFields() {
     AddDisplays(names, f.Ves_Form, TVes_Form::Displays());
     AddDisplays(names, f.Vylet_Form, TVylet_Form::Displays());
     for (const TThreePointForm* w : calibrations) AddDisplays(names, w, w->ShownReferenceBindings());
+    AddCapacityCells(names, f.MaxVes_Form);
+    AddTexts(names, f);
     return names;
 }
 

@@ -2,7 +2,8 @@
 #pragma once
 // The settings' fields as the windows name them: each field a window binds,
 // with the window's caption and the human name of its control, from the
-// windows' binding tables. A field two windows bind is named by the first
+// windows' binding tables; the capacity table's cells and the texts as their
+// windows name them. A field two windows bind is named by the first
 // that edits it (the boom window's length points, not the weight window's
 // displays of them).
 
@@ -18,7 +19,8 @@ struct FieldName {
     QString label;   // "Чувствительность: мин. длина, макс. угол"
 };
 
-// The name of the Real24 number at `address`; nothing where no window binds it.
+// The name of the field at `address` (a Real24 number, a capacity table cell,
+// any byte of a text); nothing where no window shows it.
 std::optional<FieldName> NameOfField(std::uint16_t address);
 
 }  // namespace kbln

@@ -320,6 +320,13 @@ QString TMaxVes_Form::CellName(int column, int row) const {
     return name;
 }
 
+QString TMaxVes_Form::CellField(int column, int row) {
+    const QString head = QString::fromUtf8(kColumns[column].spoken);
+    const bool ofPoint = head.contains(QLatin1Char(':'));
+    return QStringLiteral("Строка %1").arg(row + 1) + (ofPoint ? QStringLiteral(", ") : QStringLiteral(": ")) +
+           head.left(1).toLower() + head.mid(1);
+}
+
 void TMaxVes_Form::Shown() {
     CentreOnScreen(*this);
     ShowImage();

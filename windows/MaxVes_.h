@@ -27,6 +27,8 @@ public:
     void RefreshCapacityGrid();
     // Follows the change notice: what another window changed of the crane.
     void FollowCraneChange(CraneChange change);
+    // A cell as a finding names it, its row first: "Строка 2, точка 1: вылет".
+    static QString CellField(int column, int row);
 
     QPlainTextEdit* Memo1;  // the free text, CapacityText
     QLabel* StaticText1;    // " Реж."

@@ -20,14 +20,14 @@ public:
     // The message of channel k is Edit<k>.
     QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7;
     QPushButton* Button1;  // "ЗАКРЫТЬ"
+    // Edit1 to Edit7, channel by channel.
+    std::array<QLineEdit*, 7> Edits() const;
 
 protected:
     void Shown() override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    std::array<QLineEdit*, 7> Edits() const;
-
     // One per channel: its text changed since the window was shown.
     std::array<bool, 7> changed_{};
 };

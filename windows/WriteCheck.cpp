@@ -47,14 +47,25 @@ QString NumbersInWords(const report::Finding& finding, QString& window) {
     return told.join(QStringLiteral(", "));
 }
 
-// The rule's words, then each number as its window names it, the window too
-// where the words do not begin with it, and the field as the settings know
-// it in brackets: "Стрела: чувствительность вне -10...10 — Чувствительность:
-// макс. длина, мин. угол = 10.5 (LoadSensitivities[2][0])". A finding of no
-// numbers a window shows is told as `check` tells it.
+// A finding of a text: the text's name, "Сообщение, канал 3"; empty when no
+// window shows it.
+QString TextInWords(const report::Finding& finding, QString& window) {
+    if (!finding.numbers.empty() || !finding.address) return {};
+    const std::optional<FieldName> name = NameOfField(*finding.address);
+    if (!name) return {};
+    window = name->window;
+    return name->label;
+}
+
+// The rule's words, then each number (or the text) as its window names it,
+// the window too where the words do not begin with it, and the field as the
+// settings know it in brackets: "Стрела: чувствительность вне -10...10 —
+// Чувствительность: макс. длина, мин. угол = 10.5 (LoadSensitivities[2][0])".
+// A finding of nothing a window shows is told as `check` tells it.
 QString FindingInWords(const report::Finding& finding) {
     QString window;
-    const QString numbers = NumbersInWords(finding, window);
+    QString numbers = NumbersInWords(finding, window);
+    if (numbers.isEmpty()) numbers = TextInWords(finding, window);
     if (numbers.isEmpty()) return QString::fromStdString(report::FindingLine(finding));
     const QString wording = QString::fromStdString(finding.wording);
     const QString named = wording.startsWith(window.section(QLatin1Char(' '), 0, 0)) ? QString()

@@ -178,13 +178,16 @@ TEST_F(WriteCheckTest, TheDemoCraneOfTheStartIsWrittenUnaskedOnlyWhenItIsSound) 
         EXPECT_EQ(SentWithCode(Cmd::WriteSettingsDword).size() - writesBefore, c.written ? 1235u : 0u);
         EXPECT_EQ(dialogs_->shown.mid(0, c.asked.size()), c.asked) << dialogs_->shown.join(" | ").toStdString();
         EXPECT_EQ(RecorderHoldsTheImage(), c.written);
-        if (!c.written) EXPECT_EQ(RecorderSettings(), recorderBefore);
+        if (!c.written) {
+            EXPECT_EQ(RecorderSettings(), recorderBefore);
+        }
         EXPECT_EQ(Settings().SettingsPending, !c.written);
     }
 }
 
-// A finding names its numbers as their window does, the window too where the
-// rule's words do not; numbers no window shows keep the words of `check`.
+// A finding names its numbers (or its text) as their window does, the window
+// too where the rule's words do not; what no window shows keeps the words of
+// `check`.
 TEST_F(WriteCheckTest, EachFindingIsToldInTheWordsOfTheWindowThatShowsIt) {
     const struct {
         const char* what;
@@ -210,9 +213,20 @@ TEST_F(WriteCheckTest, EachFindingIsToldInTheWordsOfTheWindowThatShowsIt) {
         {"an offset erased",
          [](SettingsImage& s) { std::fill_n(s.Bytes().begin() + A::LoadOffsets(1, 2), 3, 0xFF); },
          "Стёрто (FF FF FF) число, по которому идёт расчёт — «Юстировка веса», Смещение: сред. длина, макс. угол = "},
-        {"a row's radii, which no bound control shows",
+        {"a row's radii, named as their cells",
          [](SettingsImage& s) { PutThree(s, A::CapacityRow(1) + A::CapacityRowRadii, 4, 8, 8); },
-         "Грузоподъемность: вылеты строки не возрастают строго (CapacityTable[1].Radii = 4  8  8)"},
+         "Грузоподъемность: вылеты строки не возрастают строго — Строка 2, точка 1: вылет = 4, точка 2: вылет = 8, "
+         "точка 3: вылет = 8 (CapacityTable[1].Radii)"},
+        {"the capacity table's text longer than its field",
+         [](SettingsImage& s) { s.PutByte(A::CapacityText, A::CapacityTextMax + 1); },
+         "Текст длиннее своего поля и читается пустым — «Грузоподъемность», Текст таблицы грузоподъемности "
+         "(CapacityText)"},
+        {"a character of a channel's message outside Windows-1251",
+         [](SettingsImage& s) { s.PutString(A::ChannelName(2), "AB\x98", A::ChannelNameMax); },
+         "В тексте знак не из Windows-1251 — «Датчики разовых команд», Сообщение, канал 3 (OneShotChannelNames[2])"},
+        {"the row count, which no window shows as a number",
+         [](SettingsImage& s) { s.PutByte(A::CapacityRowCount, 0); },
+         "Грузоподъемность: строк таблицы не от 1 до 100 (CapacityRowCount = 0)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
