@@ -2,10 +2,12 @@
 #pragma once
 // The editor of a table's cell that holds a number, named for a screen
 // reader by the cell's place (the capacity table's "Точка 2: вылет, строка
-// 3, стрела 20.00 м"). Orca 43 takes a new editor's first caret move, which
-// comes before its focus, for the focus itself and never reads the editor's
-// name; so the editor tells its number as its value once it has the focus,
-// and Orca reads it whole then, its name first.
+// 3, стрела 20.00 м"). A screen reader learns of it only once it has the
+// focus (widgets/LineEditAccessible): the table names it, fills it and
+// selects its text before it shows it, and Orca 43 took those events for the
+// focus itself, said the number two or three times over and the cell's name
+// after it, if at all. With the focus it is read once, name first: "Точка 1:
+// вылет, строка 1 … text. 3.00 selected".
 
 #include <QLineEdit>
 
@@ -19,9 +21,6 @@ public:
 
     // The number the cell holds; NaN while its text holds none.
     double Number() const;
-
-protected:
-    void focusInEvent(QFocusEvent* event) override;
 };
 
 }  // namespace kbln

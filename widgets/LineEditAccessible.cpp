@@ -166,7 +166,10 @@ private:
     TExtEdit& Field() const { return *static_cast<TExtEdit*>(object()); }
 };
 
-// A cell's number, which it tells as it gets the focus; no limits of its own.
+// A cell's number, with no limits of its own. The editor is no object of a
+// screen reader's while it lacks the focus: Qt drops the events of an
+// object whose interface is not valid, so that what the table does to a new
+// editor before focusing it, and to an old one as it closes it, is not heard.
 class AccessibleCellEdit final : public AccessibleLineEdit, public QAccessibleValueInterface {
 public:
     explicit AccessibleCellEdit(TCellEdit* editor) : AccessibleLineEdit(editor, QAccessible::EditableText) {}
@@ -175,6 +178,8 @@ public:
         if (type == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
         return AccessibleLineEdit::interface_cast(type);
     }
+
+    bool isValid() const override { return AccessibleLineEdit::isValid() && Edit().hasFocus(); }
 
     QVariant currentValue() const override { return static_cast<const TCellEdit&>(Edit()).Number(); }
     void setCurrentValue(const QVariant& value) override { Edit().setText(value.toString()); }

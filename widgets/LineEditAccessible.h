@@ -12,7 +12,8 @@
 // steps (TSpinExtEdit) is a spin box: Orca reads a spin box with its label
 // and whole text when it gets the focus, and its new text after each value
 // change, so that every step and every applied number is heard. A table
-// cell's editor (TCellEdit) tells its number too.
+// cell's editor (TCellEdit) tells its number too, and only while it has the
+// focus.
 
 class QAccessibleInterface;
 class QObject;

@@ -143,26 +143,37 @@ TEST_F(AccessibleFieldsTest, EveryStepAndAppliedNumberIsToldAsTheNewValue) {
     EXPECT_EQ(told(), QStringList{"0.125 = 0.125 m"});
 }
 
-// A cell's editor tells its number once it has the focus, after the focus
-// itself, so that a screen reader reads it, name first, as a new value.
-TEST_F(AccessibleFieldsTest, ACellEditorTellsItsNumberOnceItHasTheFocus) {
-    auto* cell = new TCellEdit(window_.get());
-    cell->setAccessibleName(QStringLiteral("Точка 2: вылет, строка 3, стрела 20.00 м"));
-    window_->layout()->addWidget(cell);
-    cell->show();
+// A cell's editor is named, filled and its text selected before the table
+// shows and focuses it, and it is closed after it has lost the focus: a
+// screen reader hears of it only while it has the focus (an event whose
+// object has no valid interface goes nowhere), and then it tells its place,
+// its text and its number.
+TEST_F(AccessibleFieldsTest, ACellEditorIsHeardOnlyWhileItHasTheFocus) {
+    const QString place = QStringLiteral("Точка 2: вылет, строка 3, стрела 20.00 м");
     for (const auto& [text, number] : {std::pair{QStringLiteral("  8.00"), 8.0}, {QString(), std::nan("")}}) {
         SCOPED_TRACE(text.toStdString());
-        plain_->setFocus();
+        auto* cell = new TCellEdit(window_.get());
+        const QAccessibleTextInsertEvent filled(cell, 0, text);
+        const auto heard = [&filled] { return filled.accessibleInterface() != nullptr; };
+        cell->setAccessibleName(place);
         cell->setText(text);
-        AccessibilityEvents heard;
+        cell->selectAll();
+        window_->layout()->addWidget(cell);
+        EXPECT_FALSE(heard()) << "made, not yet shown";
+        cell->show();
+        EXPECT_FALSE(heard()) << "shown, not yet focused";
         cell->setFocus();
-        EXPECT_TRUE(heard.Of(cell, QAccessible::ValueChanged).empty()) << "not before the focus event";
-        ASSERT_TRUE(WaitFor([&] { return !heard.Of(cell, QAccessible::ValueChanged).empty(); }, 1000));
-        const auto told = heard.Of(cell, QAccessible::ValueChanged);
-        ASSERT_EQ(told.size(), 1u);
-        EXPECT_EQ(told[0].name, cell->accessibleName());
-        EXPECT_EQ(told[0].shown, text);
-        EXPECT_TRUE(std::isnan(number) ? std::isnan(told[0].value) : told[0].value == number);
+        ASSERT_TRUE(WaitFor([&] { return cell->hasFocus(); }, 1000));
+        ASSERT_TRUE(heard());
+        QAccessibleInterface& told = *filled.accessibleInterface();
+        EXPECT_EQ(told.text(QAccessible::Name), place);
+        EXPECT_EQ(told.text(QAccessible::Value), text);
+        const double value = told.valueInterface()->currentValue().toDouble();
+        EXPECT_TRUE(std::isnan(number) ? std::isnan(value) : value == number);
+        plain_->setFocus();
+        ASSERT_TRUE(WaitFor([&] { return !cell->hasFocus(); }, 1000));
+        EXPECT_FALSE(heard()) << "closing";
+        delete cell;
     }
 }
 
