@@ -305,6 +305,10 @@ def judge(road):
     need("3. the test load's result is announced", any_of(step("testload"), r"Нормировка веса \d\.\d\d\d → \d\.\d\d\d"))
     need("4. a capacity cell is heard with its column and row",
          any_of(step("capacity"), r"Точка 1: (вылет|грузоподъёмность).*строка 1"))
+    capacity_said = step("capacity")
+    said_25 = [k for k, t in enumerate(capacity_said) if "25.00" in t]
+    need("4. a capacity cell's number is heard once, after its place",
+         len(said_25) == 1 and capacity_said[said_25[0] - 1].startswith("Точка 1: грузоподъёмность"))
     need("4. Escape closes the capacity window", road.notes.get("capacity closed by Escape", False))
     need("4. Escape closes the boom window", road.notes.get("boom closed by Escape", False))
     live = step("live")
