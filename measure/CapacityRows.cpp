@@ -31,7 +31,6 @@ constexpr Column kColumns[CapacityRows::Columns] = {
     {A::Point(A::CapacityRowLoads, 2), CapacityRows::CellKind::Number},
 };
 
-
 // Every occurrence of `from` in `text` replaced by `to`, left to right.
 std::string Replaced(std::string_view text, std::string_view from, std::string_view to) {
     std::string result;

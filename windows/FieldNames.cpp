@@ -9,7 +9,6 @@
 
 #include "measure/CapacityRows.h"
 #include "settings/Layout.h"
-
 #include "windows/Bindings.h"
 #include "windows/Forms.h"
 #include "windows/Geometry_.h"
@@ -69,7 +68,8 @@ void AddTexts(Names& names, const Forms& f) {
     namespace A = SettingsAddr;
     AddText(names, f.MaxVes_Form, *f.MaxVes_Form->Memo1, A::CapacityText, A::CapacityTextMax);
     const auto channels = f.OP_Name_Form->Edits();
-    for (int k = 0; k < A::ChannelCount; ++k) AddText(names, f.OP_Name_Form, *channels[k], A::ChannelName(k), A::ChannelNameMax);
+    for (int k = 0; k < A::ChannelCount; ++k)
+        AddText(names, f.OP_Name_Form, *channels[k], A::ChannelName(k), A::ChannelNameMax);
 }
 
 // The edits of every window first, then the displays of stored fields, then

@@ -61,7 +61,9 @@ TEST_F(StartupTest, TheReadAtTheStartIsAnnouncedAndKeptInTheStatusBar) {
     EXPECT_EQ(heard.Announced(), (QStringList{"Чтение установок из регистратора", "Выполнено 25 %", "Выполнено 50 %",
                                               "Выполнено 75 %", result}))
         << heard.Announced().join(" | ").toStdString();
-    EXPECT_TRUE(Main().Status->Done->text().startsWith(result + ' ')) << Main().Status->Done->text().toStdString();
+    // Whole in the field's name and tip; a wide font may shorten what it shows.
+    const QString kept = Main().Status->Done->accessibleName();
+    EXPECT_TRUE(kept.startsWith(result + ' ')) << kept.toStdString();
 }
 
 // A recorder whose last settings write from this computer was cut off at 800

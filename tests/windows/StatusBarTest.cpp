@@ -67,7 +67,7 @@ TEST_F(StatusBarTest, AfterStartUpItNamesThePortTheRecorderTheCraneAndALinkWithN
     EXPECT_EQ(Status().Connection->text(), StatusLine::LinkUp);
     EXPECT_EQ(Marks(), (QStringList{StatusLine::FileUnchanged, StatusLine::RecorderUnchanged}));
     EXPECT_EQ(ShownTitle(), StatusLine::Caption);
-    EXPECT_EQ(Status().Done->text(), "Установки загружены из регистратора 05:31");
+    EXPECT_EQ(Status().Done->accessibleName(), "Установки загружены из регистратора 05:31");
 }
 
 // On a netbook's 1024 × 600 screen, with room for a title bar, and with every
