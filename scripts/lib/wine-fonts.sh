@@ -5,14 +5,14 @@
 # draws every text in the system's message font (the non-client metrics),
 # Segoe UI 9 pt on Windows 10 and 11. A fresh prefix has no such font: Wine
 # names "MS Shell Dlg" 8.25 pt, which no file backs, and Qt falls back to the
-# first family it lists (URW's C059, a serif). Wine's own Tahoma draws
-# Cyrillic from bitmaps of its own at 8 to 16 pixels, unevenly spaced and
-# broken at 15 and 16. So the prefix gets Windows' metrics with stand-ins
-# from Debian: "Segoe UI" 9 pt for every system font, drawn in Open Sans (no
-# metric-compatible Segoe UI is packaged; Open Sans is a humanist sans with
-# about its line height and a little wider, so that what fits there fits in
-# Segoe UI), Liberation for Arial, Times New Roman and Courier New (metric-
-# compatible), and Wine's Tahoma for Wine's own dialogs ("MS Shell Dlg").
+# first family it lists (URW's C059, a serif). Wine's own Tahoma has no
+# hinting and asks for black and white up to 16 pixels: its Cyrillic comes
+# out unevenly spaced there, and its bitmaps at 15 and 16 pixels are broken.
+# So the prefix gets Windows' metrics with stand-ins from Debian: "Segoe UI"
+# 9 pt for every system font, drawn in Open Sans (no metric-compatible Segoe
+# UI is packaged; Open Sans is a humanist sans of about its line height),
+# Liberation for Arial, Times New Roman and Courier New (metric-compatible),
+# and Wine's Tahoma for Wine's own dialogs ("MS Shell Dlg").
 wine_font_files=(
     /usr/share/wine/fonts/tahoma.ttf
     /usr/share/fonts/truetype/open-sans/OpenSans-Regular.ttf
