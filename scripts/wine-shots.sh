@@ -26,7 +26,7 @@ say() { echo "wine-shots: $*"; }
 fail() { say "FAILED: $*" >&2; exit 1; }
 source "$source_dir/scripts/lib/windows-build.sh"
 source "$source_dir/scripts/lib/wine-fonts.sh"
-"$source_dir/scripts/install-deps.sh" g++-mingw-w64-x86-64-posix wine wine64 xdotool
+"$source_dir/scripts/install-deps.sh" g++-mingw-w64-x86-64-posix googletest wine wine64 xdotool
 use_linux_build kbln04-sim _DEMO.krn
 cross_build kbln04
 
