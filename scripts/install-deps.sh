@@ -16,6 +16,7 @@ packages=(
   chromium poppler-utils  # the protocol printed to PDF and read back page by page
   librsvg2-bin icoutils  # the Windows programs' icon, drawn from the SVG
   nsis osslsigncode  # the Windows installer and its signing
+  fonts-wine fonts-liberation fonts-open-sans  # the Wine checks' stand-ins for Windows' fonts
   "$@"
 )
 

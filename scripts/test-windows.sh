@@ -60,17 +60,17 @@ if ! have_tools; then
 fi
 
 # The windowed program's run on a virtual screen and the installer's test:
-# the screen, a window manager, the mouse and keys, screenshots, Wine's
-# Tahoma, a stand-in for Courier New, and NSIS.
+# the screen, a window manager, the mouse and keys, screenshots, the stand-ins
+# for Windows' fonts (scripts/lib/wine-fonts.sh), and NSIS.
+source "$source_dir/scripts/lib/wine-fonts.sh"
 have_screen_tools() {
     command -v Xvfb >/dev/null && command -v openbox >/dev/null && command -v xdotool >/dev/null &&
-        command -v import >/dev/null && command -v makensis >/dev/null &&
-        [ -f /usr/share/wine/fonts/tahoma.ttf ] && [ -f /usr/share/fonts/truetype/liberation/LiberationMono-Regular.ttf ]
+        command -v import >/dev/null && command -v makensis >/dev/null && have_wine_fonts
 }
 if ! have_screen_tools && [ "$(id -u)" -eq 0 ]; then
-    say "installing Xvfb, openbox, xdotool, ImageMagick, Wine's fonts, Liberation and NSIS"
+    say "installing Xvfb, openbox, xdotool, ImageMagick, the stand-ins for Windows' fonts and NSIS"
     DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
-        xvfb openbox xdotool imagemagick fonts-wine fonts-liberation nsis >/dev/null
+        xvfb openbox xdotool imagemagick fonts-wine fonts-liberation fonts-open-sans nsis >/dev/null
 fi
 
 use_linux_build kbln04ctl kbln04-sim _DEMO.krn
@@ -111,11 +111,9 @@ start_wine() {
 }
 say "preparing a Wine prefix"
 start_wine "$WINEPREFIX" || fail "the Wine server did not start"
-# Wine's own Tahoma for the windows' text and Liberation Mono for "Courier
-# New", or every text is drawn in a serif face.
-cp /usr/share/wine/fonts/tahoma*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
-wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Courier New' /d 'Liberation Mono' /f >/dev/null 2>&1 \
-    || fail "the font replacement in Wine's registry"
+# Windows' system fonts, Segoe UI 9 pt, drawn in stand-ins; a bare prefix
+# draws every text in a serif face.
+if have_wine_fonts; then give_wine_fonts || fail "the fonts of the Wine prefix"; fi
 
 # The Linux port layer sets the rate in numbers (BOTHER), which Wine cannot read
 # back from the line ("unknown speed"): a line gets its ordinary 38400 before a
@@ -372,12 +370,12 @@ write_frames "$work/linux-write.trace" 0 >"$work/linux-write.frames"
 cmp "$work/gui-write.frames" "$work/linux-write.frames" || fail "kbln04.exe's write differs from the Linux one"
 say "kbln04.exe's write through the menu: $(wc -l <"$work/gui-write.frames") frames, the Linux write byte for byte"
 
-click_in "$main" 114 142  # "Стрела"
+click_in "$main" 114 152  # "Стрела"
 visible_window "Стрела крана" >/dev/null
 shot boom
 xdotool key alt+F4
 gone "Стрела крана"
-click_in "$main" 114 414  # "Проверка юстировки"
+click_in "$main" 114 417  # "Проверка юстировки"
 check=$(visible_window "Проверка юстировки")
 shot check
 # "Загрузка" stands at the foot of the values' column, whatever the window's height.
@@ -398,6 +396,7 @@ installer=$("$source_dir/scripts/package-windows.sh") || fail "package-windows.s
 install_prefix=$work/install-wine
 installed_wine() { WINEPREFIX=$install_prefix wine "$@"; }
 start_wine "$install_prefix" || fail "the installer's Wine server did not start"
+WINEPREFIX=$install_prefix give_wine_fonts || fail "the fonts of the installer's Wine prefix"
 before=$(cd "$install_prefix" && find . | sort)
 installed_wine "$installer" /S || fail "the silent install"
 programs=$install_prefix/drive_c/users/$(id -un)/AppData/Local/Programs/kbln04
