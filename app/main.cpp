@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kbln04: the service and calibration tool of the КБ-ЛН-04 crane parameter recorder.
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command line of one command: its positional arguments and the options
 // it accepts. Anything else is a usage error (exit code 2).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // check: a settings file judged by the rules of the windows and of the live
 // computation before it goes into a crane.
 

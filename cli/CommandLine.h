@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // kbln04ctl's command line: the commands, their options, and the exit code of
 // each way a command can end.

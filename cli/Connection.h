@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The way to the recorder for every command that talks to it: the search (or
 // the port the engineer names), the probe and the version check.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What every command shares on the terminal: error lines on stderr, the
 // check of everything written to stdout, the progress bar of a long

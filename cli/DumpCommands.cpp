@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands on storage dumps: the operational log as CSV or JSON and the
 // registration statistics.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Decoded settings fields in the command line's forms: a value on a line,
 // the lines of a field for people, and JSON.

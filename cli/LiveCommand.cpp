@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // live: the crane's state as the program computes it, every 300 ms, from the
 // recorder's sensor words and the settings area read from it first.
 

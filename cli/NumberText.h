@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Numbers as the command line writes them: a point for the decimal separator
 // whatever the locale, and no more digits than the value has. The settings

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands that talk to the recorder: find, read-settings,
 // write-settings and dump.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pages to hand over: report, the calibration report of a settings file
 // (and of a storage dump when one is given), and protocol, the calibration
 // protocol of a session of the crane's archive.

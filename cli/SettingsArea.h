@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The whole settings area between the recorder and an image, for the
 // commands: with the progress bar, Ctrl+C, and the recorder's failure texts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Comparing what was written into the recorder's settings area with what it
 // holds afterwards.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands on settings files: show (as text or JSON) and diff.
 
 #include "cli/Console.h"

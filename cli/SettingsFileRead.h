@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Settings files as the commands read them: as far as they go, like the
 // program, but with an eye on their length.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The rules a settings file keeps before it goes into a crane, which both
 // programs share; `check` applies them and explains them in its help.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What kbln04ctl asks of the terminal, of the system's interrupts and of the
 // place and language it runs in, in the calls of each system.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kbln04ctl: the command-line companion of the КБ-ЛН-04 service tool.
 
 #include "cli/CommandLine.h"

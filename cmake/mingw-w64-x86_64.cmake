@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-builds the Windows programs with Debian's mingw-w64 (the posix thread
 # model, which std::thread needs): apt-get install g++-mingw-w64-x86-64-posix.
 #   cmake -S . -B build-mingw -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target for the number texts of the value widgets: any format, any
 // long double bit pattern and any typed text must give a defined result
 // without a crash, a hang or undefined behaviour, and a shown value must

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The load sensitivity of the boom at the nodes of the calibration grid,
 // from the geometry of the luffing cylinder. The cylinder pushes the boom up

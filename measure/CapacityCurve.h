@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The load chart of one capacity table row as the chart view draws it, and
 // the texts of the capacity table's grid cells: how a stored value is shown

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's own evaluation of the crane's state: from the raw sensor
 // words in the recorder's RAM and the calibration data of the settings image,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Number texts of the value widgets: the picture format that shows a number
 // and the reader that takes a typed number text back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The interpolation primitives of the measurement model: curves through three
 // (or two) calibration points, a clamp, the 3 x 3 surfaces over boom length

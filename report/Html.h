@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Texts for an HTML page. Every text that comes from a file (a crane's
 // capacity text, its channel names, a dump's service information, a file's

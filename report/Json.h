@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small JSON writer: values are appended in order and the commas come by
 // themselves. Numbers arrive as ready texts, so the caller chooses their form.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The calibration curves as the live computation draws them: each point is
 // what ComputeCraneState makes of a sensor voltage, so the report shows the

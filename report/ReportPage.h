@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The calibration report: one self-contained HTML page in Russian of what a
 // settings file sets and, with a storage dump, what the recorder registered.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report's sections from a storage dump: the service information, the
 // load histogram with the counters, and the last records of the log.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report's sections on what a settings file sets: the boom, the sensors,
 // the three calibrations, the load and the load chart.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The report's pictures as inline SVG: line plots, heat maps and a bar chart,
 // with axes, ticks and labels, placed by the chart geometry that the windows'

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the screenshots of the calibration guide (docs/calibration.md): runs
 # kbln04 against kbln04-sim on a virtual 1366×768 screen and walks the
 # calibration of a new crane step by step, moving the simulated crane through

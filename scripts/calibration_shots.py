@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Walks the calibration of a new crane through kbln04 against kbln04-sim, as
 the calibration guide (docs/calibration.md) tells it, and photographs each
 window at its step: the crane is moved through the simulator's operator

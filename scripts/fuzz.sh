@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz target of FormatValue and ParseValueText with clang's
 # libFuzzer and the address and undefined behaviour sanitizers, straight from
 # its sources, and runs it for a bounded time. Exits non-zero on a finding;

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what building, testing and looking at kbln04 needs on Debian, and
 # nothing when it is all there already. Usage: scripts/install-deps.sh
 # [PACKAGE...] (the packages one script needs besides, installed alike).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Drives a running kbln04 through the accessibility interface (AT-SPI) as an
 engineer would: finds its windows by caption and its controls by their human
 names (the accessible name), presses and clicks them, presses keys, types

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package of the three programs in build-package/ (or the
 # folder given), build-package/kbln04_<version>_amd64.deb, and checks it as
 # Debian does: the desktop entry, the manual pages (mandoc, groff), the

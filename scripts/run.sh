@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds kbln04, starts the simulated recorder on COM3 (its memory kept between
 # runs, so the first run meets a blank recorder that receives the demo crane)
 # and then kbln04 against it; the simulator stops when kbln04 ends.

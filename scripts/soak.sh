@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A long run of kbln04 against kbln04-sim with its crane working, under Xvfb:
 # every minute the program's resident memory (all of it, and its own heap and
 # stacks, which a leak would grow: the rest are pages of shared libraries that

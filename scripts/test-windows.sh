@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-builds the Windows programs and their suites with mingw-w64 (against a
 # Qt for Windows of its own) and runs them under Wine against the Linux
 # kbln04-sim: Wine's COM ports are linked to the simulators' pseudo-terminals.

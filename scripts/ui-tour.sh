@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Walks kbln04 through its windows as an engineer would, against kbln04-sim
 # with the demo crane, on a virtual 1366×768 screen: each step presses a
 # control found by its name through the accessibility interface (AT-SPI),

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Drives kbln04 through the accessibility interface (AT-SPI) as an engineer
 would: presses controls found by their human names, photographs the
 screen at each step and checks that every control of each window it opens

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/AT24WP_Fun.h"
 
 #include <algorithm>

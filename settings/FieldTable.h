@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The named fields of the settings area in one table, and their values decoded
 // for people: the command line shows, compares and exports settings files by it.

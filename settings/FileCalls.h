@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The few file calls in which the systems differ, under the whole-file reads
 // and writes of FileIo. Paths are UTF-8 on every system. Each call returns

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whole-file reads and writes for the settings and dump files. A write goes to
 // a temporary file beside the target and is renamed over it only when complete,

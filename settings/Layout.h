@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every address the program reads or writes in the recorder, by memory space.
 // Point indices i (length) and j (angle) run 0, 1, 2 for min, mid, max.

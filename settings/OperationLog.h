@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the recorder registers of the crane's work, as the program reads it:
 // the operational log records, the load histogram and the characteristic

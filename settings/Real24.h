@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The recorder's three-byte floating-point number: a biased exponent byte,
 // then the sign bit with the high 7 fraction bits, then the low 8 fraction bits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings file (.krn): a plain copy of image bytes 0..4937.
 

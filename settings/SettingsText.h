@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A settings image written as text, one named field a line, so that a crane's
 // settings can be kept readable in the repository and built into a .krn file:

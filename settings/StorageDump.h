@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The storage readout: copies of names, counters and a time stamp into the
 // storage, the whole 64 KiB storage into a dump file (.nkp), then the resets

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a long transfer needs of the user interface: a progress position, a
 // chance, once per request, for the other windows to run, and a way to stop

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The whole settings area between the recorder and the image, with the change
 // flags each transfer leaves behind.

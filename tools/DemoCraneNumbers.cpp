@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kbln04-demo-numbers: prints the calibration lines of data/demo-crane.txt
 // from the simulated crane's model (sim/CraneModel.h), so that the numbers in
 // the demo settings can be made again: the sensor voltages at the calibration

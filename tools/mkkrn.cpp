@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kbln04-mkkrn SOURCE.txt OUT.krn: builds a settings file from its readable
 // source (settings/SettingsText.h). Bytes the source does not name are 0.
 // Exit codes: 0 written, 1 the source is wrong or a file failed, 2 usage.

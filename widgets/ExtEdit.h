@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The edit widgets of the setup and calibration windows: a single-line field
 // that holds one number, limits it, shows it through a picture format and

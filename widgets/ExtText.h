@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The display of a live measurement or of a stored value that a window shows
 // but does not edit: one number through a picture format, optionally after a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a value display tells a screen reader and GUI automation: its name is
 // the text it shows, with its unit (after its human name when no caption

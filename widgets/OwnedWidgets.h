@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The walk of the class-level InitAll and PassAll: the value widgets of one
 // window whose class is exactly the asked one, in the order they were made.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An up/down button pair that steps a value: a press on a half clicks it at
 // once, and holding the mouse button repeats the click, first after 400 ms

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The machinery under a window's binding tables. A setup or calibration
 // window lists its controls in a table: the control, its name in the window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The boom of the geometry window drawn in lines: the pivot at the left, the
 // boom rising to the right with its head sheave, the luffing cylinder between

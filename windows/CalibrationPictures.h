@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pictures of the angle and azimuth calibration windows: the crane seen
 // from the side with the boom angle marked above the horizontal, and seen

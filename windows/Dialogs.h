@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every message, question, file dialog, beep and shown document of every
 // window goes through here, so that a test can answer them from a script and never blocks.

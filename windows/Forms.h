@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's eighteen windows, created once at start-up in their order and
 // kept until the end. A window opens, places or asks another through here

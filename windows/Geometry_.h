@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The boom geometry window: the luffing cylinder's dimensions and the radius
 // terms on a picture of the boom, the calibration points of boom length and

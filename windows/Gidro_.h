@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The hydraulic cylinder window: whether the rod-side pressure is subtracted
 // from the cylinder pressure, and the rod/piston ratio it is weighted by.

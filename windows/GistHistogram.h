@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The loading histogram of the registration check: thirteen bars for the
 // loading percentages 10 % to 130 %, each with its count on top, green up to

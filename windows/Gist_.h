@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The registration check window: what the recorder registers, live. Its
 // first page shows the loading histogram, the total cycles, the

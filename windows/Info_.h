@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The service information window: crane, limiter, owner and servicing
 // organisation, kept in the recorder's storage and read and written there

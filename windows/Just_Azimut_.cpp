@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/Just_Azimut_.h"
 
 #include "settings/Layout.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The azimuth calibration window: the azimuth sensor's voltage recorded at
 // three slewing angles that the engineer enters here.

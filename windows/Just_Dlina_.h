@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The boom length calibration window: the length sensor's voltage recorded
 // at the three boom lengths of the geometry window's calibration points.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The boom angle calibration window: the angle sensor's voltage recorded at
 // the three boom angles of the geometry window's calibration points.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's watch over the link to the recorder. When the recorder's
 // port hangs up (the adapter shaken loose on a crane), the engineer is told

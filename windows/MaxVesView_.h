@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The load chart view: the rated capacity over the radius for the capacity
 // table row that the boom length chooses, with a bar at the current radius

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The load capacity table window: the crane's load chart as an editable grid
 // of up to a hundred rows, with a free text above it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one-shot command sensors window: the short message (at most four
 // characters) that the recorder associates with each of its seven one-shot

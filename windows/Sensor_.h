@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sensors window: supply voltage, the permitted range of each analogue
 // channel, the recorder's averaging and the load measuring method, with the

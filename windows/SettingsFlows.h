@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings and storage transfers as the engineer starts them from the
 // menu, the buttons and the closing questions: the file dialogs, the

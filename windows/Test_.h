@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The calibration check window: the live boom length, angle, radius,
 // azimuth, load, rated capacity and load percentage side by side, every

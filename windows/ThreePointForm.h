@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The three calibration windows of boom length, boom angle and azimuth share
 // this one window. At each of three calibration points the engineer brings

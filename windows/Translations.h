@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Qt's own Russian texts for its standard dialogs and buttons ("Да", "Нет",
 // "Отмена", "Сохранить как"), so that they speak the program's language

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: it finds the recorder and reads its settings at start-up,
 // slides in its buttons, shows the recorder's clock, keeps the live crane

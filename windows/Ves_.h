@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The load weight calibration window: with the crane unloaded, the engineer
 // takes the boom to the nodes of the grid of length and angle points and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The radius and boom deflection window, the geometry window's companion: the
 // deflection coefficient of the boom under load at each length point, and the

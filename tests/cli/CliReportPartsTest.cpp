@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pieces of check, report and the progress bar that need no program run:
 // HTML escaping, the calibration curves through the live computation, the
 // help's folding, the pictures' numbers, keys and names, and the time left of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pieces of kbln04ctl that need neither a recorder nor a file: number
 // texts, the JSON writer, the command-line words and the verification.
 

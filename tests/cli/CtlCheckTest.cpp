@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kbln04ctl check: the demo crane passes and a faulty crane is told, the
 // verdict as text, as JSON and as the exit code, and the help names every
 // rule. The rules' own cases are in tests/report/SettingsRulesTest.cpp.

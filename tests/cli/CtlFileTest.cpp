@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kbln04ctl on files alone: show, diff and JSON of settings files, the log
 // and the statistics of storage dumps.
 

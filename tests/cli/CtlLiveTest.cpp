@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kbln04ctl live: the crane state computed from the recorder's words and its
 // settings area, one line a tick, until the count is done or Ctrl+C.
 

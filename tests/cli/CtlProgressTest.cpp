@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The transfers' progress bar: on a terminal the percentage and the time
 // left, fitted to the terminal's width and wiped at the end; nothing at all
 // when the output goes to a file.

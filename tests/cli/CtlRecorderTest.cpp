@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kbln04ctl with a recorder: the search, the settings transfers, the storage
 // dump, and what it says when the recorder or a file fails.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kbln04ctl report: the page's tables hold the file's values and the dump's,
 // with the decimal comma, every text from a file is escaped, every picture is
 // a named image, and the page needs nothing beside it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // kbln04ctl as people run it: the real binary in a folder of the test's own,
 // with simulated recorders registered in a port folder inside it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kbln04ctl's own command line: help, exit code 2 for what it does not
 // understand, and the exit code of a failure nobody foresaw.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings addresses pinned once against a settings file put together by
 // hand from the layout table: every other test reads the addresses through the
 // same names as the program, so a name moved to a wrong address passes them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A recorder on COM1 behind the in-process port back end, with the link open:
 // the starting point of every test that talks to the recorder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The whole program in one process: its eighteen windows on the offscreen
 // platform, a simulated recorder behind the in-process port back end, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Dialogs that answer from a script and remember every text they were shown,
 // so that a window test never waits for a person.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A window with one widget of each kind, to look at them by eye.
 
 #include <QApplication>
