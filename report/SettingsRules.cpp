@@ -57,8 +57,6 @@ private:
     std::vector<Finding>& findings_;
 };
 
-std::string Text(const Triple& t) { return Real24Text(t[0]) + "  " + Real24Text(t[1]) + "  " + Real24Text(t[2]); }
-
 bool StrictlyRising(const Triple& t) { return t[0] < t[1] && t[1] < t[2]; }
 bool StrictlyFalling(const Triple& t) { return t[0] > t[1] && t[1] > t[2]; }
 // The calibration windows' acceptance check.

@@ -116,10 +116,11 @@ TEST(TestLoad, RefiningScalesTheReadingAtTheRefinedNodesAloneWhateverTheOrder) {
     EXPECT_NEAR(static_cast<double>(atReference.loadNorm), 1.8, 1e-15);
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
-            if (!reference[i][j])
+            if (!reference[i][j]) {
                 EXPECT_NEAR(static_cast<double>(Reading(atReference, i, j)), static_cast<double>(Reading(start, i, j)),
                             1e-15)
                     << i << ", " << j;
+            }
 
     // Middle then reference reads as reference then middle.
     const Sensitivities one = RefineAtNodes(RefineAtNodes(start, middle, 1.1L), reference, 0.9L);

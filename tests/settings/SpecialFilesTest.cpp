@@ -117,7 +117,9 @@ TEST_F(SpecialFilesTest, ASaveIntoAFifoWaitsForItsReaderOnlyALittleWhile) {
         EXPECT_EQ(save.get(), c.readerAfter.has_value()) << why.text;
         EXPECT_EQ(why.number, c.readerAfter ? 0 : ENXIO) << why.text;
         EXPECT_EQ(image_.SettingsModified, !c.readerAfter);
-        if (reader) EXPECT_EQ(reader->Bytes().size(), c.readerAfter ? 4938u : 0u);
+        if (reader) {
+            EXPECT_EQ(reader->Bytes().size(), c.readerAfter ? 4938u : 0u);
+        }
         EXPECT_TRUE(fs::is_fifo(path));
         EXPECT_TRUE(test::TemporariesBeside(path).empty());
     }

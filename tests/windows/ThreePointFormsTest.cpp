@@ -399,7 +399,9 @@ TEST_F(ThreePointFormsTest, ARecordingIsTheMeanOfFiveAnsweredSteadyMeasurements)
                 const bool sampling = sample.staleFrom < 0 || n <= sample.staleFrom;
                 EXPECT_EQ(RecordButton(w, 0).isEnabled() || RecordButton(w, 1).isEnabled(), !sampling) << n;
                 Measure();
-                if (n == 0) EXPECT_EQ(RecordButton(w, 1).text(), QStringLiteral("Измерение: 1 из 5…"));
+                if (n == 0) {
+                    EXPECT_EQ(RecordButton(w, 1).text(), QStringLiteral("Измерение: 1 из 5…"));
+                }
             }
             TheCraneState().Stale = false;
             Measure(3);  // nothing more is taken
