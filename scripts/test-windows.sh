@@ -90,7 +90,7 @@ stop_sims() {
     for pid in "${sims[@]}"; do { kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; } || true; done
     sims=()
 }
-screen=()
+source "$source_dir/scripts/lib/wine-screen.sh"
 cleanup() {
     stop_sims
     wineserver -k 2>/dev/null || true
@@ -286,32 +286,7 @@ if have_screen_tools; then
 shots=$qt_build/screenshots
 rm -rf "$shots"
 mkdir -p "$shots"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 3>"$work/display" >/dev/null 2>&1 &
-screen+=($!)
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-DISPLAY=:$(cat "$work/display")
-export DISPLAY
-openbox >/dev/null 2>&1 &
-screen+=($!)
-shot() { import -window root "$shots/$1.png"; }
-# visible_window TITLE: the id of the shown window whose title starts with TITLE.
-visible_window() {
-    local id
-    for _ in $(seq 150); do
-        id=$(xdotool search --onlyvisible --name "^ *$1" 2>/dev/null | head -1 || true)
-        [ -n "$id" ] && { echo "$id"; return; }
-        sleep 0.2
-    done
-    shot missing
-    fail "no window '$1' is shown (the screen: $shots/missing.png)"
-}
-gone() {
-    for _ in $(seq 150); do
-        xdotool search --onlyvisible --name "^ *$1" >/dev/null 2>&1 || return 0
-        sleep 0.2
-    done
-    fail "the window '$1' stays open"
-}
+open_screen 1280x1024
 click_in() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.7; }
 # menu_item N: the N-th item of the main window's "Файл" menu, which F10 opens.
 menu_item() {

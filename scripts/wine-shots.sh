@@ -20,36 +20,29 @@ source_dir=$(cd "$(dirname "$0")/.." && pwd)
 qt_build=${KBLN_QT_BUILD:-$source_dir/build-mingw-qt}
 fresh=false
 [ "${1:-}" = --fresh ] && { fresh=true; shift; }
-out=$(realpath -m "${1:-$qt_build/wine-shots}")
+shots=$(realpath -m "${1:-$qt_build/wine-shots}")
 
 say() { echo "wine-shots: $*"; }
 fail() { say "FAILED: $*" >&2; exit 1; }
 source "$source_dir/scripts/lib/windows-build.sh"
 source "$source_dir/scripts/lib/wine-fonts.sh"
+source "$source_dir/scripts/lib/wine-screen.sh"
 "$source_dir/scripts/install-deps.sh" g++-mingw-w64-x86-64-posix googletest wine wine64 xdotool
 use_linux_build kbln04-sim _DEMO.krn
 cross_build kbln04
 
 work=$(mktemp -d)
-pids=()
 export WINEPREFIX=$work/wine WINEDEBUG=-all KBLN04_PORT_DIR=$work/ports LC_ALL=C.UTF-8
 cleanup() {
     local pid
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${screen[@]}" "${programs[@]}"; do kill "$pid" 2>/dev/null || true; done
     wineserver -k 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
-mkdir -p "$KBLN04_PORT_DIR" "$WINEPREFIX" "$out"
-
-# The screen and its window manager.
-Xvfb -displayfd 3 -screen 0 1366x768x24 3>"$work/display" >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-DISPLAY=:$(cat "$work/display")
-export DISPLAY
-openbox >/dev/null 2>&1 &
-pids+=($!)
+programs=()
+mkdir -p "$KBLN04_PORT_DIR" "$WINEPREFIX" "$shots"
+open_screen 1366x768
 
 # The prefix's server runs apart, its output away (see test-windows.sh).
 WINEPREFIX=$WINEPREFIX wineserver --persistent >/dev/null 2>&1 || fail "the Wine server did not start"
@@ -58,7 +51,7 @@ $fresh || give_wine_fonts || fail "the fonts of the Wine prefix"
 
 # The recorder on COM3, at the rate a Windows program finds on a line.
 "$linux_bin/kbln04-sim" --com 3 --settings "$linux_bin/_DEMO.krn" --steady >"$work/sim.log" 2>&1 &
-pids+=($!)
+programs+=($!)
 for _ in $(seq 50); do [ -e "$KBLN04_PORT_DIR/COM3" ] && break; sleep 0.1; done
 [ -e "$KBLN04_PORT_DIR/COM3" ] || fail "kbln04-sim did not register COM3: $(cat "$work/sim.log")"
 ln -sfn "$(readlink -f "$KBLN04_PORT_DIR/COM3")" "$WINEPREFIX/dosdevices/com3"
@@ -72,28 +65,8 @@ printf '[Paths]\nPlugins = Z:%s/plugins\nTranslations = translations\n' "$qt_pre
 wine_path=Z:${qt_prefix//\//\\}\\bin
 while read -r folder; do wine_path+=";Z:${folder//\//\\}"; done < <(runtime_dll_folders)
 
-shot() { import -window root "$out/$1.png"; }
-# visible_window TITLE: the id of the shown window whose title starts with TITLE.
-visible_window() {
-    local id
-    for _ in $(seq 150); do
-        id=$(xdotool search --onlyvisible --name "^ *$1" 2>/dev/null | head -1 || true)
-        [ -n "$id" ] && { echo "$id"; return; }
-        sleep 0.2
-    done
-    shot missing
-    fail "no window '$1' is shown (the screen: $out/missing.png)"
-}
-gone() {
-    for _ in $(seq 100); do
-        xdotool search --onlyvisible --name "^ *$1" >/dev/null 2>&1 || return 0
-        sleep 0.2
-    done
-    fail "the window '$1' stays open"
-}
-
 WINEPATH=$wine_path wine "$qt_bin/kbln04.exe" >"$work/kbln04.log" 2>&1 &
-pids+=($!)
+programs+=($!)
 main=$(visible_window "Юстировка регистратора параметров КБ-ЛН-04")
 visible_window "Чтение установок из регистратора" >/dev/null
 gone "Чтение установок из регистратора"
@@ -125,4 +98,4 @@ done <<'EOF'
 417|Проверка юстировки
 EOF
 gone "Стрела крана"
-say "the main window and the ten windows of its panel: $out"
+say "the main window and the ten windows of its panel: $shots"
