@@ -1,7 +1,7 @@
 // Times one transaction against kbln04-sim over a pseudo-terminal: as fast as
 // the simulator answers, against the floor of a bare round trip on the same
 // pseudo-terminal, and paced like a 38400 baud line, as a ratio to the line's
-// own limit of 22 byte times.
+// own limit of 22 byte times, again beside a bare exchange.
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -96,11 +96,10 @@ struct Medians {
     double transact = -1, bare = -1;
 };
 
-// The median times in ms against one simulator; the bare round trips, when
-// asked for, in rounds between those of Transact, so that both meet the same
-// load of the machine.
+// The median times in ms against one simulator; the bare exchanges in rounds
+// between those of Transact, so that both meet the same load of the machine.
 Medians MedianExchangeMs(const char* binary, const std::string& dir, const std::vector<std::string>& args, int rounds,
-                         int perRound, bool withBare) {
+                         int perRound) {
     sim::SimProcess simulator(binary, dir);
     std::string error;
     if (!simulator.Start(kCom, args, error)) {
@@ -110,9 +109,9 @@ Medians MedianExchangeMs(const char* binary, const std::string& dir, const std::
     std::vector<double> transact, bare;
     for (int r = 0; r < rounds; ++r) {
         if (!TransactRound(perRound, transact)) return {};
-        if (withBare && !BareRound(perRound, bare)) return {};
+        if (!BareRound(perRound, bare)) return {};
     }
-    return {Median(transact), withBare ? Median(bare) : 0};
+    return {Median(transact), Median(bare)};
 }
 
 }  // namespace
@@ -125,8 +124,8 @@ int main(int argc, char** argv) {
     char pattern[] = "/tmp/kbln04-bench-XXXXXX";
     if (!::mkdtemp(pattern)) return 1;
     ::setenv("KBLN04_PORT_DIR", pattern, 1);
-    const Medians fast = MedianExchangeMs(argv[1], pattern, {}, 10, 200, true);
-    const Medians paced = MedianExchangeMs(argv[1], pattern, {"--pace", "38400"}, 1, 500, false);
+    const Medians fast = MedianExchangeMs(argv[1], pattern, {}, 10, 200);
+    const Medians paced = MedianExchangeMs(argv[1], pattern, {"--pace", "38400"}, 4, 150);
     std::filesystem::remove_all(pattern);
     if (fast.transact < 0 || paced.transact < 0) {
         std::fprintf(stderr, "a transaction failed\n");
@@ -137,7 +136,15 @@ int main(int argc, char** argv) {
     std::printf("Transact, no pacing:   median %.4f ms (target under 0.3 ms: %.2f of it) = %.3f x the floor "
                 "(target <= 1.05)\n",
                 fast.transact, fast.transact / 0.3, fast.transact / fast.bare);
-    std::printf("Transact, --pace 38400: median %.4f ms = %.4f x the line's limit of %.2f ms (target <= 1.03)\n",
+    std::printf("Transact, --pace 38400: median %.4f ms = %.4f x the line's limit of %.2f ms (target <= 1.02)\n",
                 paced.transact, paced.transact / lineLimit, lineLimit);
+    // The simulator's clock starts when the request has crossed the
+    // pseudo-terminal, and the reply crosses it after: a paced exchange takes
+    // the line's limit and a round trip of the pseudo-terminal even bare.
+    std::printf("Bare, --pace 38400:     median %.4f ms = %.4f x the line's limit; beyond it %.4f ms = %.2f x the "
+                "bare round trip unpaced\n",
+                paced.bare, paced.bare / lineLimit, paced.bare - lineLimit, (paced.bare - lineLimit) / fast.bare);
+    std::printf("Transact's own share, paced: %.4f ms = %.4f of the line's limit\n", paced.transact - paced.bare,
+                (paced.transact - paced.bare) / lineLimit);
     return 0;
 }

@@ -59,7 +59,7 @@ struct Timing {
 
 void Report(const Timing& t) {
     const double limit = t.requests * kLineLimitMs / 1000.0;
-    std::printf("%-16s %5d requests  %7.2f s  (line limit %6.2f s)  ratio %.3f  (target <= 1.05)\n", t.what, t.requests,
+    std::printf("%-16s %5d requests  %7.2f s  (line limit %6.2f s)  ratio %.3f  (target <= 1.02)\n", t.what, t.requests,
                 t.seconds, limit, t.seconds / limit);
 }
 

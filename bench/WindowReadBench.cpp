@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
     ::setenv("KBLN04_PORT_DIR", pattern, 1);
     TProgress_Form window;
     const bool ok = Compare(argv[1], pattern, {}, 20, "no pacing", window) &&
-                    Compare(argv[1], pattern, {"--pace", "38400"}, 3, "--pace 38400", window);
+                    Compare(argv[1], pattern, {"--pace", "38400"}, 5, "--pace 38400", window);
     std::filesystem::remove_all(pattern);
     if (!ok) std::fprintf(stderr, "a read failed\n");
     return ok ? 0 : 1;

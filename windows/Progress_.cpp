@@ -19,6 +19,12 @@ TProgress_Form::TProgress_Form(QWidget* parent) : TopWindow(QString(), parent) {
     Label1 = new QLabel(QStringLiteral("ЖДИТЕ !"), this);
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setStyleSheet(QStringLiteral("color: red; font-weight: bold; font-size: 14pt;"));
+    // The blink hides the label in place: the layout keeps its room, so the
+    // bar stays where it is and each blink repaints the label alone, not the
+    // whole window with the bar moved up and back.
+    QSizePolicy keepsItsRoom = Label1->sizePolicy();
+    keepsItsRoom.setRetainSizeWhenHidden(true);
+    Label1->setSizePolicy(keepsItsRoom);
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);

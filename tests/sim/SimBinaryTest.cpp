@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,6 +16,7 @@
 
 #include "link/COM_PORT.h"
 #include "link/Commands.h"
+#include "link/LinkFrame.h"
 #include "link/Pribor_Fun.h"
 #include "sim/SimProcess.h"
 #include "support/TempFolder.h"
@@ -243,6 +246,72 @@ TEST_F(SimBinaryTest, StartsFromASettingsFileAndTracesFrames) {
     std::ifstream trace(Path("trace.txt"));
     const std::string text((std::istreambuf_iterator<char>(trace)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("> 0C 00 00 00 00 00 00 44 13 AA"), std::string::npos) << text;
+}
+
+// The simulator's side of a raw line, read as the bytes come: when the
+// first byte of each frame became readable.
+class RawLine {
+public:
+    using Clock = std::chrono::steady_clock;
+    explicit RawLine(const std::string& path) : fd_(::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC)) {
+        termios t{};
+        if (fd_ < 0 || ::tcgetattr(fd_, &t) != 0) return;
+        ::cfmakeraw(&t);
+        t.c_cc[VMIN] = 1;
+        t.c_cc[VTIME] = 0;
+        ::tcsetattr(fd_, TCSANOW, &t);
+    }
+    ~RawLine() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool Write(const LinkFrame& frame) const {
+        return ::write(fd_, frame.data(), frame.size()) == static_cast<ssize_t>(frame.size());
+    }
+    // A whole frame; `first` is when its first byte was there. False when
+    // the simulator fell silent for a second.
+    bool Read(LinkFrame& frame, Clock::time_point& first) const {
+        for (std::size_t got = 0; got < frame.size();) {
+            pollfd ready{fd_, POLLIN, 0};
+            if (::poll(&ready, 1, 1000) != 1) return false;
+            const ssize_t n = ::read(fd_, frame.data() + got, frame.size() - got);
+            if (n <= 0) return false;
+            if (got == 0) first = Clock::now();
+            got += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+
+private:
+    int fd_;
+};
+
+// A paced simulator stands in for the wire: however late the machine lets
+// it answer, never sooner than the line could. The echo comes no earlier
+// than the 11 byte times of the request after it was written, the reply no
+// earlier than the 11 byte times after those (a byte: a start bit, eight
+// data bits and two stop bits).
+TEST_F(SimBinaryTest, APacedLineNeverAnswersSoonerThanTheWireWould) {
+    struct Case {
+        int baud, exchanges;
+    };
+    for (const Case c : {Case{1200, 3}, Case{38400, 40}}) {
+        SCOPED_TRACE(c.baud);
+        auto simulator = Start({"--pace", std::to_string(c.baud)});
+        const RawLine line(Path("COM8"));
+        const auto frameTime = std::chrono::duration<double>(11.0 * FrameSize / c.baud);
+        for (int i = 0; i < c.exchanges; ++i) {
+            const LinkFrame request = BuildRequest(Cmd::ReadSettings, static_cast<std::uint16_t>(8 * i), 0);
+            const auto written = RawLine::Clock::now();
+            ASSERT_TRUE(line.Write(request));
+            LinkFrame echo{}, reply{};
+            RawLine::Clock::time_point echoed, replied;
+            ASSERT_TRUE(line.Read(echo, echoed) && line.Read(reply, replied)) << "exchange " << i;
+            EXPECT_EQ(echo, request);
+            EXPECT_TRUE(IsSealed(reply, ReplyMarker));
+            EXPECT_GE(echoed - written, frameTime) << "the echo of exchange " << i << " came too soon";
+            EXPECT_GE(replied - written, 2 * frameTime) << "the reply of exchange " << i << " came too soon";
+        }
+    }
 }
 
 }  // namespace

@@ -54,6 +54,22 @@ TEST_F(SmallWindowsTest, TheProgressWindowBlinksAndShowsThePercentageInTheTitle)
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), ApplicationTitle);
 }
 
+// The blink hides the label in its place: the bar stays where it is on both
+// ticks rather than jumping up into the label's room and back.
+TEST_F(SmallWindowsTest, TheBlinkLeavesTheBarWhereItIs) {
+    TProgress_Form& progress = *TheForms().Progress_Form;
+    progress.ShowWith("Чтение данных накопителя.");
+    QCoreApplication::processEvents();
+    const QRect bar = progress.ProgressBar1->geometry();
+    for (int tick = 0; tick < 2; ++tick) {
+        const bool shown = progress.Label1->isVisible();
+        ASSERT_TRUE(RunUntil([&] { return progress.Label1->isVisible() != shown; }, 1500));
+        QCoreApplication::processEvents();  // the layout follows a hidden or shown child by a posted request
+        EXPECT_EQ(progress.ProgressBar1->geometry(), bar) << "tick " << tick;
+    }
+    progress.CloseProgress();
+}
+
 // A transfer faster than the screen moves the bar at most once a frame: the
 // positions in between are not painted, the last of them is on the bar by the
 // end of the frame, and the closing 0 is there at once.
