@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times the live crane computation alone (no link) on the demo crane beside
 // the program: telescopic, every sensor calibrated, the load by cylinder
 // pressure with rod compensation, the longest path through the computation.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times one transaction against kbln04-sim over a pseudo-terminal: as fast as
 // the simulator answers, against the floor of a bare round trip on the same
 // pseudo-terminal, and paced like a 38400 baud line, as a ratio to the line's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times the three long transfers against kbln04-sim paced like a 38400 baud
 // line, each as a ratio to the line's own limit of 22 byte times a request:
 // the settings read (618 requests), the settings write (1235) and the storage

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The serial port layer: one process-wide port, opened with the recorder's line
 // settings (8 data bits, no parity, two stop bits, no flow control).

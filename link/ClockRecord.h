@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The recorder's eight-byte BCD clock record and the PC clock that fills it.
 

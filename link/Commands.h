@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The recorder's command set: typed reads and writes over its four memory
 // spaces, the clock and string records, the version and the readout bracket.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The search for the recorder on COM1..COM16, logged line by line, and the
 // same search taken a step at a time, for a recorder that went away.

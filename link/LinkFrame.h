@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The 11-byte frame of the recorder's line: command, 48-bit argument, 16-bit
 // address, marker and checksum (the sum of the first ten bytes, modulo 256).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Setting a baud rate on a descriptor, including rates termios has no constant for.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Restarts the recorder's USB serial adapter (USB 04D8:000A, revision 0001)
 // before the search, so that an adapter that hung up comes back fresh.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Windows restart of the recorder's USB serial adapter, through the
 // device setup calls and the class installer of the ports class.
 #include "link/UsbPortEnableWin32.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Windows restart of the recorder's USB serial adapter over the device
 // setup calls, replaceable so that a test can stand in for the device list.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The serial port on Windows: the communications calls on \\.\COMn, with the
 // driver's own read time limits.

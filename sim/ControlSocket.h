@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The operator's control on a Unix-domain stream socket: one command a line
 // in, one JSON object a line back, for several clients at once. It is served

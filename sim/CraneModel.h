@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The simulated crane in numbers: a 25 t telescopic truck crane with a 10..30 m
 // boom, its ratiometric sensors, the recorder's 12-bit converter and the load

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The recorder's registration of the crane's work: load cycles into the
 // histograms and counters, the operational log, the current load percentage.

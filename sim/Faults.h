@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Faults the simulated recorder can be told to make, for exercising every
 // error path of the program without hardware.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The simulated crane behind the recorder: it telescopes, luffs, slews, lifts
 // and sets down loads, and the recorder registers its work.

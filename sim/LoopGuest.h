@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Something served from the simulator's own loop besides the frames (the
 // operator's control), so that it and the frames never race on the model.

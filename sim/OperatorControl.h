@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The operator's commands to the simulated crane, one line each, each answered
 // with one JSON object: pose, load, hold, work and truth.

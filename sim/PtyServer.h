@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Puts a simulated recorder on a pseudo-terminal registered as COM n, with
 // optional line pacing and a trace of every frame.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The recorder's side of the line: its memory spaces, its answers to the 20
 // command codes, its running clock, its version word and the crane it watches.

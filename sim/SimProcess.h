@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs kbln04-sim as a child process in a port folder of its own, for
 // benchmarks and for tests of the program as people start it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small pseudo-random generator (SplitMix64) whose sequence is the same on
 // every platform and standard library, so a seed always gives the same crane.

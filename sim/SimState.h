@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The simulated recorder's non-volatile memory kept in a file between runs,
 // as the real device keeps its settings area, storage and running clock.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A serial port back end inside the process: COM numbers lead straight to
 // simulated recorders, with no pseudo-terminal and no waiting.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kbln04-sim: a simulated КБ-ЛН-04 recorder on a pseudo-terminal.
 
 #include <chrono>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The progress window every long transfer shows: not modal, a blinking
 // "ЖДИТЕ !", a bar, and the percentage in the application title meanwhile.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // COM n on a machine without a named port folder: the per-user registrations
 // and the present serial devices, on a small fake device and sysfs tree.
 

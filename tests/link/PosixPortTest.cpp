@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real POSIX port against a simulated recorder on a pseudo-terminal.
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include "link/COM_PORT.h"
@@ -78,7 +79,9 @@ TEST_F(TransactTest, ARunOfUnansweredTransactionsLosesTheLink) {
     for (const FaultKind kind : {FaultKind::Silent, FaultKind::NoReply, FaultKind::BadChecksum}) {
         SCOPED_TRACE(static_cast<int>(kind));
         ResetLink();
-        if (!CurrentSerialPort().IsOpen()) ASSERT_TRUE(PortOpen(1, 38400, true, false));
+        if (!CurrentSerialPort().IsOpen()) {
+            ASSERT_TRUE(PortOpen(1, 38400, true, false));
+        }
         Link().LinkOpen = true;
         int told = 0;
         Link().LineLost = [&] { ++told; };

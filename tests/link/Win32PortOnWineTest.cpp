@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Windows port on real lines: Wine's COM ports linked to simulated
 // recorders on pseudo-terminals, which scripts/test-windows.sh starts and
 // names in KBLN04_WINE_LINES before it runs the suites under Wine.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Windows port over a driver of the test's own: what the port asks of each
 // communications call, and where the open sequence gives up.
 #include "link/Win32SerialPort.h"

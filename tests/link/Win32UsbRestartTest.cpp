@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Windows adapter restart over a device list of the test's own: which
 // devices are switched off and on again, and what the class installer is told.
 #include "link/UsbPortEnableWin32.h"

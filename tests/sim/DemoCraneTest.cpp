@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The demo settings (bin/_DEMO.krn, built from data/demo-crane.txt) against
 // the simulated crane: the program's live values, computed from the
 // simulator's RAM words and the demo settings, read the crane as it stands.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kbln04-sim as people start it: a process, its options and its port registration.
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The operator's control of the simulated crane: the commanded motion in the
 // model, and kbln04-sim's control socket as people and tests drive it, with
 // the frames on the line telling the same story.

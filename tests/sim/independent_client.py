@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A second, independent client for kbln04-sim.
 
 Speaks the recorder's line protocol from scratch (own frame builder, own port
