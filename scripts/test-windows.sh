@@ -255,6 +255,37 @@ grep -aq 'Ошибка чтения установок' "$work/cut.err" || fail 
 say "a line that hangs up under read-settings: refused in $elapsed_ms ms, no file left"
 stop_sims
 
+# Ctrl+C in a console reaches kbln04ctl.exe through the C library as SIGINT,
+# and Wine passes a SIGINT of its process on the same way: a dump of a line as
+# slow as a real one is stopped a few seconds in, its unfinished file goes and
+# it ends as a shell shows an interrupted program (130).
+# interrupt_windows_ctl: SIGINT to the process that runs kbln04ctl.exe (Wine
+# gives it the program's own command line), not to a shell around it.
+interrupt_windows_ctl() {
+    local cmdline line
+    for cmdline in /proc/[0-9]*/cmdline; do
+        line=$(tr '\0' ' ' <"$cmdline" 2>/dev/null) || continue
+        if [[ $line == "$windows_bin/kbln04ctl.exe "* ]]; then
+            line=${cmdline#/proc/}
+            kill -INT "${line%/cmdline}"
+            return
+        fi
+    done
+    return 1
+}
+start_sim 3 --settings "$demo" --steady --pace 38400
+wine_ctl dump --port 3 "$(windows_path "$work/interrupted.nkp")" >/dev/null 2>"$work/interrupted.err" &
+dumping=$!
+sleep 4
+interrupt_windows_ctl || fail "no kbln04ctl.exe to interrupt"
+status=0
+wait "$dumping" || status=$?
+[ "$status" = 130 ] || fail "kbln04ctl.exe ended with $status after Ctrl+C, not 130: $(cat "$work/interrupted.err")"
+grep -aq 'interrupted' "$work/interrupted.err" || fail "kbln04ctl.exe did not say it was interrupted: $(cat "$work/interrupted.err")"
+[ ! -e "$work/interrupted.nkp" ] || fail "an interrupted dump left its file"
+say "Ctrl+C stops kbln04ctl.exe's dump: exit code 130, no file left"
+stop_sims
+
 # The settings read against a recorder paced like a 38400 baud line, as a ratio
 # of the line's own limit (22 bytes of 11 bits a request), beside Linux.
 read_ratio() {
