@@ -327,7 +327,10 @@ menu_item() {
     for _ in $(seq "$1"); do xdotool key Down; done
     xdotool key Return
 }
-start_sim 3 --settings "$demo" --steady --trace "$work/gui.trace"
+# A line as fast as 57600 baud: the start's settings read takes a few seconds,
+# so that its window is seen however quickly the screen is looked at (on an
+# unpaced line it came and went between two looks, now and then).
+start_sim 3 --settings "$demo" --steady --pace 57600 --trace "$work/gui.trace"
 qt_wine "$qt_bin/kbln04.exe" >"$work/kbln04.log" 2>&1 &
 sims+=($!)
 main=$(visible_window "Юстировка регистратора параметров КБ-ЛН-04")

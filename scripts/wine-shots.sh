@@ -49,8 +49,9 @@ WINEPREFIX=$WINEPREFIX wineserver --persistent >/dev/null 2>&1 || fail "the Wine
 wineboot -i >/dev/null 2>&1 || true
 $fresh || give_wine_fonts || fail "the fonts of the Wine prefix"
 
-# The recorder on COM3, at the rate a Windows program finds on a line.
-"$linux_bin/kbln04-sim" --com 3 --settings "$linux_bin/_DEMO.krn" --steady >"$work/sim.log" 2>&1 &
+# The recorder on COM3, at the rate a Windows program finds on a line, as fast
+# as 57600 baud: the start's read lasts long enough for its window to be seen.
+"$linux_bin/kbln04-sim" --com 3 --settings "$linux_bin/_DEMO.krn" --steady --pace 57600 >"$work/sim.log" 2>&1 &
 programs+=($!)
 for _ in $(seq 50); do [ -e "$KBLN04_PORT_DIR/COM3" ] && break; sleep 0.1; done
 [ -e "$KBLN04_PORT_DIR/COM3" ] || fail "kbln04-sim did not register COM3: $(cat "$work/sim.log")"
