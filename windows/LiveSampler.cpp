@@ -21,6 +21,7 @@ void LiveSampler::Start(std::size_t wanted, Value value, Seen progress, Seen don
 void LiveSampler::Abandon() {
     disconnect(ticks_);
     ticks_ = {};
+    handingOver_ = false;
 }
 
 void LiveSampler::Measured() {
@@ -28,11 +29,21 @@ void LiveSampler::Measured() {
     sample_.Take(value_(live), live);
     if (progress_) progress_(sample_);
     if (!sample_.Complete()) return;
-    Abandon();
+    disconnect(ticks_);
+    ticks_ = {};
+    handingOver_ = true;
     // The window judges the sample after the measurement's tick is through,
-    // so that a box it shows does not hold the next measurement back.
+    // so that a box it shows does not hold the next measurement back; the
+    // sampling lasts until then, and a window closed meanwhile judges nothing.
     QMetaObject::invokeMethod(
-        this, [done = std::move(done_), taken = sample_] { done(taken); }, Qt::QueuedConnection);
+        this,
+        [this] {
+            if (!std::exchange(handingOver_, false)) return;
+            const Seen done = std::move(done_);
+            const LiveSample taken = sample_;  // `done` may start the next sample
+            done(taken);
+        },
+        Qt::QueuedConnection);
 }
 
 QString LiveSampler::UnsteadyVoltage(const LiveSample& sample, long double steadySpread) {

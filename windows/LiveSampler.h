@@ -22,9 +22,11 @@ public:
 
     // `progress` after each reading, `done` once with the complete sample.
     void Start(std::size_t wanted, Value value, Seen progress, Seen done);
-    // Nothing more is taken and `done` is not called.
+    // Nothing more is taken and `done` is not called, even for a sample
+    // complete and not yet handed over.
     void Abandon();
-    bool Sampling() const { return static_cast<bool>(ticks_); }
+    // From the start until `done` has been called or the sample abandoned.
+    bool Sampling() const { return static_cast<bool>(ticks_) || handingOver_; }
 
     // "Измерение: 2 из 5…"
     static QString Counting(const LiveSample& sample);
@@ -38,6 +40,7 @@ private:
     Value value_;
     Seen progress_, done_;
     QMetaObject::Connection ticks_;
+    bool handingOver_ = false;  // complete, `done` still to come
 };
 
 }  // namespace kbln

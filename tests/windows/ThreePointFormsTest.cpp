@@ -455,6 +455,36 @@ TEST_F(ThreePointFormsTest, ARecordingIsAnnouncedWithItsPointAndVoltage) {
     }
 }
 
+// The last measurement of a sample hands it to the window to judge after
+// that measurement's tick: until then the recording is under way (whoever
+// waits for its result waits on), and a window closed in between records
+// nothing.
+TEST_F(ThreePointFormsTest, ARecordingIsUnderWayUntilItsSampleIsJudged) {
+    const WindowCase& c = kWindows[0];
+    for (const bool closedMeanwhile : {false, true}) {
+        SCOPED_TRACE(closedMeanwhile ? "closed before the judgement" : "judged");
+        DestroyForms();
+        CreateForms();
+        Form& w = *c.window();
+        PutVoltages(c, {0.25L, 1.0L, 4.5L});
+        PutTolerances(c, 0, 0);
+        TheCraneState().*c.volts = 2.5L;
+        w.show();
+        const Bytes before = Image();
+        dialogs_->asks = {true};
+        RecordButton(w, 1).click();
+        for (std::size_t n = 0; n < kRecordingMeasurements; ++n) emit TheMeasurements().Measured();
+        EXPECT_TRUE(w.Recording()) << "the complete sample is not judged yet";
+        if (closedMeanwhile) w.close();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(w.Recording());
+        if (closedMeanwhile)
+            EXPECT_EQ(Image(), before);
+        else
+            EXPECT_NEAR(static_cast<double>(Settings().GetReal24(c.voltages[1])), 2.5, 1e-4);
+    }
+}
+
 TEST_F(ThreePointFormsTest, ClosingTheWindowGivesUpARecording) {
     for (const WindowCase& c : kWindows) {
         SCOPED_TRACE(c.caption);
