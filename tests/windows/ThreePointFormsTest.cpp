@@ -65,7 +65,6 @@ const WindowCase kWindows[] = {
      "    90°", 2915},
 };
 
-
 void PutVoltages(const WindowCase& c, std::array<long double, 3> volts) {
     for (int k = 0; k < 3; ++k) Settings().PutReal24(c.voltages[k], volts[k]);
 }
@@ -91,6 +90,20 @@ protected:
     }
 
     static Bytes Image() { return Settings().Bytes(); }
+
+    // A fresh program (a recording's colour lasts as long as it does) with
+    // `c`'s window shown over the voltages 0.25, 1 and 4.5 V, the sensor
+    // without tolerances and `live` on the display.
+    static Form& ShowFresh(const WindowCase& c, long double live) {
+        DestroyForms();
+        CreateForms();
+        Form& w = *c.window();
+        PutVoltages(c, {0.25L, 1.0L, 4.5L});
+        PutTolerances(c, 0, 0);
+        TheCraneState().*c.volts = live;
+        w.show();
+        return w;
+    }
 
     // The image differs from `before` at most in the three bytes at `address`.
     static void ExpectOnlyChanged(const Bytes& before, std::uint16_t address) {
@@ -378,13 +391,7 @@ TEST_F(ThreePointFormsTest, ARecordingIsTheMeanOfFiveAnsweredSteadyMeasurements)
     for (const WindowCase& c : kWindows) {
         for (const SampleCase& sample : kSamples) {
             SCOPED_TRACE(testing::Message() << c.caption << ", " << sample.what);
-            DestroyForms();
-            CreateForms();
-            Form& w = *c.window();
-            PutVoltages(c, {0.25L, 1.0L, 4.5L});
-            PutTolerances(c, 0, 0);
-            TheCraneState().*c.volts = 3.0L;  // what the display shows at the press
-            w.show();
+            Form& w = ShowFresh(c, 3.0L);  // what the display shows at the press
             ClearFlags();
             const Bytes before = Image();
             dialogs_->shown.clear();
@@ -423,20 +430,13 @@ TEST_F(ThreePointFormsTest, ARecordingIsTheMeanOfFiveAnsweredSteadyMeasurements)
     }
 }
 
-// A window closed while it samples records nothing of the measurements that follow.
 // What a recording stored is announced with its point and its reference; a
 // recording refused (a sensor still moving) is its box's to tell.
 TEST_F(ThreePointFormsTest, ARecordingIsAnnouncedWithItsPointAndVoltage) {
     for (const WindowCase& c : kWindows) {
         for (const bool steady : {true, false}) {
             SCOPED_TRACE(testing::Message() << c.caption << (steady ? ", steady" : ", moving"));
-            DestroyForms();
-            CreateForms();
-            Form& w = *c.window();
-            PutVoltages(c, {0.25L, 1.0L, 4.5L});
-            PutTolerances(c, 0, 0);
-            TheCraneState().*c.volts = 3.0L;
-            w.show();
+            Form& w = ShowFresh(c, 3.0L);
             dialogs_->shown.clear();
             dialogs_->asks = {true};
             AccessibilityEvents heard;
@@ -463,13 +463,7 @@ TEST_F(ThreePointFormsTest, ARecordingIsUnderWayUntilItsSampleIsJudged) {
     const WindowCase& c = kWindows[0];
     for (const bool closedMeanwhile : {false, true}) {
         SCOPED_TRACE(closedMeanwhile ? "closed before the judgement" : "judged");
-        DestroyForms();
-        CreateForms();
-        Form& w = *c.window();
-        PutVoltages(c, {0.25L, 1.0L, 4.5L});
-        PutTolerances(c, 0, 0);
-        TheCraneState().*c.volts = 2.5L;
-        w.show();
+        Form& w = ShowFresh(c, 2.5L);
         const Bytes before = Image();
         dialogs_->asks = {true};
         RecordButton(w, 1).click();
@@ -485,6 +479,7 @@ TEST_F(ThreePointFormsTest, ARecordingIsUnderWayUntilItsSampleIsJudged) {
     }
 }
 
+// A window closed while it samples records nothing of the measurements that follow.
 TEST_F(ThreePointFormsTest, ClosingTheWindowGivesUpARecording) {
     for (const WindowCase& c : kWindows) {
         SCOPED_TRACE(c.caption);
