@@ -34,7 +34,6 @@
 namespace kbln::test {
 namespace {
 
-using KeyboardTest = ProgramFixture;
 
 const QString kClose = QStringLiteral("ЗАКРЫТЬ");
 
@@ -60,6 +59,20 @@ void PutTheLengthVoltagesOutOfOrder() {
     length.hide();
 }
 
+class KeyboardTest : public ProgramFixture {
+protected:
+    // What `press` does to the open `window`: whether it stays and what it
+    // says; the window is hidden after.
+    Outcome OutcomeOf(QWidget& window, const std::function<void()>& press) {
+        dialogs_->shown.clear();
+        dialogs_->beeps = 0;
+        press();
+        const Outcome outcome{window.isVisible(), dialogs_->shown, dialogs_->beeps};
+        window.hide();
+        return outcome;
+    }
+};
+
 std::vector<QWidget*> WindowsWithACloseButton() {
     const Forms& f = TheForms();
     return {f.Geometry_Form, f.Sens_Form, f.MaxVes_Form, f.Gidro_Form, f.Just_Azimut_Form, f.Just_Dlina_Form,
@@ -73,12 +86,7 @@ TEST_F(KeyboardTest, EscapeClosesEachWindowAsItsCloseButtonDoes) {
         SCOPED_TRACE(window->windowTitle().toStdString());
         const auto closeBy = [&](const std::function<void()>& press) {
             Open(*window);
-            dialogs_->shown.clear();
-            dialogs_->beeps = 0;
-            press();
-            const Outcome outcome{window->isVisible(), dialogs_->shown, dialogs_->beeps};
-            window->hide();
-            return outcome;
+            return OutcomeOf(*window, press);
         };
         const Outcome byButton = closeBy([&] { CloseButton(*window).click(); });
         const Outcome byEscape = closeBy([&] { QTest::keyClick(window->focusWidget() ? window->focusWidget() : window,
@@ -101,16 +109,8 @@ TEST_F(KeyboardTest, EscapeFromEveryControlClosesItsWindowAsItsCloseButtonDoes) 
     int stops = 0;
     for (QWidget* window : WindowsWithACloseButton()) {
         SCOPED_TRACE(window->windowTitle().toStdString());
-        const auto outcomeAfter = [&](const std::function<void()>& press) {
-            dialogs_->shown.clear();
-            dialogs_->beeps = 0;
-            press();
-            const Outcome outcome{window->isVisible(), dialogs_->shown, dialogs_->beeps};
-            window->hide();
-            return outcome;
-        };
         Open(*window);
-        const Outcome byButton = outcomeAfter([&] { CloseButton(*window).click(); });
+        const Outcome byButton = OutcomeOf(*window, [&] { CloseButton(*window).click(); });
         Open(*window);
         std::vector<QPointer<QWidget>> controls;
         for (QWidget* w : window->findChildren<QWidget*>())
@@ -127,7 +127,7 @@ TEST_F(KeyboardTest, EscapeFromEveryControlClosesItsWindowAsItsCloseButtonDoes) 
                 QTest::keyClick(focused ? focused : control.data(), Qt::Key_Escape);
                 QTest::qWait(1);  // as between two presses of a person
             };
-            const Outcome byEscape = outcomeAfter([&] {
+            const Outcome byEscape = OutcomeOf(*window, [&] {
                 escape();
                 if (window->isVisible() && dialogs_->shown.isEmpty()) escape();
             });
