@@ -97,11 +97,13 @@ Names BoundFields() {
 
 }  // namespace
 
-std::optional<FieldName> NameOfField(std::uint16_t address) {
-    if (!TheForms().Geometry_Form) return std::nullopt;
-    const Names names = BoundFields();
-    const auto found = names.find(address);
-    if (found == names.end()) return std::nullopt;
+FieldNames::FieldNames() {
+    if (TheForms().Geometry_Form) names_ = BoundFields();
+}
+
+std::optional<FieldName> FieldNames::Of(std::uint16_t address) const {
+    const auto found = names_.find(address);
+    if (found == names_.end()) return std::nullopt;
     return found->second;
 }
 

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 
 namespace kbln {
@@ -19,8 +20,17 @@ struct FieldName {
     QString label;   // "Чувствительность: мин. длина, макс. угол"
 };
 
-// The name of the field at `address` (a Real24 number, a capacity table cell,
-// any byte of a text); nothing where no window shows it.
-std::optional<FieldName> NameOfField(std::uint16_t address);
+// Every field's name, gathered from the windows once, for the findings of one
+// question; none before the windows are made.
+class FieldNames {
+public:
+    FieldNames();
+    // The name of the field at `address` (a Real24 number, a capacity table
+    // cell, any byte of a text); nothing where no window shows it.
+    std::optional<FieldName> Of(std::uint16_t address) const;
+
+private:
+    std::map<std::uint16_t, FieldName> names_;
+};
 
 }  // namespace kbln

@@ -31,10 +31,10 @@ QString SharedStart(const QStringList& labels) {
 
 // "Записано Вольт: точка 1 = 1, точка 2 = 0.5, точка 3 = 9"; empty when a
 // number is one no window names.
-QString NumbersInWords(const report::Finding& finding, QString& window) {
+QString NumbersInWords(const report::Finding& finding, const FieldNames& names, QString& window) {
     QStringList labels, values;
     for (const auto& [address, text] : finding.numbers) {
-        const std::optional<FieldName> name = NameOfField(address);
+        const std::optional<FieldName> name = names.Of(address);
         if (!name) return {};
         window = name->window;
         labels << name->label;
@@ -49,9 +49,9 @@ QString NumbersInWords(const report::Finding& finding, QString& window) {
 
 // A finding of a text: the text's name, "Сообщение, канал 3"; empty when no
 // window shows it.
-QString TextInWords(const report::Finding& finding, QString& window) {
+QString TextInWords(const report::Finding& finding, const FieldNames& names, QString& window) {
     if (!finding.numbers.empty() || !finding.address) return {};
-    const std::optional<FieldName> name = NameOfField(*finding.address);
+    const std::optional<FieldName> name = names.Of(*finding.address);
     if (!name) return {};
     window = name->window;
     return name->label;
@@ -62,10 +62,10 @@ QString TextInWords(const report::Finding& finding, QString& window) {
 // settings know it in brackets: "Стрела: чувствительность вне -10...10 —
 // Чувствительность: макс. длина, мин. угол = 10.5 (LoadSensitivities[2][0])".
 // A finding of nothing a window shows is told as `check` tells it.
-QString FindingInWords(const report::Finding& finding) {
+QString FindingInWords(const report::Finding& finding, const FieldNames& names) {
     QString window;
-    QString numbers = NumbersInWords(finding, window);
-    if (numbers.isEmpty()) numbers = TextInWords(finding, window);
+    QString numbers = NumbersInWords(finding, names, window);
+    if (numbers.isEmpty()) numbers = TextInWords(finding, names, window);
     if (numbers.isEmpty()) return QString::fromStdString(report::FindingLine(finding));
     const QString wording = QString::fromStdString(finding.wording);
     const QString named = wording.startsWith(window.section(QLatin1Char(' '), 0, 0)) ? QString()
@@ -79,8 +79,9 @@ QString FindingsQuestion() {
     // The image is judged as the file it is saved as, so its own length is no finding.
     const std::vector<report::Finding> findings = report::CheckSettings(Settings(), SettingsAddr::FileBytes);
     if (findings.empty()) return {};
+    const FieldNames names;
     QStringList lines{QStringLiteral("Установки содержат ошибки:")};
-    for (std::size_t k = 0; k < findings.size() && k < kFindingsShown; ++k) lines << FindingInWords(findings[k]);
+    for (std::size_t k = 0; k < findings.size() && k < kFindingsShown; ++k) lines << FindingInWords(findings[k], names);
     if (findings.size() > kFindingsShown)
         lines << QStringLiteral("Ещё ошибок: %1.").arg(findings.size() - kFindingsShown);
     lines << QStringLiteral("Записать всё равно?");
